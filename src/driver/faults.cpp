@@ -1,0 +1,48 @@
+#include "driver/faults.h"
+
+#include "fit/emfit.h"
+#include "io/record.h"
+
+namespace tabfit::driver {
+
+void print_fault(int ifault) {
+  switch (ifault) {
+    case 1:
+      io::List().lit("Error: an element of the filter vector from y to x");
+      io::List().lit("       is outside nj, the number of observed cells");
+      break;
+    case 2:
+      io::List().lit("Error: all the elements of c (the model matrix) ").lit("are equal");
+      break;
+    case 3:
+      io::List().lit("Error: A problem was encountered inverting the");
+      io::List().lit("       information matrix.  Try the EM option");
+      break;
+    case 4:
+      io::List().lit("Error: Matrix algebra problem in score algorithm");
+      break;
+    case 5:
+      io::List().lit("Error: Unable to solve for starting log-linear");
+      io::List().lit("       parameters.  Possible design matrix error");
+      break;
+    default:
+      break;
+  }
+}
+
+void report_ipf_cap(int steps) {
+  (void)steps;
+  io::Formatted("(1x,a,i7,a)")
+      .lit(" Note: IPF stopped after")
+      .i(fit::kMaxIpfSweeps)
+      .lit(" sweeps without converging");
+}
+
+void report_score_cap(int iterations) {
+  io::Formatted("(1x,a,i4,a)")
+      .lit(" Note: scoring stopped after")
+      .i(iterations)
+      .lit(" iterations without converging");
+}
+
+}  // namespace tabfit::driver

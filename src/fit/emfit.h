@@ -1,0 +1,38 @@
+// emfit: maximum-likelihood fit of a log-linear model to an observed table
+// whose cells are sums of complete-table cells (filter), by EM with iterative
+// proportional fitting as the maximisation step.
+//   c (100 x 101, by columns) is shifted so that no element is negative, scaled
+//   so that the largest row sum is 1, and given a spare column npar1 that makes
+//   every row sum 1; a second call on the altered c changes it no further.
+//   xfit in: the starting complete table; out: the fit. yfit out: its sums per
+//   observed cell. maxem 0 becomes 1, in the caller's variable too.
+//   ifault: 0 success, 1 a filter element outside 1..nj (nothing changed),
+//   2 every row sum of the shifted c at or below 1e-5.
+//   Tolerance 1e-5 on design values, margins and fitted counts; conv only in
+//   the two convergence tests. The IPF sweeps of one maximisation step stop
+//   after kMaxIpfSweeps; ipf_capped counts the steps cut short that way.
+//   Prints the scaling, EM and (iprint >= 2) IPF trace when iprint >= 1.
+#ifndef TABFIT_FIT_EMFIT_H
+#define TABFIT_FIT_EMFIT_H
+
+namespace tabfit::fit {
+
+constexpr int kMaxIpfSweeps = 100000;
+
+// Working storage of emfit; one row per role, indexed by cell or column.
+struct EmWork {
+  double xtarget[100];  // complete table expected from the observed table (E step)
+  double xold[100];     // xfit at the start of the current sweep
+  double yold[100];     // yfit of the previous EM iteration
+  double rowsum[100];   // row sums of c over columns 1..npar in the last scaling pass
+  double tmarg[101];    // target margin of each design column
+  double cmarg[101];    // current margin of each design column
+};
+
+void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter,
+           const double* obs, double* c, double conv, EmWork& work, double* xfit,
+           double* yfit, int& ifault, int iprint, int& ipf_capped);
+
+}  // namespace tabfit::fit
+
+#endif

@@ -1,0 +1,34 @@
+// Generalized (Moore-Penrose) inverse through the singular value decomposition.
+//
+// svdinv: xinv (p x n, leading dimension ld) = V diag(1/s(k) for s(k) > tol,
+// else 0) U' of the n x p matrix x (leading dimension ld, destroyed); xinv may be
+// the storage of x. tol = eps * s(1), eps the machine epsilon found at run time;
+// the test is strict. rank = number of s(k) above tol. info: the decomposition's
+// code; when not 0 neither xinv nor rank is written.
+//
+// ginv: replaces the n x n matrix a (leading dimension n, n <= 300) by its
+// generalized inverse in place. ifault is set to 3 when the decomposition does
+// not converge (a then holds undefined values, rank is unchanged) and is never
+// cleared. Workspace is static: not reentrant.
+#ifndef TABFIT_FIT_GINV_H
+#define TABFIT_FIT_GINV_H
+
+namespace tabfit::fit {
+
+constexpr int kGinvMaxOrder = 300;
+
+struct SvdWork {
+  double s[kGinvMaxOrder + 1];
+  double e[kGinvMaxOrder];
+  double u[kGinvMaxOrder * kGinvMaxOrder];
+  double v[kGinvMaxOrder * kGinvMaxOrder];
+  double work[kGinvMaxOrder];
+};
+
+void svdinv(int ld, int n, int p, double* x, double* xinv, SvdWork& w, int& rank, int& info);
+
+void ginv(int n, double* a, int& rank, int& ifault);
+
+}  // namespace tabfit::fit
+
+#endif

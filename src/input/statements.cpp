@@ -1,0 +1,7 @@
+#include "input/statements.h"
+
+namespace tabfit::input {
+
+void readstatements(JobData&) {}
+
+}  // namespace tabfit::input

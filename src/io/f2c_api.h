@@ -1,0 +1,44 @@
+// Private to src/io: libf2c's types and the I/O entry points it does not
+// declare. f2c.h defines min, max and abs as macros; they are removed here so
+// that they never reach C++ code, and no header outside src/io includes this.
+#ifndef TABFIT_IO_F2C_API_H
+#define TABFIT_IO_F2C_API_H
+
+extern "C" {
+#include <f2c.h>
+#undef min
+#undef max
+#undef abs
+#undef dabs
+#undef dmin
+#undef dmax
+#undef bit_test
+#undef bit_clear
+#undef bit_set
+
+integer s_wsfe(cilist*);
+integer do_fio(ftnint*, char*, ftnlen);
+integer e_wsfe(void);
+integer s_wsle(cilist*);
+integer do_lio(ftnint*, ftnint*, char*, ftnlen);
+integer e_wsle(void);
+integer s_rsfe(cilist*);
+integer e_rsfe(void);
+integer s_rsle(cilist*);
+integer e_rsle(void);
+integer s_rsli(icilist*);
+integer e_rsli(void);
+void f_exit(void);
+}
+
+namespace tabfit::io::f2c {
+
+constexpr ftnint kInteger = 3;  // list-directed type codes
+constexpr ftnint kDouble = 5;
+constexpr ftnint kChar = 9;
+constexpr ftnint kStdin = 5;  // Fortran units
+constexpr ftnint kStdout = 6;
+
+}  // namespace tabfit::io::f2c
+
+#endif

@@ -1,0 +1,46 @@
+// The script side of the record layer: statement lines, list-directed matrices
+// and vectors, and the conversion of a word into a number, all read by libf2c.
+//
+// Standard input reaches libf2c through a filter that treats a CR just before
+// a LF as part of the line end and supplies a final newline where the input
+// lacks one, so that the last line of a script is read like any other.
+#ifndef TABFIT_IO_INPUT_H
+#define TABFIT_IO_INPUT_H
+
+#include <string>
+
+namespace tabfit::io {
+
+constexpr int kLineLength = 128;  // a statement line, blank-padded
+
+enum class ReadStatus { ok, end, bad };
+
+struct ListRead {
+  ReadStatus status;  // ok when all n values were read
+  int count;          // values read before the end of input or a bad value
+};
+
+// Puts the filter between standard input and libf2c; must run before any
+// other call of this layer reads or writes.
+void attach_standard_input();
+
+// Reads the next line under "(a128)". ReadStatus::end at the end of input.
+ReadStatus read_line(char (&line)[kLineLength]);
+
+// One list-directed read of n values (over as many lines as they take; the rest
+// of the last line is skipped). With n = 0 one line is consumed.
+ListRead read_reals(double* v, int n);
+ListRead read_ints(int* v, int n);
+
+// Internal list-directed read of one item from a field of len characters.
+bool read_int_field(const char* field, int len, int& v);
+bool read_real_field(const char* field, int len, double& v);
+
+namespace testing {
+// Replaces what standard input delivers from now on by text (tests only).
+void set_input(const std::string& text);
+}  // namespace testing
+
+}  // namespace tabfit::io
+
+#endif

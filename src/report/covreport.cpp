@@ -1,0 +1,7 @@
+#include "report/covreport.h"
+
+namespace tabfit::report {
+
+void printcov(int, const int*, const double*) {}
+
+}  // namespace tabfit::report

@@ -1,0 +1,14 @@
+// The parameter estimates: estimate, standard error sqrt(cov(i, i)),
+// exp(estimate) and its 95% limits exp(beta -/+ 1.96 se) (1.96 held in single
+// precision), numbered and named by the design column sel(i) they came from.
+#ifndef TABFIT_REPORT_PARAMS_H
+#define TABFIT_REPORT_PARAMS_H
+
+namespace tabfit::report {
+
+void printparams(int npar, const int* sel, const double* cov, const double* beta,
+                 const char (*labels)[10]);
+
+}  // namespace tabfit::report
+
+#endif
