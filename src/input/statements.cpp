@@ -1,7 +1,328 @@
 #include "input/statements.h"
 
+#include <cstring>
+#include <string>
+
+#include "driver/runstop.h"
+#include "input/words.h"
+#include "io/input.h"
+#include "io/record.h"
+
 namespace tabfit::input {
 
-void readstatements(JobData&) {}
+namespace {
+
+constexpr int kStatementWords = 10;
+
+using Line = char[io::kLineLength];
+
+// The words of the current statement line, with the conversions that refuse
+// a word that is not a number.
+struct Statement {
+  Word words[kMaxWords];
+  const char* name = "";
+
+  const Word& word(int n) const { return words[n - 1]; }
+
+  bool prefix(const char* key) const {
+    return std::strncmp(words[0], key, std::strlen(key)) == 0;
+  }
+
+  bool whole(const char* key) const {
+    const std::size_t n = std::strlen(key);
+    if (std::strncmp(words[0], key, n) != 0) return false;
+    for (std::size_t k = n; k < kWordLength; ++k) {
+      if (words[0][k] != ' ') return false;
+    }
+    return true;
+  }
+
+  std::string text(int n) const {
+    std::string s(word(n), kWordLength);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+
+  int integer(int n) const {
+    int v = 0;
+    if (!wordtoint(word(n), v)) {
+      throw InputError{std::string(name) + " statement: word " + std::to_string(n) + " '" +
+                       text(n) + "' is not an integer"};
+    }
+    return v;
+  }
+
+  double real(int n) const {
+    double v = 0.0;
+    if (!wordtoreal(word(n), v)) {
+      throw InputError{std::string(name) + " statement: word " + std::to_string(n) + " '" +
+                       text(n) + "' is not a number"};
+    }
+    return v;
+  }
+
+  // A count or cell number outside the job's storage: the statement is refused
+  // in the manner of a syntax error, naming the value and its limit.
+  [[noreturn]] void refuse(const char* what, int value, const char* limit) const {
+    io::List().lit(" ERROR: Value out of range in input ");
+    std::string msg = " Problem is -->" + std::string(word(1), kWordLength) + "<-- " + what + " " +
+                      std::to_string(value) + ", " + limit;
+    io::List().chars(msg.data(), static_cast<int>(msg.size()));
+    throw RunStop{};
+  }
+
+  void check_count(const char* what, int value, int most) const {
+    if (value < 0) refuse(what, value, "must not be negative");
+    if (value > most) refuse(what, value, most == 100 ? "at most 100" : "too large");
+  }
+
+  void check_cell(const char* what, int value) const {
+    if (value < 1 || value > MAXCELL) refuse(what, value, "must lie in 1..100");
+  }
+};
+
+[[noreturn]] void ended(const Statement& st, int wanted, int got) {
+  throw InputError{std::string(st.name) + " statement: expected " + std::to_string(wanted) +
+                   " values, input ended after " + std::to_string(got)};
+}
+
+void read_reals(const Statement& st, double* v, int n) {
+  io::ListRead r = io::read_reals(v, n);
+  if (r.status == io::ReadStatus::end) ended(st, n, r.count);
+  if (r.status == io::ReadStatus::bad) {
+    throw InputError{std::string(st.name) + " statement: expected " + std::to_string(n) +
+                     " numbers, value " + std::to_string(r.count + 1) + " is not a number"};
+  }
+}
+
+void read_ints(const Statement& st, int* v, int n) {
+  io::ListRead r = io::read_ints(v, n);
+  if (r.status == io::ReadStatus::end) ended(st, n, r.count);
+  if (r.status == io::ReadStatus::bad) {
+    throw InputError{std::string(st.name) + " statement: expected " + std::to_string(n) +
+                     " integers, value " + std::to_string(r.count + 1) + " is not an integer"};
+  }
+}
+
+void echo_line(const Line& line) { io::Formatted("(a80)").chars(line, io::kLineLength); }
+
+void echo_ints(const int* v, int n) {
+  io::Formatted("(26(i2,1x))").ints(v, n);
+  io::blank();
+}
+
+void model(Statement& st, JobData& job) {
+  st.name = "model";
+  job.istat += 1;
+  const int r = st.integer(2);
+  const int p = st.integer(3);
+  st.check_count("rows", r, MAXCELL);
+  st.check_count("parameters", p, MAXPAR);
+  job.nrow = r;
+  job.npar = p;
+  // The matrix comes row by row: one list-directed read of r times p values.
+  static double values[MAXCELL * MAXPAR];
+  read_reals(st, values, r * p);
+  for (int i = 1; i <= r; ++i) {
+    for (int j = 1; j <= p; ++j) at(job.c, LDC, i, j) = values[(i - 1) * p + (j - 1)];
+    io::Formatted("(13(f4.1,1x))").dbls(values + (i - 1) * p, p);
+  }
+  io::blank();
+}
+
+void labels(Statement& st, JobData& job) {
+  st.name = "labels";
+  int k = 0;
+  for (;;) {
+    Line line;
+    if (io::read_line(line) != io::ReadStatus::ok) {
+      throw InputError{"labels statement: expected a label line, input ended"};
+    }
+    echo_line(line);
+    int n = job.npar - k;
+    splitwords(line, n, st.words);
+    const bool more = n >= 1 && std::strncmp(st.words[n - 1], ":         ", kWordLength) == 0;
+    if (more) --n;
+    for (int w = 0; w < n; ++w) std::memcpy(job.labels[k + w], st.words[w], kWordLength);
+    k += n;
+    if (!more) break;
+  }
+  io::blank();
+}
+
+void data(Statement& st, JobData& job) {
+  st.name = "data";
+  job.istat += 2;
+  const int n = st.integer(2);
+  st.check_count("cells", n, MAXCELL);
+  job.nj = n;
+  read_reals(st, job.obs, n);
+  io::Formatted("(f8.0)").dbls(job.obs, n);
+  io::blank();
+}
+
+void au(Statement& st, JobData& job) {
+  st.name = "au";
+  // The constant is held in single precision: 0.1 adds 0.10000000149011612.
+  const double x = static_cast<double>(static_cast<float>(st.real(2)));
+  for (int i = 0; i < job.nj; ++i) job.obs[i] += x;
+}
+
+void start(Statement& st, JobData& job) {
+  st.name = "start";
+  read_reals(st, job.beta, job.npar);
+  io::List().dbls(job.beta, job.npar);
+}
+
+void select(Statement& st, JobData& job) {
+  st.name = "select";
+  const int n = st.integer(2);
+  st.check_count("count", n, MAXPAR);
+  job.npar = n;
+  read_ints(st, job.sel, n);
+  echo_ints(job.sel, n);
+  for (int j = 0; j < n; ++j) st.check_cell("column", job.sel[j]);
+  // Columns may repeat and come in any order: choose them from a copy.
+  static double scratch[LDC * NCOLC];
+  std::memcpy(scratch, job.c, sizeof scratch);
+  for (int i = 1; i <= job.nrow; ++i) {
+    for (int j = 1; j <= n; ++j) at(job.c, LDC, i, j) = at(scratch, LDC, i, job.sel[j - 1]);
+  }
+}
+
+void collapse(Statement& st, JobData& job) {
+  st.name = "collapse";
+  int n = st.integer(2);
+  if (n == 0) n = job.nx;
+  st.check_count("count", n, MAXSCAT);
+  job.ncoll = n;
+  read_ints(st, job.scatter, n);
+  echo_ints(job.scatter, n);
+}
+
+void fit(Statement& st, JobData& job) {
+  st.name = "fit";
+  if (std::strncmp(st.word(2), "em", 2) == 0) {
+    job.method = 3;
+    job.maxem = 200;
+  } else if (std::strncmp(st.word(2), "sc", 2) == 0) {
+    job.method = 2;
+  } else if (std::strncmp(st.word(2), "hy", 2) == 0) {
+    job.method = 1;
+    job.maxem = st.integer(3);
+  }
+}
+
+void boot(Statement& st, JobData& job) {
+  st.name = "boot";
+  const int n = st.integer(2);
+  if (n < 0) st.refuse("samples", n, "must not be negative");
+  job.nboot = n;
+  if (std::strncmp(st.word(3), "em", 2) == 0) job.bootsc = 0;
+}
+
+void conv(Statement& st, JobData& job) {
+  st.name = "conv";
+  job.conv = st.real(2);
+}
+
+void proportion_cells(Statement& st, JobData& job) {
+  const int j = st.integer(3);
+  if (j > 0) {
+    const int i = st.integer(2);
+    st.check_cell("cell", i);
+    st.check_cell("cell", j);
+    job.propij[0] = i;
+    job.propij[1] = j;
+  }
+}
+
+void prop(Statement& st, JobData& job) {
+  st.name = "prop";
+  job.iprop = 1;
+  proportion_cells(st, job);
+}
+
+void case_weighted(Statement& st, JobData& job) {
+  st.name = "case";
+  job.icase = 1;
+  proportion_cells(st, job);
+}
+
+void oddsratio(Statement& st, JobData& job) {
+  st.name = "oddsratio";
+  job.iodds = 1;
+  const int d = st.integer(5);
+  if (d > 0) {
+    int cells[4];
+    for (int w = 0; w < 3; ++w) cells[w] = st.integer(w + 2);
+    cells[3] = d;
+    for (int w = 0; w < 4; ++w) st.check_cell("cell", cells[w]);
+    for (int w = 0; w < 4; ++w) job.oddscell[w] = cells[w];
+  }
+}
+
+void cells(Statement& st, JobData& job) {
+  st.name = "cells";
+  job.ifull = 1;
+  const int n = st.integer(2);
+  st.check_count("cells", n, MAXCELL);
+  job.nx = n;
+  job.istat += 4;
+  read_ints(st, job.filter, n);
+  echo_ints(job.filter, n);
+  for (int i = 0; i < n; ++i) st.check_cell("filter element", job.filter[i]);
+}
+
+void output(Statement& st, JobData& job) {
+  for (int w = 2; w <= 4; ++w) {
+    if (std::strncmp(st.word(w), "print=1   ", kWordLength) == 0) job.iprint = 1;
+    if (std::strncmp(st.word(w), "print=2   ", kWordLength) == 0) job.iprint = 2;
+    if (std::strncmp(st.word(w), "co", 2) == 0) job.icov = 1;
+  }
+}
+
+[[noreturn]] void syntax_error(const Statement& st) {
+  io::List().lit(" ERROR: Syntax error in input ");
+  io::List().lit(" Problem is -->").chars(st.word(1), kWordLength).lit("<--");
+  throw RunStop{};
+}
+
+void carry_out(Statement& st, JobData& job) {
+  if (st.prefix("mo") || st.prefix("de")) return model(st, job);
+  if (st.prefix("la")) return labels(st, job);
+  if (st.prefix("da")) return data(st, job);
+  if (st.prefix("au") && job.nj != 0) return au(st, job);
+  if (st.prefix("st")) return start(st, job);
+  if (st.prefix("se")) return select(st, job);
+  if (st.prefix("coll") || st.whole("cl")) return collapse(st, job);
+  if (st.prefix("fi")) return fit(st, job);
+  if (st.prefix("boot") || st.whole("bs")) return boot(st, job);
+  if (st.prefix("conv") || st.whole("co")) return conv(st, job);
+  if (st.prefix("prop") || st.whole("pr")) return prop(st, job);
+  if (st.prefix("case") || st.whole("cw")) return case_weighted(st, job);
+  if (st.prefix("oddsr") || st.whole("or")) return oddsratio(st, job);
+  if (st.prefix("ce") || st.whole("s")) return cells(st, job);
+  if (st.whole("c") || st.whole("rem") || st.word(1)[0] == '!' || st.whole("")) return;
+  if (st.whole("output") || st.whole("ou")) return output(st, job);
+  syntax_error(st);
+}
+
+}  // namespace
+
+void readstatements(JobData& job) {
+  static Statement st;
+  for (;;) {
+    Line line;
+    const io::ReadStatus status = io::read_line(line);
+    if (status == io::ReadStatus::end) return;
+    if (status == io::ReadStatus::bad) throw InputError{"a statement line cannot be read"};
+    echo_line(line);
+    int n = kStatementWords;
+    splitwords(line, n, st.words);
+    st.name = "";
+    carry_out(st, job);
+  }
+}
 
 }  // namespace tabfit::input
