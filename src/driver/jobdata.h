@@ -84,6 +84,11 @@ struct JobData {
   int tstart;  // clock reading at the start of the job, whole seconds
 };
 
+// Everything zero or blank, then the job's defaults: hybrid method, criterion
+// 0.001 (single precision), refits by scoring, blank term names, sel(i) = i,
+// propij = (1, 2), oddscell = (1, 2, 3, 4).
+void set_defaults(JobData& job);
+
 // Element (i, k), 1-based, of a matrix stored by columns with leading dimension ld.
 inline double& at(double* m, int ld, int i, int k) { return m[(k - 1) * ld + (i - 1)]; }
 inline double at(const double* m, int ld, int i, int k) { return m[(k - 1) * ld + (i - 1)]; }

@@ -9,6 +9,7 @@
 #include "boot/bootstrap.h"
 #include "boot/random.h"
 #include "driver/faults.h"
+#include "driver/jobdata.h"
 #include "driver/runstop.h"
 #include "fit/emfit.h"
 #include "fit/scorefit.h"
@@ -42,20 +43,6 @@ void banner(long now) {
       .chars(version, len)
       .lit("| Job run: ")
       .chars(stamp, 24);
-}
-
-void set_defaults(JobData& job) {
-  std::memset(&job, 0, sizeof job);
-  job.bootsc = 1;
-  job.method = 1;
-  job.conv = kDefaultConv;
-  for (int i = 0; i < MAXPAR; ++i) {
-    std::memset(job.labels[i], ' ', LABELLEN);
-    job.sel[i] = i + 1;
-  }
-  job.propij[0] = 1;
-  job.propij[1] = 2;
-  for (int i = 0; i < 4; ++i) job.oddscell[i] = i + 1;
 }
 
 // Truncation toward zero of a running total, kept inside the int range.

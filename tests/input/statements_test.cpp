@@ -1,0 +1,385 @@
+// The statement reader on small scripts: what each statement leaves in the job
+// data, what it echoes, and how bad or oversized input is refused.
+#include "input/statements.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver/jobdata.h"
+#include "driver/runstop.h"
+#include "io/input.h"
+#include "io/record.h"
+#include "support/capture.h"
+
+namespace tabfit::input {
+namespace {
+
+enum class Ending { normal, stop, input_error };
+
+struct Parsed {
+  JobData* job;
+  std::string out;
+  Ending ending = Ending::normal;
+  std::string error;
+};
+
+// Each script runs in a child process of its own, so that every parse starts
+// with libf2c's units fresh; the child sends back its job data (a plain record)
+// and how the reader ended, and leaves its report in a file.
+Parsed parse(const std::string& script) {
+  static JobData job;
+  Parsed p{&job, "", Ending::normal, ""};
+  char out_name[] = "/tmp/tabfit-stmt-XXXXXX";
+  int out_fd = mkstemp(out_name);
+  int pipefd[2];
+  if (pipe(pipefd) != 0) std::abort();
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipefd[0]);
+    dup2(out_fd, 1);
+    set_defaults(job);
+    io::testing::set_input(script);
+    int ending = 0;
+    std::string error;
+    try {
+      readstatements(job);
+    } catch (const RunStop&) {
+      ending = 1;
+    } catch (const InputError& e) {
+      ending = 2;
+      error = e.message;
+    }
+    io::finish();
+    std::fflush(stdout);
+    std::size_t len = error.size();
+    auto put = [&](const void* data, std::size_t n) {
+      const char* b = static_cast<const char*>(data);
+      while (n > 0) {
+        ssize_t w = write(pipefd[1], b, n);
+        if (w <= 0) _exit(3);
+        b += w;
+        n -= static_cast<std::size_t>(w);
+      }
+    };
+    put(&ending, sizeof ending);
+    put(&len, sizeof len);
+    put(error.data(), len);
+    put(&job, sizeof job);
+    _exit(0);
+  }
+  close(pipefd[1]);
+  auto get = [&](void* data, std::size_t n) {
+    char* b = static_cast<char*>(data);
+    while (n > 0) {
+      ssize_t r = read(pipefd[0], b, n);
+      if (r <= 0) return false;
+      b += r;
+      n -= static_cast<std::size_t>(r);
+    }
+    return true;
+  };
+  int ending = 0;
+  std::size_t len = 0;
+  bool ok = get(&ending, sizeof ending) && get(&len, sizeof len);
+  std::string error(ok ? len : 0, ' ');
+  ok = ok && get(error.data(), len) && get(&job, sizeof job);
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(ok && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child failed";
+  p.ending = static_cast<Ending>(ending);
+  p.error = error;
+  p.out = testing::read_file(out_name);
+  close(out_fd);
+  unlink(out_name);
+  return p;
+}
+
+std::string label(const JobData& job, int j) { return std::string(job.labels[j - 1], 10); }
+
+TEST(Keywords, EachWordStartsItsStatementOrIsASyntaxError) {
+  struct Case {
+    const char* line;
+    bool accepted;
+    bool reads_a_value;  // the statement reads one value on the next line
+  };
+  const Case cases[] = {
+      {"model 1 1", true, true},   {"mo 1 1", true, true},      {"mod 1 1", true, true},
+      {"design 1 1", true, true},  {"Model 1 1", false, true},  {"co 1", true, false},
+      {"conv 1", true, false},     {"convergence", true, false}, {"cov", false, false},
+      {"coll 1", true, true},      {"collapse 1", true, true},  {"cl 1", true, true},
+      {"clx 1", false, true},      {"s 1", true, true},         {"se 1", true, true},
+      {"select 1", true, true},    {"set 1", true, true},       {"oddsratio", true, false},
+      {"or", true, false},         {"odds", false, false},      {"!", true, false},
+      {"!note", true, false},      {"rem", true, false},        {"remark", false, false},
+      {"c", true, false},          {"output", true, false},     {"ou", true, false},
+      {"out", false, false},       {"boot 1", true, false},     {"bs 1", true, false},
+      {"prop", true, false},       {"pr", true, false},         {"case", true, false},
+      {"cw", true, false},         {"fit em", true, false},     {"data 1", true, true},
+      {"ce 1", true, true},        {"au 1", false, false},      {"xyz", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Parsed p = parse(std::string(c.line) + "\n" + (c.reads_a_value ? "1\n" : ""));
+    EXPECT_EQ(p.ending, c.accepted ? Ending::normal : Ending::stop);
+    if (!c.accepted) {
+      EXPECT_NE(p.out.find("  ERROR: Syntax error in input \n  Problem is -->"), std::string::npos);
+    }
+  }
+  // st, start and stop are the start statement: with no model it reads an empty list.
+  for (const char* w : {"st", "start", "stop"}) {
+    SCOPED_TRACE(w);
+    Parsed p = parse(std::string("model 1 1\n1\n") + w + "\n2.5\n");
+    EXPECT_EQ(p.ending, Ending::normal);
+    EXPECT_EQ(p.job->beta[0], 2.5);
+  }
+}
+
+TEST(Keywords, SyntaxErrorStopsAtTheStatement) {
+  Parsed p = parse("rem first\nModel 2 1\ndata 2\n3 4\n");
+  EXPECT_EQ(p.ending, Ending::stop);
+  EXPECT_EQ(p.out,
+            "rem first" + std::string(71, ' ') + "\nModel 2 1" + std::string(71, ' ') +
+                "\n  ERROR: Syntax error in input \n  Problem is -->Model     <--\n");
+  EXPECT_EQ(p.job->nj, 0);
+}
+
+TEST(Model, ReadsRowByRowOverAnyLinesAndEchoes) {
+  Parsed p = parse("model 2 3\n1 2\n3 4 5 6 7 8 9\nmodel 1 1 here\n");
+  // The second model line's values begin on the line after it, so "here" is a
+  // word of the statement line, never a value.
+  ASSERT_EQ(p.ending, Ending::input_error);
+  EXPECT_EQ(p.error, "model statement: expected 1 values, input ended after 0");
+  const JobData& job = *p.job;
+  EXPECT_EQ(job.istat, 2);
+  EXPECT_EQ(at(job.c, LDC, 1, 1), 1.0);
+  EXPECT_EQ(at(job.c, LDC, 1, 3), 3.0);
+  EXPECT_EQ(at(job.c, LDC, 2, 1), 4.0);
+  EXPECT_EQ(at(job.c, LDC, 2, 3), 6.0);
+  EXPECT_NE(p.out.find("\n 1.0  2.0  3.0\n 4.0  5.0  6.0\n\n"), std::string::npos);
+}
+
+TEST(Data, ValuesSpreadOverLinesAndTheNextStatementFollows) {
+  Parsed p = parse("data 4\n1 2 3\n4 99\nconv 0.5\n");
+  ASSERT_EQ(p.ending, Ending::normal);
+  const JobData& job = *p.job;
+  EXPECT_EQ(job.nj, 4);
+  EXPECT_EQ(job.istat, 2);
+  EXPECT_EQ(job.obs[3], 4.0);
+  EXPECT_EQ(job.obs[4], 0.0);  // 99 is skipped with the rest of its line
+  EXPECT_EQ(job.conv, 0.5);
+  EXPECT_NE(p.out.find("\n      1.\n      2.\n      3.\n      4.\n\nconv 0.5"), std::string::npos);
+}
+
+TEST(Labels, ContinuationLinesAndShortLines) {
+  Parsed p = parse("model 1 5\n1 1 1 1 1\nlabels\na b c :\nd e\n");
+  ASSERT_EQ(p.ending, Ending::normal);
+  for (int j = 1; j <= 5; ++j) EXPECT_EQ(label(*p.job, j), std::string(1, "abcde"[j - 1]) + std::string(9, ' '));
+
+  p = parse("model 1 5\n1 1 1 1 1\nlabels\na b c\n");
+  EXPECT_EQ(label(*p.job, 3), "c         ");
+  EXPECT_EQ(label(*p.job, 4), std::string(10, ' '));
+
+  // A line with more words than are missing gives only the first ones: the colon
+  // beyond them is not seen.
+  p = parse("model 1 2\n1 1\nlabels\na b :\nrem\n");
+  EXPECT_EQ(p.ending, Ending::normal);
+  EXPECT_EQ(label(*p.job, 2), "b         ");
+
+  // Without a model statement one line is read and nothing is stored.
+  p = parse("labels\na b\n");
+  EXPECT_EQ(p.ending, Ending::normal);
+  EXPECT_EQ(label(*p.job, 1), std::string(10, ' '));
+
+  p = parse("model 1 3\n1 1 1\nlabels\na :\n");
+  EXPECT_EQ(p.ending, Ending::input_error);
+  EXPECT_EQ(p.error, "labels statement: expected a label line, input ended");
+}
+
+TEST(Select, ReordersRepeatsAndKeepsLaterColumns) {
+  Parsed p = parse("model 2 3\n1 2 3\n4 5 6\nselect 2\n3 3\n");
+  ASSERT_EQ(p.ending, Ending::normal);
+  const JobData& job = *p.job;
+  EXPECT_EQ(job.npar, 2);
+  EXPECT_EQ(job.sel[0], 3);
+  EXPECT_EQ(job.sel[1], 3);
+  EXPECT_EQ(at(job.c, LDC, 1, 1), 3.0);
+  EXPECT_EQ(at(job.c, LDC, 2, 2), 6.0);
+  EXPECT_EQ(at(job.c, LDC, 2, 3), 6.0);  // beyond n: unchanged
+  EXPECT_NE(p.out.find("\n 3  3\n\n"), std::string::npos);
+}
+
+TEST(Au, AddsASinglePrecisionConstantAfterData) {
+  Parsed p = parse("data 2\n1 2\nau 0.1\n");
+  ASSERT_EQ(p.ending, Ending::normal);
+  EXPECT_EQ(p.job->obs[0], 1.0 + 0.10000000149011612);
+  EXPECT_EQ(p.job->obs[1], 2.0 + 0.10000000149011612);
+  EXPECT_EQ(parse("au 0.5\ndata 1\n1\n").ending, Ending::stop);
+}
+
+TEST(Options, FitBootConvPropCaseOddsOutput) {
+  Parsed p = parse("fit hybrid\n");
+  EXPECT_EQ(p.job->method, 1);
+  EXPECT_EQ(p.job->maxem, 0);
+  p = parse("fit em\nfi\n");
+  EXPECT_EQ(p.job->method, 3);
+  EXPECT_EQ(p.job->maxem, 200);
+  p = parse("fit em\nfit score\nfit hy 7\n");
+  EXPECT_EQ(p.job->method, 1);
+  EXPECT_EQ(p.job->maxem, 7);
+  p = parse("fit sc\n");
+  EXPECT_EQ(p.job->method, 2);
+
+  p = parse("boot 10 em\nbs 0\n");
+  EXPECT_EQ(p.job->nboot, 0);
+  EXPECT_EQ(p.job->bootsc, 0);
+
+  p = parse("conv 1e-4\n");
+  EXPECT_EQ(p.job->conv, 1e-4);
+  p = parse("conv\n");
+  EXPECT_EQ(p.job->conv, 0.0);
+
+  p = parse("prop 3 4\nprop 7\n");
+  EXPECT_EQ(p.job->iprop, 1);
+  EXPECT_EQ(p.job->propij[0], 3);
+  EXPECT_EQ(p.job->propij[1], 4);
+  p = parse("case 2 1\n");
+  EXPECT_EQ(p.job->icase, 1);
+  EXPECT_EQ(p.job->iprop, 0);
+  EXPECT_EQ(p.job->propij[0], 2);
+
+  p = parse("or\n");
+  EXPECT_EQ(p.job->iodds, 1);
+  EXPECT_EQ(p.job->oddscell[3], 4);
+  p = parse("oddsratio 5 6 7 8\n");
+  EXPECT_EQ(p.job->oddscell[0], 5);
+  EXPECT_EQ(p.job->oddscell[3], 8);
+
+  p = parse("output print=2 print=1\n");
+  EXPECT_EQ(p.job->iprint, 1);
+  EXPECT_EQ(p.job->icov, 0);
+  p = parse("output print=3 a b correlations\n");  // word 5 is ignored
+  EXPECT_EQ(p.job->iprint, 0);
+  EXPECT_EQ(p.job->icov, 0);
+  p = parse("ou cov\n");
+  EXPECT_EQ(p.job->icov, 1);
+}
+
+TEST(Cells, SetsTheFilterAndTheFullTable) {
+  Parsed p = parse("cells 3\n1 1 2\ncollapse 0\n1 2 3\n");
+  ASSERT_EQ(p.ending, Ending::normal);
+  const JobData& job = *p.job;
+  EXPECT_EQ(job.ifull, 1);
+  EXPECT_EQ(job.nx, 3);
+  EXPECT_EQ(job.istat, 4);
+  EXPECT_EQ(job.filter[2], 2);
+  EXPECT_EQ(job.ncoll, 3);  // collapse 0 takes nx
+  EXPECT_EQ(job.scatter[2], 3);
+}
+
+TEST(Collapse, CountZeroBeforeCellsReadsAnEmptyList) {
+  // The empty read consumes the line after the statement.
+  Parsed p = parse("coll 0\nModel is skipped\nconv 2\n");
+  ASSERT_EQ(p.ending, Ending::normal);
+  EXPECT_EQ(p.job->ncoll, 0);
+  EXPECT_EQ(p.job->conv, 2.0);
+  EXPECT_EQ(p.out.find("Model"), std::string::npos);
+}
+
+TEST(Bounds, OversizedCountsAndCellNumbersAreRefused) {
+  struct Case {
+    const char* script;
+    const char* problem;  // what the second record says after the keyword
+  };
+  const Case cases[] = {
+      {"model 101 1\n", "rows 101, at most 100"},
+      {"model 1 101\n", "parameters 101, at most 100"},
+      {"model -1 2\n", "rows -1, must not be negative"},
+      {"data 101\n", "cells 101, at most 100"},
+      {"data -3\n", "cells -3, must not be negative"},
+      {"cells 101\n", "cells 101, at most 100"},
+      {"cells 2\n1 101\n", "filter element 101, must lie in 1..100"},
+      {"cells 2\n0 1\n", "filter element 0, must lie in 1..100"},
+      {"select 101\n", "count 101, at most 100"},
+      {"select 2\n1 101\n", "column 101, must lie in 1..100"},
+      {"select 1\n0\n", "column 0, must lie in 1..100"},
+      {"collapse 101\n", "count 101, at most 100"},
+      {"prop 0 2\n", "cell 0, must lie in 1..100"},
+      {"case 1 101\n", "cell 101, must lie in 1..100"},
+      {"oddsratio 1 2 101 4\n", "cell 101, must lie in 1..100"},
+      {"or -1 2 3 4\n", "cell -1, must lie in 1..100"},
+      {"boot -1\n", "samples -1, must not be negative"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Parsed p = parse(c.script);
+    EXPECT_EQ(p.ending, Ending::stop);
+    EXPECT_NE(p.out.find("  ERROR: Value out of range in input \n  Problem is -->"),
+              std::string::npos)
+        << p.out;
+    EXPECT_NE(p.out.find(std::string("<-- ") + c.problem + "\n"), std::string::npos) << p.out;
+  }
+  // At the limits everything is accepted.
+  EXPECT_EQ(parse("cells 1\n100\nselect 1\n100\nprop 100 1\nor 1 2 3 100\n").ending,
+            Ending::normal);
+  EXPECT_EQ(parse("data 100\n" + std::string(200, ' ') + "\n" + [] {
+              std::string v;
+              for (int i = 0; i < 100; ++i) v += "1 ";
+              return v + "\n";
+            }()).ending,
+            Ending::normal);
+}
+
+TEST(InputErrors, EndOfInputAndBadNumbers) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"data 6\n1 2 3 4\n", "data statement: expected 6 values, input ended after 4"},
+      {"model 2 2\n1\n", "model statement: expected 4 values, input ended after 1"},
+      {"data 3\n1 x 3\n", "data statement: expected 3 numbers, value 2 is not a number"},
+      {"cells 2\n1 2.0\n", "cells statement: expected 2 integers, value 2 is not an integer"},
+      {"data two\n", "data statement: word 2 'two' is not an integer"},
+      {"conv fast\n", "conv statement: word 2 'fast' is not a number"},
+      {"model 1 1\n1\nstart\n", "start statement: expected 1 values, input ended after 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Parsed p = parse(c.script);
+    EXPECT_EQ(p.ending, Ending::input_error);
+    EXPECT_EQ(p.error, c.error);
+  }
+  // A count of 0 at the very end of the input is no error.
+  EXPECT_EQ(parse("data 0").ending, Ending::normal);
+}
+
+TEST(LineEnds, CrLfAndAMissingFinalNewlineReadAsPlainLines) {
+  const std::string plain = "model 1 1\n1\ndata 1\n5\noutput print=1\n";
+  const std::string crlf = "model 1 1\r\n1\r\ndata 1\r\n5\r\noutput print=1\r\n";
+  const std::string unterminated = "model 1 1\n1\ndata 1\n5\noutput print=1";
+  Parsed a = parse(plain);
+  const std::string expected = a.out;
+  ASSERT_EQ(a.ending, Ending::normal);
+  for (const std::string& script : {crlf, unterminated}) {
+    Parsed p = parse(script);
+    EXPECT_EQ(p.ending, Ending::normal);
+    EXPECT_EQ(p.out, expected);
+    EXPECT_EQ(p.job->iprint, 1);
+    EXPECT_EQ(p.job->obs[0], 5.0);
+  }
+  // A CR that does not end a line stays part of its word.
+  Parsed p = parse("rem\r x\n");
+  EXPECT_EQ(p.ending, Ending::stop);
+}
+
+}  // namespace
+}  // namespace tabfit::input
