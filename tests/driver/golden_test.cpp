@@ -1,0 +1,80 @@
+// Whole reports: the program (with its clock frozen) on every job script of
+// tests/cases/ and of the shared acceptance cases, compared byte for byte with
+// the expected report after masking the date, the build note and the elapsed
+// time. NAME.exit holds the exit status where it is not 0; NAME.err, where it
+// exists, the exact standard error.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/capture.h"
+
+namespace tabfit::testing {
+namespace {
+
+struct GoldenCase {
+  std::string dir;
+  std::string name;
+};
+
+std::vector<GoldenCase> find_cases() {
+  std::vector<GoldenCase> cases;
+  for (const std::string& dir :
+       {std::string(TABFIT_SOURCE_DIR) + "/tests/cases", std::string(TABFIT_SHARED_CASES)}) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) continue;
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d)) {
+      std::string f = e->d_name;
+      if (f.size() > 4 && f.compare(f.size() - 4, 4, ".tab") == 0) {
+        names.push_back(f.substr(0, f.size() - 4));
+      }
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names) cases.push_back({dir, n});
+  }
+  return cases;
+}
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.dir << "/" << c.name; }
+
+bool exists(const std::string& path) { return std::ifstream(path).good(); }
+
+class Golden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(Golden, ReportMatches) {
+  const GoldenCase& c = GetParam();
+  const std::string base = c.dir + "/" + c.name;
+  ASSERT_TRUE(exists(base + ".out")) << "no expected report for " << base;
+  RunResult r = run_program(TABFIT_FIXED_CLOCK_BINARY, read_file(base + ".tab"));
+  const std::string actual = mask_report(r.out);
+  const std::string expected = read_file(base + ".out");
+  if (actual != expected) {
+    std::ofstream(c.name + ".fail") << actual;  // beside the test, for a diff
+  }
+  EXPECT_EQ(actual, expected) << "report of " << base << " differs";
+  int status = 0;
+  if (exists(base + ".exit")) status = std::stoi(read_file(base + ".exit"));
+  EXPECT_EQ(r.status, status);
+  if (exists(base + ".err")) {
+    EXPECT_EQ(r.err, read_file(base + ".err"));
+  } else if (status == 0) {
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(find_cases()),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) {
+                           std::string n = info.param.name;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           const bool shared = info.param.dir == TABFIT_SHARED_CASES;
+                           return (shared ? "shared_" : "") + n;
+                         });
+
+}  // namespace
+}  // namespace tabfit::testing
