@@ -20,11 +20,16 @@ build: setup
 example: build
 	$(BUILD)/tabfit < $(EXAMPLE)
 
+# The suite runs twice: on the release build, and on a build with the address
+# and undefined-behaviour sanitizers.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTABFIT_SANITIZE=ON -DTABFIT_WERROR=ON >/dev/null
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan
