@@ -1,10 +1,306 @@
 #include "boot/bootstrap.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "boot/random.h"
+#include "driver/jobdata.h"
+#include "driver/runstop.h"
+#include "fit/emfit.h"
+#include "fit/scorefit.h"
+#include "fit/startpar.h"
+#include "io/record.h"
+#include "report/collapse.h"
+#include "stats/gof.h"
+
 namespace tabfit::boot {
 
-void bootstrap(JobData&) {}
-void indexsort(int n, const double*, int* idx) {
-  for (int k = 0; k < n; ++k) idx[k] = k + 1;
+namespace {
+
+// Segments of this many elements or fewer are left to the final insertion sort.
+constexpr int kSmallSegment = 9;
+// Segments waiting on the quicksort's stack. The smaller part is always taken
+// next, so at most log2(n) segments wait at once: 32 suffice for any int n.
+constexpr int kStackSize = 32;
+
+// The normal quantile of the 95% limits, a single-precision constant.
+constexpr double kZ = static_cast<double>(1.96f);
+
+// The percentile factors of the columns 1%, 2.5%, 5%, 50%, 95%, 97.5%, 99%,
+// single-precision constants.
+constexpr float kPercentileFactor[kPercentileColumns] = {0.99f, 0.975f, 0.95f, 0.5f,
+                                                         0.05f, 0.025f, 0.01f};
+
+// Working storage of the EM refits.
+fit::EmWork emwork;
+
+// Sum of squared deviations divided by nboot - 1, then its square root. One
+// sample gives no spread: the standard error is 0 then.
+double standard_error(double ssq, int nboot) {
+  const double q = nboot > 1 ? ssq / static_cast<double>(nboot - 1) : 0.0;
+  return std::sqrt(q);
+}
+
+void print_percentiles(const JobData& job) {
+  io::blank();
+  io::List().lit(" Bootstrap percentiles for LR chi-square--------");
+  io::List().lit("    1%   2.5%     5%    50%    95%  97.5%    99%");
+  io::List().lit(" -----------------------------------------------");
+  double value[kPercentileColumns];
+  for (int col = 1; col <= kPercentileColumns; ++col) {
+    const int k = percentile_position(job.nboot, col);
+    value[col - 1] = job.gsqb[job.bidx[k - 1] - 1];
+  }
+  io::Formatted("(7f7.1)").dbls(value, kPercentileColumns);
+}
+
+void print_collapsed(JobData& job, int ncell) {
+  io::blank();
+  io::List().lit(" Bootstrap mean    S.E.   95% CL-----------");
+  io::blank();
+  for (int i = 1; i <= ncell; ++i) {
+    job.bse[i - 1] = standard_error(job.bse[i - 1], job.nboot);
+    const double mean = job.bmean[i - 1];
+    const double se = job.bse[i - 1];
+    io::Formatted("(a1,i2,a2,4(f9.2,1x))")
+        .lit("[")
+        .i(i)
+        .lit("] ")
+        .d(mean)
+        .d(se)
+        .d(mean - kZ * se)
+        .d(mean + kZ * se);
+  }
+}
+
+void print_oddsratio(JobData& job) {
+  job.lorse = standard_error(job.lorse, job.nboot);
+  const double lower = job.lormean - kZ * job.lorse;
+  const double upper = job.lormean + kZ * job.lorse;
+  io::List().lit("-------------------------------------------");
+  io::Formatted("(a5,4(f9.2,1x))").lit("logOR").d(job.lormean).d(job.lorse).d(lower).d(upper);
+  io::Formatted("(a5,f9.2,11x,2(f9.2,1x))")
+      .lit("   OR")
+      .d(std::exp(job.lormean))
+      .d(std::exp(lower))
+      .d(std::exp(upper));
+  io::List().lit("-------------------------------------------");
+}
+
+void print_proportion(JobData& job) {
+  job.propse = standard_error(job.propse, job.nboot);
+  const double lower = job.propmean - kZ * job.propse;
+  const double upper = job.propmean + kZ * job.propse;
+  const int i = job.propij[0];
+  const int j = job.propij[1];
+  const char* format = "(1x/a,i2,a/a,f5.3,3f10.3,/a,i2,a,i2,a/)";
+  if (job.iprop != 0) {
+    io::Formatted(format)
+        .lit("  [").i(i).lit("]")
+        .lit("--------- ")
+        .d(job.propmean).d(job.propse).d(lower).d(upper)
+        .lit("[").i(i).lit("]+[").i(j).lit("]");
+  } else {
+    io::Formatted(format)
+        .lit("2*[").i(i).lit("]")
+        .lit("----------- ")
+        .d(job.propmean).d(job.propse).d(lower).d(upper)
+        .lit("2*[").i(i).lit("]+[").i(j).lit("]");
+  }
+  io::List().lit("-------------------------------------------");
+}
+
+// One refit of the current sample bobs. Fault codes are left as the fitting
+// routines set them: every refit enters the summary.
+void refit(JobData& job) {
+  int ipf_capped = 0;
+  fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.bobs, job.c,
+             job.conv, emwork, job.xfit, job.yfit, job.ifault, 0, ipf_capped);
+  if (job.bootsc == 0) return;
+  for (int i = 0; i < job.nx; ++i) job.beta[i] = std::log(job.xfit[i]);
+  fit::startpar(job.ccopy, job.nrow, job.npar, job.beta, job.ifault);
+  fit::ScoreResult result;
+  fit::scorefit(job.ccopy, job.nx, job.npar, job.filter, job.nj, job.bobs, job.xfit, job.yfit,
+                job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, result);
+}
+
+}  // namespace
+
+int percentile_position(int nboot, int column) {
+  const double x =
+      static_cast<double>(nboot) * static_cast<double>(kPercentileFactor[column - 1]);
+  int k = static_cast<int>(std::lround(x));
+  if (column > 1) k += 1;
+  // Few samples put the upper positions beyond the last one.
+  return std::clamp(k, 1, std::max(nboot, 1));
+}
+
+void indexsort(int n, const double* a, int* idx) {
+  for (int k = 1; k <= n; ++k) idx[k - 1] = k;
+  // Value at position k (1-based) of the index, and the exchange of two positions.
+  auto key = [&](int k) { return a[idx[k - 1] - 1]; };
+  auto exchange = [&](int p, int q) { std::swap(idx[p - 1], idx[q - 1]); };
+
+  if (n > kSmallSegment) {
+    int stack_first[kStackSize];
+    int stack_last[kStackSize];
+    int top = 0;
+    int first = 1;
+    int last = n;
+    for (;;) {
+      // Median of three: order the first, middle and last elements and move
+      // the median next to the first; the outer two bound the scans.
+      const int mid = (first + last) / 2;
+      if (key(mid) < key(first)) exchange(mid, first);
+      if (key(last) < key(first)) exchange(last, first);
+      if (key(last) < key(mid)) exchange(last, mid);
+      exchange(mid, first + 1);
+      const int pivot_index = idx[first];
+      const double pivot = key(first + 1);
+      int i = first + 1;
+      int j = last;
+      for (;;) {
+        do ++i; while (key(i) < pivot);
+        do --j; while (key(j) > pivot);
+        if (j < i) break;
+        exchange(i, j);
+      }
+      idx[first] = idx[j - 1];
+      idx[j - 1] = pivot_index;
+
+      // Left part first..j-1, right part i..last.
+      const int nleft = j - first;
+      const int nright = last - i + 1;
+      if (nleft > kSmallSegment && nright > kSmallSegment) {
+        if (nleft > nright) {
+          stack_first[top] = first;
+          stack_last[top] = j - 1;
+          first = i;
+        } else {
+          stack_first[top] = i;
+          stack_last[top] = last;
+          last = j - 1;
+        }
+        ++top;
+      } else if (nleft > kSmallSegment) {
+        last = j - 1;
+      } else if (nright > kSmallSegment) {
+        first = i;
+      } else if (top > 0) {
+        --top;
+        first = stack_first[top];
+        last = stack_last[top];
+      } else {
+        break;
+      }
+    }
+  }
+
+  // Straight insertion over the whole index.
+  for (int k = 2; k <= n; ++k) {
+    const int t = idx[k - 1];
+    const double v = a[t - 1];
+    int p = k - 1;
+    while (p >= 1 && key(p) > v) {
+      idx[p] = idx[p - 1];
+      --p;
+    }
+    idx[p] = t;
+  }
+}
+
+void bootstrap(JobData& job) {
+  if (job.nboot > BOOTMAX) {
+    io::List().lit(" bootstrap parameter >BOOTMAX ");
+    throw RunStop{};
+  }
+  if (job.nboot < 1) return;  // no samples to summarise
+
+  if (job.bootsc != 0) {
+    if (job.iprint >= 1) io::List().lit("Bootstrap fitting by score algorithm");
+  } else {
+    job.maxem = 200;
+    if (job.iprint >= 1) io::List().lit("Bootstrap fitting by EM algorithm");
+  }
+
+  const int nboot = job.nboot;
+  const int ncell = std::min(job.ncell, IMAX);
+  const int ncoll = std::min(job.ncoll, MAXSCAT);
+  for (int i = 0; i < ncell; ++i) job.bmean[i] = job.bse[i] = 0.0;
+  job.lormean = job.lorse = job.propmean = job.propse = 0.0;
+  const bool want_prop = job.iprop != 0 || job.icase != 0;
+
+  for (int b = 1; b <= nboot; ++b) {
+    drawsample(job.total, job.nj, job.cumtot, job.bobs);
+    if (job.iprint >= 1) {
+      io::List().lit("Bootstrap sample #").i(b);
+      io::List().dbls(job.bobs, job.nj);
+      io::blank();
+    }
+
+    refit(job);
+
+    stats::gofstats(job.bobs, job.yfit, job.nj, job.xsq, job.gsq, job.ftsq);
+    job.gsqb[b - 1] = job.gsq;
+
+    // The collapsed table of the refit.
+    for (int i = 0; i < ncell; ++i) job.coll[i] = 0.0;
+    for (int i = 0; i < ncoll; ++i) {
+      const int s = job.scatter[i];
+      if (s > 0 && s <= IMAX) job.coll[s - 1] += job.xfit[i];
+    }
+    for (int i = 1; i <= ncell; ++i) {
+      job.bcoll[(i - 1) * BOOTMAX + (b - 1)] = job.coll[i - 1];
+      job.bmean[i - 1] += job.coll[i - 1];
+    }
+
+    if (job.iodds != 0) {
+      job.lorb[b - 1] = report::logoddsratio(job.coll, job.oddscell);
+      job.lormean += job.lorb[b - 1];
+    }
+    if (want_prop) {
+      job.propb[b - 1] = report::proportion(job.coll, job.propij, job.iprop != 0 ? 1 : 2);
+      job.propmean += job.propb[b - 1];
+    }
+  }
+
+  indexsort(nboot, job.gsqb, job.bidx);
+
+  const double n = static_cast<double>(nboot);
+  for (int i = 1; i <= ncell; ++i) {
+    job.bmean[i - 1] /= n;
+    double ssq = 0.0;
+    for (int b = 1; b <= nboot; ++b) {
+      const double dev = job.bcoll[(i - 1) * BOOTMAX + (b - 1)] - job.bmean[i - 1];
+      ssq += dev * dev;
+    }
+    job.bse[i - 1] = ssq;
+  }
+  if (job.iodds != 0) {
+    job.lormean /= n;
+    double ssq = 0.0;
+    for (int b = 0; b < nboot; ++b) {
+      const double dev = job.lorb[b] - job.lormean;
+      ssq += dev * dev;
+    }
+    job.lorse = ssq;
+  }
+  if (want_prop) {
+    job.propmean /= n;
+    double ssq = 0.0;
+    for (int b = 0; b < nboot; ++b) {
+      const double dev = job.propb[b] - job.propmean;
+      ssq += dev * dev;
+    }
+    job.propse = ssq;
+  }
+
+  print_percentiles(job);
+  if (job.ncoll != 0) print_collapsed(job, ncell);
+  if (job.iodds != 0) print_oddsratio(job);
+  if (want_prop) print_proportion(job);
+  io::blank();
+  io::List().lit(" No. of bootstrap samples= ").i(nboot);
 }
 
 }  // namespace tabfit::boot

@@ -4,7 +4,8 @@
 // else 0) U' of the n x p matrix x (leading dimension ld, destroyed); xinv may be
 // the storage of x. tol = eps * s(1), eps the machine epsilon found at run time;
 // the test is strict. rank = number of s(k) above tol. info: the decomposition's
-// code; when not 0 neither xinv nor rank is written.
+// code; when not 0 neither xinv nor rank is written (-1: ld above 300, or n or p
+// negative or above ld, which the workspace cannot hold; x is then untouched).
 //
 // ginv: replaces the n x n matrix a (leading dimension n, n <= 300) by its
 // generalized inverse in place. ifault is set to 3 when the decomposition does

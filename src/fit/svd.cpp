@@ -1,10 +1,340 @@
+// LINPACK's DSVDC (Dongarra, Bunch, Moler and Stewart, LINPACK Users' Guide,
+// SIAM 1979, chapter 11), written out in C++ on the level-1 BLAS. The steps and
+// their order of operations are those of the published routine, so that the
+// computed singular values round as it rounds: ranks decided on them at rounding
+// level come out the same. The numbers in the comments are the labels of the
+// published routine, next to the structured block that takes the place of its
+// jumps. Indices are 1-based as in the routine; the accessors below map them to
+// the column-by-column storage.
 #include "fit/svd.h"
+
+#include <cblas.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tabfit::fit {
 
-void dsvdc(double*, int, int, int, double*, double*, double*, int, double*, int, double*, int,
-           int& info) {
+namespace {
+
+// Fortran's dsign: |a| with the sign of b.
+double dsign(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
+
+// Fortran's dmax1 of five values, taken left to right.
+double dmax5(double a, double b, double c, double d, double e) {
+  double r = a;
+  if (b > r) r = b;
+  if (c > r) r = c;
+  if (d > r) r = d;
+  if (e > r) r = e;
+  return r;
+}
+
+}  // namespace
+
+void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu,
+           double* v, int ldv, double* work, int job, int& info) {
+  // 1-based element access: X(i, j), U(i, j), V(i, j), and the vectors S, E, WORK.
+  auto X = [x, ldx](int i, int j) -> double& { return x[(j - 1) * ldx + (i - 1)]; };
+  auto U = [u, ldu](int i, int j) -> double& { return u[(j - 1) * ldu + (i - 1)]; };
+  auto V = [v, ldv](int i, int j) -> double& { return v[(j - 1) * ldv + (i - 1)]; };
+  auto S = [s](int i) -> double& { return s[i - 1]; };
+  auto E = [e](int i) -> double& { return e[i - 1]; };
+  auto WORK = [work](int i) -> double& { return work[i - 1]; };
+
+  // Maximum number of QR sweeps for one singular value.
+  const int maxit = 30;
+
+  // An empty matrix has nothing to decompose (the published routine would
+  // index outside its arrays).
   info = 0;
+  if (n <= 0 || p <= 0) return;
+
+  // What is to be computed: the tens digit of job asks for U (1: all n columns,
+  // 2 or more: the first min(n, p)), the units digit for V.
+  bool wantu = false;
+  bool wantv = false;
+  const int jobu = (job % 100) / 10;
+  int ncu = n;
+  if (jobu > 1) ncu = std::min(n, p);
+  if (jobu != 0) wantu = true;
+  if (job % 10 != 0) wantv = true;
+
+  // Reduce x to bidiagonal form, the diagonal in s and the superdiagonal in e.
+  info = 0;
+  const int nct = std::min(n - 1, p);
+  const int nrt = std::max(0, std::min(p - 2, n));
+  const int lu = std::max(nct, nrt);
+  double t = 0.0;
+  for (int l = 1; l <= lu; ++l) {  // 160
+    const int lp1 = l + 1;
+    if (l <= nct) {  // 20
+      // The transformation for the l-th column; the l-th diagonal into s(l).
+      S(l) = cblas_dnrm2(n - l + 1, &X(l, l), 1);
+      if (S(l) != 0.0) {  // 10
+        if (X(l, l) != 0.0) S(l) = dsign(S(l), X(l, l));
+        cblas_dscal(n - l + 1, 1.0 / S(l), &X(l, l), 1);
+        X(l, l) = 1.0 + X(l, l);
+      }
+      S(l) = -S(l);
+    }
+    if (p >= lp1) {  // 50
+      for (int j = lp1; j <= p; ++j) {  // 40
+        if (l <= nct && S(l) != 0.0) {  // 30
+          // Apply the transformation.
+          t = -cblas_ddot(n - l + 1, &X(l, l), 1, &X(l, j), 1) / X(l, l);
+          cblas_daxpy(n - l + 1, t, &X(l, l), 1, &X(l, j), 1);
+        }
+        // The l-th row of x into e, for the row transformation that follows.
+        E(j) = X(l, j);
+      }
+    }
+    if (wantu && l <= nct) {  // 70
+      // Keep the transformation in u for the back multiplication.
+      for (int i = l; i <= n; ++i) U(i, l) = X(i, l);  // 60
+    }
+    if (l <= nrt) {  // 150
+      // The l-th row transformation; the l-th superdiagonal into e(l).
+      E(l) = cblas_dnrm2(p - l, &E(lp1), 1);
+      if (E(l) != 0.0) {  // 80
+        if (E(lp1) != 0.0) E(l) = dsign(E(l), E(lp1));
+        cblas_dscal(p - l, 1.0 / E(l), &E(lp1), 1);
+        E(lp1) = 1.0 + E(lp1);
+      }
+      E(l) = -E(l);
+      if (lp1 <= n && E(l) != 0.0) {  // 120
+        // Apply the transformation.
+        for (int i = lp1; i <= n; ++i) WORK(i) = 0.0;  // 90
+        for (int j = lp1; j <= p; ++j) {                // 100
+          cblas_daxpy(n - l, E(j), &X(lp1, j), 1, &WORK(lp1), 1);
+        }
+        for (int j = lp1; j <= p; ++j) {  // 110
+          cblas_daxpy(n - l, -E(j) / E(lp1), &WORK(lp1), 1, &X(lp1, j), 1);
+        }
+      }
+      if (wantv) {  // 140
+        // Keep the transformation in v for the back multiplication.
+        for (int i = lp1; i <= p; ++i) V(i, l) = E(i);  // 130
+      }
+    }
+  }  // 170
+
+  // The final bidiagonal matrix, of order m.
+  int m = std::min(p, n + 1);
+  const int nctp1 = nct + 1;
+  const int nrtp1 = nrt + 1;
+  if (nct < p) S(nctp1) = X(nctp1, nctp1);
+  if (n < m) S(m) = 0.0;
+  if (nrtp1 < m) E(nrtp1) = X(nrtp1, m);
+  E(m) = 0.0;
+
+  // Generate u.
+  if (wantu) {  // 300
+    if (ncu >= nctp1) {  // 200
+      for (int j = nctp1; j <= ncu; ++j) {  // 190
+        for (int i = 1; i <= n; ++i) U(i, j) = 0.0;  // 180
+        U(j, j) = 1.0;
+      }
+    }
+    for (int ll = 1; ll <= nct; ++ll) {  // 280 (skipped to 290 when nct < 1)
+      const int l = nct - ll + 1;
+      if (S(l) != 0.0) {  // 250
+        const int lp1 = l + 1;
+        for (int j = lp1; j <= ncu; ++j) {  // 210 (skipped to 220 when ncu < lp1)
+          t = -cblas_ddot(n - l + 1, &U(l, l), 1, &U(l, j), 1) / U(l, l);
+          cblas_daxpy(n - l + 1, t, &U(l, l), 1, &U(l, j), 1);
+        }
+        cblas_dscal(n - l + 1, -1.0, &U(l, l), 1);
+        U(l, l) = 1.0 + U(l, l);
+        const int lm1 = l - 1;
+        for (int i = 1; i <= lm1; ++i) U(i, l) = 0.0;  // 230 (to 240 when lm1 < 1)
+      } else {  // 250
+        for (int i = 1; i <= n; ++i) U(i, l) = 0.0;  // 260
+        U(l, l) = 1.0;
+      }  // 270
+    }
+  }
+
+  // Generate v.
+  if (wantv) {  // 350
+    for (int ll = 1; ll <= p; ++ll) {  // 340
+      const int l = p - ll + 1;
+      const int lp1 = l + 1;
+      if (l <= nrt && E(l) != 0.0) {  // 320
+        for (int j = lp1; j <= p; ++j) {  // 310
+          t = -cblas_ddot(p - l, &V(lp1, l), 1, &V(lp1, j), 1) / V(lp1, l);
+          cblas_daxpy(p - l, t, &V(lp1, l), 1, &V(lp1, j), 1);
+        }
+      }
+      for (int i = 1; i <= p; ++i) V(i, l) = 0.0;  // 330
+      V(l, l) = 1.0;
+    }
+  }
+
+  // Main iteration loop for the singular values.
+  const int mm = m;
+  int iter = 0;
+  for (;;) {  // 360
+    // All singular values found.
+    if (m == 0) break;  // to 620
+
+    // Too many sweeps: flag the singular value and return.
+    if (iter >= maxit) {  // 370
+      info = m;
+      break;  // to 620
+    }
+
+    // Inspect s and e for negligible elements. On completion kase and l are:
+    //   kase = 1  s(m) and e(l-1) are negligible and l < m;
+    //   kase = 2  s(l) is negligible and l < m;
+    //   kase = 3  e(l-1) is negligible, l < m, and s(l), ..., s(m) are not
+    //             negligible (QR step);
+    //   kase = 4  e(m-1) is negligible (convergence).
+    int l = 0;
+    for (int ll = 1; ll <= m; ++ll) {  // 390
+      l = m - ll;
+      if (l == 0) break;  // to 400
+      const double test = std::fabs(S(l)) + std::fabs(S(l + 1));
+      const double ztest = test + std::fabs(E(l));
+      if (ztest == test) {  // 380
+        E(l) = 0.0;
+        break;  // to 400
+      }
+    }  // 400
+    int kase = 0;
+    if (l == m - 1) {  // 410
+      kase = 4;
+    } else {  // 410
+      const int lp1 = l + 1;
+      const int mp1 = m + 1;
+      int ls = l;
+      for (int lls = lp1; lls <= mp1; ++lls) {  // 430
+        ls = m - lls + lp1;
+        if (ls == l) break;  // to 440
+        double test = 0.0;
+        if (ls != m) test = test + std::fabs(E(ls));
+        if (ls != l + 1) test = test + std::fabs(E(ls - 1));
+        const double ztest = test + std::fabs(S(ls));
+        if (ztest == test) {  // 420
+          S(ls) = 0.0;
+          break;  // to 440
+        }
+      }  // 440
+      if (ls == l) {  // 450
+        kase = 3;
+      } else if (ls == m) {  // 460
+        kase = 1;
+      } else {
+        kase = 2;
+        l = ls;
+      }  // 470
+    }  // 480
+    l = l + 1;
+
+    // Perform the task indicated by kase.
+    switch (kase) {
+      case 1: {  // 490: deflate negligible s(m)
+        const int mm1 = m - 1;
+        double f = E(m - 1);
+        E(m - 1) = 0.0;
+        for (int kk = l; kk <= mm1; ++kk) {  // 510
+          const int k = mm1 - kk + l;
+          double t1 = S(k);
+          double cs = 0.0;
+          double sn = 0.0;
+          cblas_drotg(&t1, &f, &cs, &sn);
+          S(k) = t1;
+          if (k != l) {  // 500
+            f = -sn * E(k - 1);
+            E(k - 1) = cs * E(k - 1);
+          }
+          if (wantv) cblas_drot(p, &V(1, k), 1, &V(1, m), 1, cs, sn);
+        }
+        break;  // to 610
+      }
+      case 2: {  // 520: split at negligible s(l)
+        double f = E(l - 1);
+        E(l - 1) = 0.0;
+        for (int k = l; k <= m; ++k) {  // 530
+          double t1 = S(k);
+          double cs = 0.0;
+          double sn = 0.0;
+          cblas_drotg(&t1, &f, &cs, &sn);
+          S(k) = t1;
+          f = -sn * E(k);
+          E(k) = cs * E(k);
+          if (wantu) cblas_drot(n, &U(1, k), 1, &U(1, l - 1), 1, cs, sn);
+        }
+        break;  // to 610
+      }
+      case 3: {  // 540: one QR step
+        // The shift.
+        const double scale = dmax5(std::fabs(S(m)), std::fabs(S(m - 1)), std::fabs(E(m - 1)),
+                                   std::fabs(S(l)), std::fabs(E(l)));
+        const double sm = S(m) / scale;
+        const double smm1 = S(m - 1) / scale;
+        const double emm1 = E(m - 1) / scale;
+        const double sl = S(l) / scale;
+        const double el = E(l) / scale;
+        const double b = ((smm1 + sm) * (smm1 - sm) + emm1 * emm1) / 2.0;
+        const double c = (sm * emm1) * (sm * emm1);
+        double shift = 0.0;
+        if (!(b == 0.0 && c == 0.0)) {  // 550
+          shift = std::sqrt(b * b + c);
+          if (b < 0.0) shift = -shift;
+          shift = c / (b + shift);
+        }
+        double f = (sl + sm) * (sl - sm) + shift;
+        double g = sl * el;
+
+        // Chase zeros.
+        const int mm1 = m - 1;
+        for (int k = l; k <= mm1; ++k) {  // 560
+          double cs = 0.0;
+          double sn = 0.0;
+          cblas_drotg(&f, &g, &cs, &sn);
+          if (k != l) E(k - 1) = f;
+          f = cs * S(k) + sn * E(k);
+          E(k) = cs * E(k) - sn * S(k);
+          g = sn * S(k + 1);
+          S(k + 1) = cs * S(k + 1);
+          if (wantv) cblas_drot(p, &V(1, k), 1, &V(1, k + 1), 1, cs, sn);
+          cblas_drotg(&f, &g, &cs, &sn);
+          S(k) = f;
+          f = cs * E(k) + sn * S(k + 1);
+          S(k + 1) = -sn * E(k) + cs * S(k + 1);
+          g = sn * E(k + 1);
+          E(k + 1) = cs * E(k + 1);
+          if (wantu && k < n) cblas_drot(n, &U(1, k), 1, &U(1, k + 1), 1, cs, sn);
+        }
+        E(m - 1) = f;
+        iter = iter + 1;
+        break;  // to 610
+      }
+      case 4: {  // 570: convergence
+        // Make the singular value positive.
+        if (S(l) < 0.0) {  // 580
+          S(l) = -S(l);
+          if (wantv) cblas_dscal(p, -1.0, &V(1, l), 1);
+        }
+        // Order the singular value.
+        while (l != mm) {  // 590 (to 600 when l = mm)
+          if (S(l) >= S(l + 1)) break;  // to 600
+          t = S(l);
+          S(l) = S(l + 1);
+          S(l + 1) = t;
+          if (wantv && l < p) cblas_dswap(p, &V(1, l), 1, &V(1, l + 1), 1);
+          if (wantu && l < n) cblas_dswap(n, &U(1, l), 1, &U(1, l + 1), 1);
+          l = l + 1;
+        }  // 600
+        iter = 0;
+        m = m - 1;
+        break;  // to 610
+      }
+      default:
+        break;
+    }  // 610
+  }  // 620
 }
 
 }  // namespace tabfit::fit

@@ -1,0 +1,454 @@
+// The bootstrap run: its limit, its report layout, its statistics and the
+// reference case run with the clock frozen at 1000000000.
+//
+// Tests that need working fitting routines (emfit, startpar, scorefit) and
+// the statistics they feed (gofstats, logoddsratio, proportion,
+// collapsetable): StatisticalSense.*, Trace.ScoringTracePerSample,
+// NoCollapse.ZeroTableStatistics and ReferenceCase.*. The others hold with any
+// fit.
+#include "boot/bootstrap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "boot/random.h"
+#include "driver/jobdata.h"
+#include "driver/runstop.h"
+#include "fit/emfit.h"
+#include "fit/scorefit.h"
+#include "fit/startpar.h"
+#include "report/collapse.h"
+#include "stats/gof.h"
+#include "support/capture.h"
+
+namespace tabfit::boot {
+namespace {
+
+using tabfit::testing::capture_stdout;
+
+JobData job;  // static: the bootstrap storage is large
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+std::vector<double> numbers_of(const std::string& line) {
+  std::vector<double> out;
+  std::istringstream in(line);
+  double v;
+  while (in >> v) out.push_back(v);
+  return out;
+}
+
+// A 2 x 3 table, cells by rows, under the independence model with dummy
+// coding (intercept, first row, first column, second column), prepared as the
+// job driver leaves it for the bootstrap: copy of the design, xfit = 1 (the
+// refits start from there), running totals, df. The collapse merges columns 2
+// and 3: collapsed cells (1, 1), (1, 2+3), (2, 1), (2, 2+3).
+void make_job(const double (&counts)[6], int nboot) {
+  set_defaults(job);
+  job.nx = job.nj = job.nrow = 6;
+  job.npar = 4;
+  job.npar1 = 5;
+  const double design[6][4] = {{1, 1, 1, 0}, {1, 1, 0, 1}, {1, 1, 0, 0},
+                               {1, 0, 1, 0}, {1, 0, 0, 1}, {1, 0, 0, 0}};
+  for (int i = 1; i <= 6; ++i) {
+    for (int k = 1; k <= 4; ++k) at(job.c, LDC, i, k) = design[i - 1][k - 1];
+    job.filter[i - 1] = i;
+    job.obs[i - 1] = counts[i - 1];
+    job.xfit[i - 1] = 1.0;
+  }
+  std::memcpy(job.ccopy, job.c, sizeof job.c);
+  job.total = 0;
+  for (int i = 0; i < 6; ++i) {
+    job.total = static_cast<int>(job.total + job.obs[i]);
+    job.cumtot[i] = job.total;
+  }
+  job.rank = 4;
+  job.df = 2;
+  job.nboot = nboot;
+  const int scatter[6] = {1, 2, 2, 3, 4, 4};
+  job.ncoll = 6;
+  std::memcpy(job.scatter, scatter, sizeof scatter);
+  job.ncell = 4;
+  job.iodds = 1;
+  job.iprop = 1;
+}
+
+const double kIndependent[6] = {20, 30, 50, 40, 60, 100};  // rows 100, 200; columns 60, 90, 150
+
+std::string run_bootstrap() {
+  return capture_stdout([] { bootstrap(job); });
+}
+
+struct PositionCase {
+  int nboot;
+  int k[kPercentileColumns];  // 1%, 2.5%, 5%, 50%, 95%, 97.5%, 99%
+};
+
+// The single-precision factors show at 50 (99%: 1, not 2) and 30 (5%: 29, not
+// 30). From 20 samples down the upper positions pass the last sample and are
+// brought back to it; with one sample every column shows that sample.
+TEST(PercentilePosition, Table) {
+  const PositionCase cases[] = {
+      {1000, {990, 976, 951, 501, 51, 26, 11}},
+      {200, {198, 196, 191, 101, 11, 6, 3}},
+      {100, {99, 99, 96, 51, 6, 4, 2}},
+      {50, {50, 50, 48, 26, 4, 2, 1}},
+      {30, {30, 30, 29, 16, 3, 2, 1}},
+      {21, {21, 21, 21, 12, 2, 2, 1}},
+      {20, {20, 20, 20, 11, 2, 2, 1}},
+      {9, {9, 9, 9, 6, 1, 1, 1}},
+      {2, {2, 2, 2, 2, 1, 1, 1}},
+      {1, {1, 1, 1, 1, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nboot);
+    for (int col = 1; col <= kPercentileColumns; ++col) {
+      EXPECT_EQ(percentile_position(c.nboot, col), c.k[col - 1]) << "column " << col;
+    }
+  }
+}
+
+TEST(Limit, MoreThanBootmaxStops) {
+  make_job(kIndependent, 1001);
+  seedrandom(1000000000);
+  const Seeds before = current_seeds();
+  bool stopped = false;
+  const std::string out = capture_stdout([&] {
+    try {
+      bootstrap(job);
+    } catch (const RunStop&) {
+      stopped = true;
+    }
+  });
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(out, "  bootstrap parameter >BOOTMAX \n");
+  const Seeds after = current_seeds();
+  EXPECT_EQ(after.ix, before.ix);  // no sample was drawn
+  EXPECT_EQ(after.iy, before.iy);
+}
+
+TEST(Limit, BootmaxItselfRuns) {
+  make_job(kIndependent, 1000);
+  job.bootsc = 0;
+  seedrandom(1000000000);
+  std::string out;
+  EXPECT_NO_THROW(out = run_bootstrap());
+  const auto lines = lines_of(out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "  No. of bootstrap samples=  1000");
+}
+
+// Fields of a collapsed-cell row "[ i] " followed by four f9.2 fields.
+std::vector<std::string> cell_fields(const std::string& row) {
+  std::vector<std::string> f;
+  f.push_back(row.substr(0, 5));
+  for (int k = 0; k < 4; ++k) f.push_back(row.substr(5 + 10 * k, 9));
+  return f;
+}
+
+// One sample: no spread can be estimated; every standard error prints as 0
+// and both limits as the mean. Every percentile column shows the one value.
+TEST(Layout, OneSampleWithCollapseOddsRatioAndProportion) {
+  make_job(kIndependent, 1);
+  seedrandom(1000000000);
+  const auto lines = lines_of(run_bootstrap());
+  const std::vector<std::string> fixed = {
+      "",
+      "  Bootstrap percentiles for LR chi-square--------",
+      "     1%   2.5%     5%    50%    95%  97.5%    99%",
+      "  -----------------------------------------------",
+      "*percentiles",
+      "",
+      "  Bootstrap mean    S.E.   95% CL-----------",
+      "",
+      "*[ 1]",
+      "*[ 2]",
+      "*[ 3]",
+      "*[ 4]",
+      " -------------------------------------------",
+      "*logOR",
+      "*   OR",
+      " -------------------------------------------",
+      "",
+      "  [ 1]",
+      "*---------",
+      "[ 1]+[ 2]",
+      "",
+      " -------------------------------------------",
+      "",
+      "  No. of bootstrap samples=  1",
+  };
+  ASSERT_EQ(lines.size(), fixed.size());
+  for (std::size_t k = 0; k < fixed.size(); ++k) {
+    SCOPED_TRACE(k);
+    if (fixed[k] == "*percentiles") continue;  // checked below
+    if (fixed[k][0] == '*') {
+      EXPECT_EQ(lines[k].rfind(fixed[k].substr(1), 0), 0u) << lines[k];
+    } else {
+      EXPECT_EQ(lines[k], fixed[k]);
+    }
+  }
+  // (7f7.1): seven fields of 7 columns, all the same value.
+  ASSERT_EQ(lines[4].size(), 49u);
+  for (int c = 1; c < 7; ++c) EXPECT_EQ(lines[4].substr(7 * c, 7), lines[4].substr(0, 7));
+  for (int k = 8; k <= 11; ++k) {
+    SCOPED_TRACE(lines[k]);
+    ASSERT_EQ(lines[k].size(), 44u);
+    const auto f = cell_fields(lines[k]);
+    EXPECT_EQ(f[2], "      .00");
+    EXPECT_EQ(f[3], f[1]);
+    EXPECT_EQ(f[4], f[1]);
+  }
+  // logOR: mean, S.E. 0, limits at the mean; OR: three values, 11 columns apart.
+  ASSERT_EQ(lines[13].size(), 44u);
+  EXPECT_EQ(lines[13].substr(15, 9), "      .00");
+  EXPECT_EQ(lines[13].substr(25, 9), lines[13].substr(5, 9));
+  EXPECT_EQ(lines[13].substr(35, 9), lines[13].substr(5, 9));
+  ASSERT_EQ(lines[14].size(), 44u);
+  EXPECT_EQ(lines[14].substr(14, 11), std::string(11, ' '));
+  EXPECT_EQ(lines[14].substr(25, 9), lines[14].substr(5, 9));
+  EXPECT_EQ(lines[14].substr(35, 9), lines[14].substr(5, 9));
+  // The proportion: f5.3 and three f10.3.
+  ASSERT_EQ(lines[18].size(), 45u);
+  EXPECT_EQ(lines[18].substr(15, 10), "      .000");
+  EXPECT_EQ(lines[18].substr(30, 5), lines[18].substr(10, 5));
+  EXPECT_EQ(lines[18].substr(40, 5), lines[18].substr(10, 5));
+  EXPECT_EQ(job.bse[0], 0.0);
+  EXPECT_EQ(job.lorse, 0.0);
+  EXPECT_EQ(job.propse, 0.0);
+}
+
+TEST(Layout, CaseProportionAndPropPrecedence) {
+  make_job(kIndependent, 3);
+  job.iodds = 0;
+  job.iprop = 0;
+  job.icase = 1;
+  job.propij[0] = 3;
+  job.propij[1] = 4;
+  seedrandom(1000000000);
+  auto lines = lines_of(run_bootstrap());
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines[12], "");
+  EXPECT_EQ(lines[13], "2*[ 3]");
+  EXPECT_EQ(lines[14].substr(0, 12), "----------- ");
+  EXPECT_EQ(lines[15], "2*[ 3]+[ 4]");
+  EXPECT_EQ(lines[16], "");
+  EXPECT_EQ(lines[17], " -------------------------------------------");
+
+  make_job(kIndependent, 3);  // prop and case: prop only
+  job.iodds = 0;
+  job.icase = 1;
+  seedrandom(1000000000);
+  lines = lines_of(run_bootstrap());
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines[13], "  [ 1]");
+  EXPECT_EQ(lines[14].substr(0, 10), "--------- ");
+}
+
+// Without a collapse statement the collapsed table holds zeros: the percentile
+// block is followed by the odds ratio (0.5 added to the four zeros: log 1) and
+// the proportion (0 / 0 taken as 0).
+TEST(NoCollapse, ZeroTableStatistics) {
+  make_job(kIndependent, 20);
+  job.ncoll = 0;
+  job.ncell = 0;
+  std::memset(job.scatter, 0, sizeof job.scatter);
+  seedrandom(1000000000);
+  const auto lines = lines_of(run_bootstrap());
+  ASSERT_EQ(lines.size(), 17u);
+  EXPECT_EQ(lines[4].size(), 49u);
+  EXPECT_EQ(lines[5], " -------------------------------------------");
+  EXPECT_EQ(lines[6], "logOR      .00       .00       .00       .00");
+  EXPECT_EQ(lines[7], "   OR     1.00" + std::string(16, ' ') + "1.00      1.00");
+  EXPECT_EQ(lines[11], "---------  .000      .000      .000      .000");
+  EXPECT_EQ(lines[16], "  No. of bootstrap samples=  20");
+}
+
+TEST(Trace, EmRefitsPrintNoFitTrace) {
+  make_job(kIndependent, 3);
+  job.bootsc = 0;
+  job.iprint = 2;
+  job.maxem = 5;
+  seedrandom(1000000000);
+  const auto lines = lines_of(run_bootstrap());
+  EXPECT_EQ(job.maxem, 200);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], " Bootstrap fitting by EM algorithm");
+  int samples = 0;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    EXPECT_EQ(lines[k].find("Iteration"), std::string::npos) << lines[k];
+    if (lines[k].rfind(" Bootstrap sample #", 0) == 0) {
+      ++samples;
+      EXPECT_EQ(numbers_of(lines[k].substr(19)), std::vector<double>{double(samples)});
+      // The sample (list-directed, it may wrap), then a blank line.
+      std::vector<double> bobs;
+      std::size_t m = k + 1;
+      for (; m < lines.size() && !lines[m].empty(); ++m) {
+        for (double v : numbers_of(lines[m])) bobs.push_back(v);
+      }
+      EXPECT_LT(m, lines.size());
+      ASSERT_EQ(bobs.size(), 6u);
+      double sum = 0;
+      for (double v : bobs) sum += v;
+      EXPECT_EQ(sum, 300.0);
+    }
+  }
+  EXPECT_EQ(samples, 3);
+
+  make_job(kIndependent, 2);  // the EM limit is 200 at print level 0 too
+  job.bootsc = 0;
+  job.maxem = 5;
+  const auto quiet = lines_of(run_bootstrap());
+  EXPECT_EQ(job.maxem, 200);
+  EXPECT_EQ(quiet[0], "");
+}
+
+TEST(Trace, ScoringTracePerSample) {
+  make_job(kIndependent, 3);
+  job.iprint = 1;
+  seedrandom(1000000000);
+  const auto lines = lines_of(run_bootstrap());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], " Bootstrap fitting by score algorithm");
+  // Each sample block is followed by its scoring trace, before the next block.
+  std::vector<std::size_t> starts;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].rfind(" Bootstrap sample #", 0) == 0) starts.push_back(k);
+  }
+  ASSERT_EQ(starts.size(), 3u);
+  starts.push_back(lines.size());
+  for (int b = 0; b < 3; ++b) {
+    SCOPED_TRACE(b + 1);
+    int scoring = 0;
+    for (std::size_t k = starts[b]; k < starts[b + 1]; ++k) {
+      if (lines[k].rfind(" Scoring Iteration ", 0) == 0) ++scoring;
+      EXPECT_EQ(lines[k].find("EM  Iteration"), std::string::npos);
+    }
+    EXPECT_GE(scoring, 2);
+  }
+}
+
+// A well-fitting model: the table is exactly independent, so the bootstrap
+// likelihood-ratio statistic is close to chi-square with 2 df, and the
+// collapsed fitted cells behave as the delta method predicts for multinomial
+// margins (cell (1,1) = r1 c1 / n, cell (1,2+3) = r1 (n - c1) / n, with r1 and
+// c1 uncorrelated under independence). The fitted odds ratio of the collapsed
+// table is 1 in every sample; the proportion is c1 / n.
+class StatisticalSense : public ::testing::TestWithParam<int> {};
+
+TEST_P(StatisticalSense, IndependenceTable) {
+  const int nboot = 400;
+  make_job(kIndependent, nboot);
+  job.bootsc = GetParam();
+  seedrandom(1000000000);
+  const auto lines = lines_of(run_bootstrap());
+  ASSERT_GE(lines.size(), 5u);
+
+  // The printed percentiles are the sorted statistics at the table's positions.
+  std::vector<double> sorted(job.gsqb, job.gsqb + nboot);
+  std::sort(sorted.begin(), sorted.end());
+  const auto printed = numbers_of(lines[4]);
+  ASSERT_EQ(printed.size(), 7u);
+  for (int c = 1; c <= 7; ++c) {
+    EXPECT_NEAR(printed[c - 1], sorted[percentile_position(nboot, c) - 1], 0.051) << c;
+  }
+  for (int k = 0; k < nboot; ++k) EXPECT_EQ(job.gsqb[job.bidx[k] - 1], sorted[k]);
+
+  // Chi-square with 2 df: median 1.386, upper 5% point 5.99.
+  const double median = sorted[percentile_position(nboot, 4) - 1];
+  const double upper5 = sorted[percentile_position(nboot, 3) - 1];
+  EXPECT_GT(median, 0.9);
+  EXPECT_LT(median, 1.9);
+  EXPECT_GT(upper5, 4.5);
+  EXPECT_LT(upper5, 8.0);
+
+  // Fitted collapsed cells 20, 80, 40, 160.
+  EXPECT_NEAR(job.bmean[0], 20.0, 0.6);
+  EXPECT_NEAR(job.bmean[1], 80.0, 1.5);
+  EXPECT_NEAR(job.bmean[2], 40.0, 1.2);
+  EXPECT_NEAR(job.bmean[3], 160.0, 2.5);
+  EXPECT_NEAR(job.bse[0], 20.0 * std::sqrt(2.0 / 300.0 + 0.8 / 60.0), 0.2 * 2.83);
+  EXPECT_NEAR(job.bse[1], 80.0 * std::sqrt(2.0 / 300.0 + 48.0 / 57600.0), 0.2 * 6.93);
+  EXPECT_NEAR(job.lormean, 0.0, 1e-3);
+  EXPECT_LT(job.lorse, 1e-3);
+  EXPECT_NEAR(job.propmean, 0.2, 0.005);
+  EXPECT_NEAR(job.propse, std::sqrt(0.2 * 0.8 / 300.0), 0.2 * 0.0231);
+}
+
+INSTANTIATE_TEST_SUITE_P(RefitBy, StatisticalSense, ::testing::Values(1, 0),
+                         [](const auto& info) { return info.param ? "Scoring" : "EM"; });
+
+// The reference case boot_small, whose report was printed with the clock
+// frozen at 1000000000: the main fit as the job driver runs it, then the
+// bootstrap, whose report must match the reference to the byte.
+TEST(ReferenceCase, BootSmall) {
+  const std::string ref = tabfit::testing::read_file(TABFIT_SHARED_CASES "/boot_small.out");
+  const std::string head = "\n\n  Bootstrap percentiles";
+  const std::size_t from = ref.find(head);
+  const std::string tail = "  No. of bootstrap samples=  50\n";
+  const std::size_t to = ref.find(tail);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string want = ref.substr(from + 1, to + tail.size() - from - 1);
+
+  set_defaults(job);
+  const double design[8][7] = {{1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 1, 0, 0},
+                               {1, 1, 0, 1, 0, 1, 0}, {1, 1, 0, 0, 0, 0, 0},
+                               {1, 0, 1, 1, 0, 0, 1}, {1, 0, 1, 0, 0, 0, 0},
+                               {1, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}};
+  const double counts[8] = {911, 538, 44, 456, 3, 43, 2, 279};
+  const int scatter[8] = {1, 2, 1, 2, 3, 4, 3, 4};
+  job.nx = job.nj = job.nrow = 8;
+  job.npar = 7;
+  for (int i = 1; i <= 8; ++i) {
+    for (int k = 1; k <= 7; ++k) at(job.c, LDC, i, k) = design[i - 1][k - 1];
+    job.obs[i - 1] = counts[i - 1];
+    job.filter[i - 1] = i;
+  }
+  job.ncoll = 8;
+  std::memcpy(job.scatter, scatter, sizeof scatter);
+  job.iodds = 1;
+  job.iprop = 1;
+  job.nboot = 50;
+
+  std::memcpy(job.ccopy, job.c, sizeof job.c);
+  for (int i = 0; i < job.nx; ++i) job.xfit[i] = 1.0;
+  job.npar1 = job.npar + 1;
+  capture_stdout([] {
+    static fit::EmWork work;
+    int capped = 0;
+    fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.obs, job.c,
+               job.conv, work, job.xfit, job.yfit, job.ifault, job.iprint, capped);
+    for (int i = 0; i < job.nx; ++i) job.beta[i] = std::log(job.xfit[i]);
+    fit::startpar(job.ccopy, job.nrow, job.npar, job.beta, job.ifault);
+    fit::ScoreResult result;
+    fit::scorefit(job.ccopy, job.nx, job.npar, job.filter, job.nj, job.obs, job.xfit, job.yfit,
+                  job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, result);
+    report::collapsetable(job.ncoll, job.scatter, job.xfit, job.ncell, job.coll);
+  });
+  ASSERT_EQ(job.ifault, 0);
+  job.total = 0;
+  for (int i = 0; i < job.nj; ++i) {
+    job.cumtot[i] = static_cast<int>(job.total + job.obs[i]);
+    job.total = job.cumtot[i];
+  }
+  job.df = job.nj - job.rank;
+
+  seedrandom(1000000000);
+  EXPECT_EQ(run_bootstrap(), want);
+}
+
+}  // namespace
+}  // namespace tabfit::boot

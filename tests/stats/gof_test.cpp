@@ -1,0 +1,121 @@
+// Goodness-of-fit statistics: which cells take part, the doubling of the
+// likelihood ratio, the Freeman-Tukey deviate, and the printed block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "stats/gof.h"
+#include "support/capture.h"
+
+namespace tabfit::stats {
+namespace {
+
+struct Gof {
+  double xsq = -1, gsq = -1, ftsq = -1;
+};
+
+Gof run(const double* obs, const double* yfit, int nj) {
+  Gof g;
+  gofstats(obs, yfit, nj, g.xsq, g.gsq, g.ftsq);
+  return g;
+}
+
+TEST(FtDeviate, ClosedForm) {
+  // o = e = 1: 1 + sqrt(2) - sqrt(5).
+  EXPECT_NEAR(ftdeviate(1.0, 1.0), 0.178146, 1e-6);
+  // An empty cell: 1 - sqrt(4e + 1).
+  EXPECT_DOUBLE_EQ(ftdeviate(0.0, 2.0), -2.0);
+  EXPECT_DOUBLE_EQ(ftdeviate(0.0, 0.0), 0.0);
+  EXPECT_DOUBLE_EQ(ftdeviate(4.0, 6.0), 2.0 + std::sqrt(5.0) - std::sqrt(25.0));
+}
+
+TEST(GofStats, TwoCellsByHand) {
+  const double obs[] = {10.0, 20.0};
+  const double fit[] = {15.0, 15.0};
+  const Gof g = run(obs, fit, 2);
+  EXPECT_DOUBLE_EQ(g.xsq, 50.0 / 15.0);
+  EXPECT_DOUBLE_EQ(g.gsq, 2.0 * (10.0 * std::log(10.0 / 15.0) + 20.0 * std::log(20.0 / 15.0)));
+  const double d1 = std::sqrt(10.0) + std::sqrt(11.0) - std::sqrt(61.0);
+  const double d2 = std::sqrt(20.0) + std::sqrt(21.0) - std::sqrt(61.0);
+  EXPECT_DOUBLE_EQ(g.ftsq, d1 * d1 + d2 * d2);
+}
+
+TEST(GofStats, ExactFitLeavesOnlyTheFreemanTukeyTerm) {
+  const double obs[] = {1.0};
+  const Gof g = run(obs, obs, 1);
+  EXPECT_EQ(g.xsq, 0.0);
+  EXPECT_EQ(g.gsq, 0.0);
+  EXPECT_NEAR(g.ftsq, 0.0317, 1e-4);
+}
+
+TEST(GofStats, CellsWithoutFittedCountTakeNoPart) {
+  // The first three cells have fitted counts at or below 1e-5 and add nothing,
+  // whatever their observed counts; the last one is the reference cell.
+  const double obs[] = {5.0, 0.0, 3.0, 4.0};
+  const double fit[] = {1e-5, 0.0, -2.0, 2.0};
+  const Gof g = run(obs, fit, 4);
+  const Gof ref = run(obs + 3, fit + 3, 1);
+  EXPECT_EQ(g.xsq, ref.xsq);
+  EXPECT_EQ(g.gsq, ref.gsq);
+  EXPECT_EQ(g.ftsq, ref.ftsq);
+  EXPECT_DOUBLE_EQ(ref.xsq, 2.0);
+  EXPECT_DOUBLE_EQ(ref.gsq, 8.0 * std::log(2.0));
+
+  // Just above the tolerance the cell counts.
+  const double obs2[] = {1.0};
+  const double fit2[] = {2e-5};
+  const Gof g2 = run(obs2, fit2, 1);
+  EXPECT_NEAR(g2.xsq, (1.0 - 2e-5) * (1.0 - 2e-5) / 2e-5, 1e-6);
+  EXPECT_GT(g2.gsq, 0.0);
+}
+
+TEST(GofStats, EmptyObservedCellAddsNothingToTheLikelihoodRatio) {
+  // o = 0, e = 2: xsq gains e, ftsq (1 - sqrt(9))^2 = 4, gsq nothing; an
+  // observed count at or below 1e-5 is an empty cell for gsq only.
+  const double obs[] = {0.0, 1e-5};
+  const double fit[] = {2.0, 1.0};
+  const Gof g = run(obs, fit, 2);
+  EXPECT_EQ(g.gsq, 0.0);
+  EXPECT_DOUBLE_EQ(g.xsq, 2.0 + (1e-5 - 1.0) * (1e-5 - 1.0) / 1.0);
+  const double d2 = std::sqrt(1e-5) + std::sqrt(1.0 + 1e-5) - std::sqrt(5.0);
+  EXPECT_DOUBLE_EQ(g.ftsq, 4.0 + d2 * d2);
+}
+
+TEST(GofStats, NoCells) {
+  const double none[] = {0.0};
+  const Gof g = run(none, none, 0);
+  EXPECT_EQ(g.xsq, 0.0);
+  EXPECT_EQ(g.gsq, 0.0);
+  EXPECT_EQ(g.ftsq, 0.0);
+}
+
+std::string printed(int df, double xsq, double gsq, double ftsq) {
+  return testing::capture_stdout([&] { printgof(df, xsq, gsq, ftsq); });
+}
+
+TEST(PrintGof, Block) {
+  // gsq 5.991 on 2 df is the 5% point; xsq 0 gives P 1; 600 is beyond the
+  // series and gives P 0. f7.2 and f4.2 write no leading zero.
+  EXPECT_EQ(printed(2, 0.0, 5.991, 600.0),
+            "\n"
+            "   Gibbs Chi-square =    5.99 P= .05\n"
+            " Pearson Chi-square =     .00 P=1.00\n"
+            "     F-T Chi-square =  600.00 P= .00\n"
+            "                 df =    2\n");
+}
+
+TEST(PrintGof, SaturatedAndNegativeDfAndWideValues) {
+  // df 0 or below gives P 1.00; a statistic of 10000 or more fills f7.2 with
+  // asterisks; a negative df is printed as it is.
+  EXPECT_EQ(printed(0, 0.5, 12345.678, 3.0),
+            "\n"
+            "   Gibbs Chi-square = ******* P=1.00\n"
+            " Pearson Chi-square =     .50 P=1.00\n"
+            "     F-T Chi-square =    3.00 P=1.00\n"
+            "                 df =    0\n");
+  EXPECT_EQ(printed(-3, 1.0, 1.0, 1.0).substr(1 + 37 * 3), "                 df =   -3\n");
+}
+
+}  // namespace
+}  // namespace tabfit::stats
