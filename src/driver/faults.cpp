@@ -30,12 +30,12 @@ void print_fault(int ifault) {
   }
 }
 
-void report_ipf_cap(int steps) {
-  (void)steps;
+void report_ipf_cap(int capped) {
+  (void)capped;
   io::Formatted("(1x,a,i7,a)")
       .lit(" Note: IPF stopped after")
       .i(fit::kMaxIpfSweeps)
-      .lit(" sweeps without converging");
+      .lit(" sweeps in all without converging");
 }
 
 void report_score_cap(int iterations) {

@@ -8,8 +8,8 @@ namespace tabfit::driver {
 // The records of fault code ifault (1..5); other codes write nothing.
 void print_fault(int ifault);
 
-// The IPF sweeps of `steps` maximisation steps were cut at their bound.
-void report_ipf_cap(int steps);
+// The bound on the IPF sweeps of the EM fit ended it (emfit's ipf_capped).
+void report_ipf_cap(int capped);
 
 // Scoring ended at its iteration bound without converging.
 void report_score_cap(int iterations);

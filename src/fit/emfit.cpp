@@ -1,8 +1,8 @@
 #include "fit/emfit.h"
 
-#include <climits>
 #include <cmath>
 
+#include "fit/ipfsweep.h"
 #include "io/record.h"
 
 namespace tabfit::fit {
@@ -24,27 +24,13 @@ void trace_table(const double* xfit, int nx) {
   io::Formatted("(10(f7.1,1x))").dbls(xfit, nx);
 }
 
-// One IPF sweep: every column in turn, its current margin taken from xfit as
-// already adjusted for the columns before it in this sweep.
-void ipf_sweep(int nx, int ncol, double* c, EmWork& w, double* xfit) {
-  for (int k = 1; k <= ncol; ++k) {
-    double cm = 0.0;
-    for (int i = 1; i <= nx; ++i) cm += cel(c, i, k) * xfit[i - 1];
-    w.cmarg[k - 1] = cm;
-    if (!(cm > kTol)) continue;
-    const double ratio = w.tmarg[k - 1] / cm;
-    for (int i = 1; i <= nx; ++i) {
-      const double cik = cel(c, i, k);
-      if (cik > kTol) xfit[i - 1] = xfit[i - 1] * std::pow(ratio, cik);
-    }
-  }
-}
+SweepKind sweep_kind = SweepKind::cheap;
 
 }  // namespace
 
 void emfit(int& maxem, int nx_in, int nj_in, int npar_in, int npar1_in, const int* filter,
            const double* obs, double* c, double conv, EmWork& w, double* xfit, double* yfit,
-           int& ifault, int iprint, int& ipf_capped) {
+           int& ifault, int iprint, int& ipf_capped, EmCounts* counts) {
   // Sizes beyond the storage are cut to it, so that nothing is read or written
   // outside the arrays.
   const int nx = clamp(nx_in, 0, kCells);
@@ -53,6 +39,7 @@ void emfit(int& maxem, int nx_in, int nj_in, int npar_in, int npar1_in, const in
   const int npar1 = clamp(npar1_in, 1, kColumns);
 
   ipf_capped = 0;
+  if (counts != nullptr) *counts = EmCounts{};
   if (maxem == 0) maxem = 1;
 
   ifault = 1;
@@ -111,9 +98,18 @@ void emfit(int& maxem, int nx_in, int nj_in, int npar_in, int npar1_in, const in
     for (int i = 1; i <= nx; ++i) cel(c, i, npar1) = 1.0 - w.rowsum[i - 1];
   }
 
+  const bool cheap = sweep_kind == SweepKind::cheap;
+  if (cheap) ipf_plan(nx, ncol, c);
+
+  // The sweeps of all maximisation steps together are bounded (conv at or
+  // below 0 need never be met): a step that reaches the bound ends there, and
+  // so does the EM loop, after the E step that makes yfit match the returned
+  // xfit. Every step makes at least one sweep, so nem stays within the bound.
   int nem = 0;
+  int nsweeps = 0;
   for (;;) {
     ++nem;
+    if (counts != nullptr) counts->nem = nem;
     for (int j = 0; j < nj; ++j) yfit[j] = 0.0;
     for (int i = 0; i < nx; ++i) yfit[filter[i] - 1] += xfit[i];
 
@@ -130,7 +126,11 @@ void emfit(int& maxem, int nx_in, int nj_in, int npar_in, int npar1_in, const in
       w.yold[j] = yfit[j];
     }
     if (converged) return;
-    if (nem > maxem || nem == INT_MAX) return;
+    if (nem > maxem) return;
+    if (nsweeps >= kMaxIpfSweeps) {  // the step before was cut, or no sweep is left
+      ipf_capped = 1;
+      return;
+    }
 
     // E step: the complete table expected from the observed one.
     for (int i = 0; i < nx; ++i) {
@@ -147,13 +147,18 @@ void emfit(int& maxem, int nx_in, int nj_in, int npar_in, int npar1_in, const in
       w.tmarg[k - 1] = t;
     }
 
-    // M step: IPF sweeps until no cell moves by more than conv, or until the
-    // bound on the sweeps (conv at or below 0 need never be met).
+    // M step: IPF sweeps until no cell moves by more than conv.
     int nipf = 0;
     for (;;) {
       ++nipf;
+      ++nsweeps;
+      if (counts != nullptr) counts->nsweeps = nsweeps;
       for (int i = 0; i < nx; ++i) w.xold[i] = xfit[i];
-      ipf_sweep(nx, ncol, c, w, xfit);
+      if (cheap) {
+        ipf_sweep_cheap(c, w.tmarg, w.cmarg, w.xold, xfit);
+      } else {
+        ipf_sweep_literal(nx, ncol, c, w.tmarg, w.cmarg, xfit);
+      }
       if (iprint >= 2) {
         io::Formatted("(a,i3)").lit(" IPF Iteration ").i(nipf);
         trace_table(xfit, nx);
@@ -168,12 +173,14 @@ void emfit(int& maxem, int nx_in, int nj_in, int npar_in, int npar1_in, const in
         }
       }
       if (swept) break;
-      if (nipf >= kMaxIpfSweeps) {
-        ++ipf_capped;
+      if (nsweeps >= kMaxIpfSweeps) {
+        ipf_capped = 1;
         break;
       }
     }
   }
 }
+
+void select_sweeps(SweepKind kind) { sweep_kind = kind; }
 
 }  // namespace tabfit::fit

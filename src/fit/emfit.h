@@ -9,8 +9,12 @@
 //   ifault: 0 success, 1 a filter element outside 1..nj (nothing changed),
 //   2 every row sum of the shifted c at or below 1e-5.
 //   Tolerance 1e-5 on design values, margins and fitted counts; conv only in
-//   the two convergence tests. The IPF sweeps of one maximisation step stop
-//   after kMaxIpfSweeps; ipf_capped counts the steps cut short that way.
+//   the two convergence tests. The IPF sweeps of all maximisation steps of one
+//   call together stop at kMaxIpfSweeps: the step that reaches the bound
+//   unconverged ends there, and so does the EM loop, after the E step that
+//   makes yfit the sums of the returned xfit. ipf_capped out: 1 when the bound
+//   ended the fit that way (or left no sweep for a further step), else 0.
+//   counts, when given, receives the EM iterations begun and the sweeps made.
 //   Prints the scaling, EM and (iprint >= 2) IPF trace when iprint >= 1.
 #ifndef TABFIT_FIT_EMFIT_H
 #define TABFIT_FIT_EMFIT_H
@@ -29,9 +33,22 @@ struct EmWork {
   double cmarg[101];    // current margin of each design column
 };
 
+struct EmCounts {
+  int nem = 0;      // EM iterations begun: the EM blocks of the trace
+  int nsweeps = 0;  // IPF sweeps in all maximisation steps
+};
+
 void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter,
            const double* obs, double* c, double conv, EmWork& work, double* xfit,
-           double* yfit, int& ifault, int iprint, int& ipf_capped);
+           double* yfit, int& ifault, int iprint, int& ipf_capped,
+           EmCounts* counts = nullptr);
+
+// The IPF sweep that emfit runs from now on. Both kinds give the same bits;
+// the literal one, which raises a ratio to a power for every cell of every
+// column, is the reference for tests and benchmarks. The program never
+// changes the default, the cheap one.
+enum class SweepKind { cheap, literal };
+void select_sweeps(SweepKind kind);
 
 }  // namespace tabfit::fit
 

@@ -1,7 +1,7 @@
 // emfit: the worked 2 x 3 table (fit, preparation of c, EM count, trace),
 // a second call on the prepared matrix, the faults, an incomplete table
-// against its likelihood equations and an independent fit, the bound on the
-// IPF sweeps, NaN counts, and a problem of the full size.
+// against its likelihood equations and an independent fit, the total bound on
+// the IPF sweeps, NaN counts, and a problem of the full size.
 #include "fit/emfit.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,10 @@
 
 namespace {
 
+using tabfit::fit::EmCounts;
 using tabfit::fit::EmWork;
 using tabfit::fit::emfit;
+using tabfit::fit::kMaxIpfSweeps;
 using tabfit::testing::capture_stdout;
 
 const double kConv = static_cast<double>(0.001f);
@@ -36,13 +38,13 @@ struct Problem {
 
   double& at(int i, int k) { return c[(k - 1) * 100 + (i - 1)]; }
 
-  void run() {
+  void run(EmCounts* counts = nullptr) {
     emfit(maxem, nx, nj, npar, npar + 1, filter.data(), obs.data(), c.data(), conv, work,
-          xfit.data(), yfit.data(), ifault, iprint, capped);
+          xfit.data(), yfit.data(), ifault, iprint, capped, counts);
   }
-  std::string run_traced(int level) {
+  std::string run_traced(int level, EmCounts* counts = nullptr) {
     iprint = level;
-    return capture_stdout([this] { run(); });
+    return capture_stdout([this, counts] { run(counts); });
   }
 };
 
@@ -252,27 +254,49 @@ TEST(EmfitIncomplete, AboFitSatisfiesTheLikelihoodEquations) {
   }
 }
 
-TEST(EmfitBounds, SweepsEndAtTheBound) {
-  struct Case {
-    double conv;
-    int maxem, capped;
-  } cases[] = {{-1.0, 1, 1}, {-1.0, 2, 2}};
-  for (const Case& t : cases) {
+// The bound holds for the sweeps of all maximisation steps of one call
+// together. With conv never met the first step takes them all, whatever
+// maxem allows; the EM loop then ends with the E step of the returned xfit.
+TEST(EmfitBounds, SweepsEndAtTheTotalBound) {
+  for (int maxem : {1, 5, 200}) {
     Problem p = worked_2x3();
-    p.conv = t.conv;
-    p.maxem = t.maxem;
-    p.run();
+    p.conv = -1.0;
+    p.maxem = maxem;
+    EmCounts counts;
+    const std::string out = p.run_traced(1, &counts);
     EXPECT_EQ(p.ifault, 0);
-    EXPECT_EQ(p.capped, t.capped) << "maxem " << t.maxem;
-    EXPECT_NEAR(p.xfit[0], 60.0 * 50.0 / 140.0, 0.01);
+    EXPECT_EQ(p.capped, 1) << "maxem " << maxem;
+    EXPECT_EQ(counts.nsweeps, kMaxIpfSweeps);
+    EXPECT_EQ(counts.nem, 2);
+    EXPECT_EQ(count_of(out, " EM  Iteration "), 2);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(p.yfit[i], p.xfit[i]) << "cell " << i + 1;
+    const double row[2] = {60, 80}, col[3] = {50, 45, 45};
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_NEAR(p.xfit[i], row[i / 3] * col[i % 3] / 140.0, 1e-9) << "cell " << i + 1;
+    }
   }
-  // conv 0 ends too, by convergence or at the bound.
-  Problem p = worked_2x3();
-  p.conv = 0.0;
-  p.maxem = 3;
+}
+
+TEST(EmfitBounds, CappedIncompleteFitReturnsTheSumsOfItsTable) {
+  Problem p = abo();
+  p.conv = -1.0;
   p.run();
   EXPECT_EQ(p.ifault, 0);
-  EXPECT_LE(p.capped, 3);
+  EXPECT_EQ(p.capped, 1);
+  double y[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 9; ++i) y[p.filter[i] - 1] += p.xfit[i];
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(p.yfit[j], y[j]) << "observed cell " << j + 1;
+}
+
+TEST(EmfitBounds, ConvZeroEnds) {
+  Problem p = worked_2x3();
+  p.conv = 0.0;
+  p.maxem = 200;
+  EmCounts counts;
+  p.run(&counts);
+  EXPECT_EQ(p.ifault, 0);
+  EXPECT_LE(counts.nsweeps, kMaxIpfSweeps);
+  EXPECT_EQ(p.capped, counts.nsweeps == kMaxIpfSweeps ? 1 : 0);
   EXPECT_NEAR(p.xfit[5], 80.0 * 45.0 / 140.0, 1e-6);
 }
 
