@@ -1,6 +1,7 @@
 #include "fit/ginv.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "fit/svd.h"
 
@@ -20,6 +21,35 @@ double machine_epsilon() {
     sum = 1.0 + e;
   }
   return 2.0 * e;
+}
+
+// Column i of the inverse: col(j) = sum over k = 1..rank, in increasing order,
+// of v(j, k) u(i, k) / s(k) (the product first, then the division, then the
+// addition), from col(j) = 0. ui points at u(i, 1); the columns of u and v
+// have leading dimension ld. Two elements at a time, each lane with the same
+// operations in the same order as one element alone.
+void accumulate(double* col, const double* ui, const double* v, const double* s, int ld, int p,
+                int rank) {
+  using Pair = double __attribute__((vector_size(16)));
+  int j = 0;
+  for (; j + 2 <= p; j += 2) {
+    Pair sum;
+    std::memcpy(&sum, col + j, sizeof sum);
+    for (int k = 0; k < rank; ++k) {
+      const double uik = ui[k * ld];
+      const Pair u2 = {uik, uik};
+      const Pair s2 = {s[k], s[k]};
+      Pair vk;
+      std::memcpy(&vk, v + k * ld + j, sizeof vk);
+      sum = sum + (vk * u2) / s2;
+    }
+    std::memcpy(col + j, &sum, sizeof sum);
+  }
+  for (; j < p; ++j) {
+    double sum = col[j];
+    for (int k = 0; k < rank; ++k) sum = sum + (v[k * ld + j] * ui[k * ld]) / s[k];
+    col[j] = sum;
+  }
 }
 
 }  // namespace
@@ -52,17 +82,9 @@ void svdinv(int ld, int n, int p, double* x, double* xinv, SvdWork& w, int& rank
   // the first one at or below tol ends the sum).
   const int kmax = std::min(n, p);
   int k = 0;
-  while (k < kmax && w.s[k] > tol) {
-    const double sk = w.s[k];
-    const double* uk = w.u + k * ld;
-    const double* vk = w.v + k * ld;
-    for (int i = 0; i < n; ++i) {
-      double* col = xinv + i * ld;
-      for (int j = 0; j < p; ++j) col[j] = col[j] + (vk[j] * uk[i]) / sk;
-    }
-    ++k;
-  }
+  while (k < kmax && w.s[k] > tol) ++k;
   rank = k;
+  for (int i = 0; i < n; ++i) accumulate(xinv + i * ld, w.u + i, w.v, w.s, ld, p, rank);
 }
 
 void ginv(int n, double* a, int& rank, int& ifault) {

@@ -9,6 +9,14 @@
 //   converged out: false when the limit ended the iteration.
 //   ifault: 3 when an inversion fails (never cleared); 1 when a filter element
 //   lies outside 1..nj (nothing computed). Prints the trace when iprint >= 1.
+//
+// The products of an iteration with the filter matrix F, its transpose and
+// W = diag(mu) can be evaluated in two ways that give the same bits: the
+// literal evaluation forms every matrix in full and multiplies them out; the
+// structured one (the default) adds only the terms that are not exact zeros,
+// in the same order, and inverts the diagonal matrices F'F and F'WF directly.
+// The literal one is the reference for the tests and the benchmarks; the
+// program never changes the default.
 #ifndef TABFIT_FIT_SCOREFIT_H
 #define TABFIT_FIT_SCOREFIT_H
 
@@ -24,6 +32,10 @@ struct ScoreResult {
 void scorefit(const double* c, int nx, int npar, const int* filter, int nj, const double* obs,
               double* xfit, double* yfit, double* beta, double* cov, int& rank, double conv,
               int& ifault, int iprint, ScoreResult& result);
+
+// The evaluation that scorefit uses from now on.
+enum class ScoreEvaluation { structured, literal };
+void select_score_evaluation(ScoreEvaluation evaluation);
 
 // P = X Y for an m x k and a k x n matrix (compact, by columns); each element
 // accumulated from 0.0 over the inner index in increasing order. P must not

@@ -12,10 +12,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tabfit::fit {
 
 namespace {
+
+// The updates of the level-1 BLAS routines daxpy and drot (unit strides),
+// which the decomposition spends most of its time in: element by element the
+// operations of the reference routines, in their order (daxpy returns at once
+// for da = 0, as the reference routine does), two elements at a time.
+using Pair = double __attribute__((vector_size(16)));
+
+// y = y + da x for n elements.
+void axpy(int n, double da, const double* x, double* y) {
+  if (n <= 0 || da == 0.0) return;
+  const Pair d2 = {da, da};
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    Pair xv, yv;
+    std::memcpy(&xv, x + i, sizeof xv);
+    std::memcpy(&yv, y + i, sizeof yv);
+    yv = yv + d2 * xv;
+    std::memcpy(y + i, &yv, sizeof yv);
+  }
+  for (; i < n; ++i) y[i] = y[i] + da * x[i];
+}
+
+// The plane rotation (x, y) = (c x + s y, c y - s x) of n element pairs.
+void rot(int n, double* x, double* y, double c, double s) {
+  const Pair c2 = {c, c};
+  const Pair s2 = {s, s};
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    Pair xv, yv;
+    std::memcpy(&xv, x + i, sizeof xv);
+    std::memcpy(&yv, y + i, sizeof yv);
+    const Pair t = c2 * xv + s2 * yv;
+    yv = c2 * yv - s2 * xv;
+    std::memcpy(x + i, &t, sizeof t);
+    std::memcpy(y + i, &yv, sizeof yv);
+  }
+  for (; i < n; ++i) {
+    const double t = c * x[i] + s * y[i];
+    y[i] = c * y[i] - s * x[i];
+    x[i] = t;
+  }
+}
 
 // Fortran's dsign: |a| with the sign of b.
 double dsign(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
@@ -83,7 +126,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
         if (l <= nct && S(l) != 0.0) {  // 30
           // Apply the transformation.
           t = -cblas_ddot(n - l + 1, &X(l, l), 1, &X(l, j), 1) / X(l, l);
-          cblas_daxpy(n - l + 1, t, &X(l, l), 1, &X(l, j), 1);
+          axpy(n - l + 1, t, &X(l, l), &X(l, j));
         }
         // The l-th row of x into e, for the row transformation that follows.
         E(j) = X(l, j);
@@ -106,10 +149,10 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
         // Apply the transformation.
         for (int i = lp1; i <= n; ++i) WORK(i) = 0.0;  // 90
         for (int j = lp1; j <= p; ++j) {                // 100
-          cblas_daxpy(n - l, E(j), &X(lp1, j), 1, &WORK(lp1), 1);
+          axpy(n - l, E(j), &X(lp1, j), &WORK(lp1));
         }
         for (int j = lp1; j <= p; ++j) {  // 110
-          cblas_daxpy(n - l, -E(j) / E(lp1), &WORK(lp1), 1, &X(lp1, j), 1);
+          axpy(n - l, -E(j) / E(lp1), &WORK(lp1), &X(lp1, j));
         }
       }
       if (wantv) {  // 140
@@ -142,7 +185,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
         const int lp1 = l + 1;
         for (int j = lp1; j <= ncu; ++j) {  // 210 (skipped to 220 when ncu < lp1)
           t = -cblas_ddot(n - l + 1, &U(l, l), 1, &U(l, j), 1) / U(l, l);
-          cblas_daxpy(n - l + 1, t, &U(l, l), 1, &U(l, j), 1);
+          axpy(n - l + 1, t, &U(l, l), &U(l, j));
         }
         cblas_dscal(n - l + 1, -1.0, &U(l, l), 1);
         U(l, l) = 1.0 + U(l, l);
@@ -163,7 +206,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
       if (l <= nrt && E(l) != 0.0) {  // 320
         for (int j = lp1; j <= p; ++j) {  // 310
           t = -cblas_ddot(p - l, &V(lp1, l), 1, &V(lp1, j), 1) / V(lp1, l);
-          cblas_daxpy(p - l, t, &V(lp1, l), 1, &V(lp1, j), 1);
+          axpy(p - l, t, &V(lp1, l), &V(lp1, j));
         }
       }
       for (int i = 1; i <= p; ++i) V(i, l) = 0.0;  // 330
@@ -231,6 +274,20 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
     }  // 480
     l = l + 1;
 
+    // A NaN in the bidiagonal matrix (overflow in the sweeps, or in the
+    // input) makes every negligibility test fail; the deflations of cases 1
+    // and 2, which count no sweep, would then repeat for ever. Such a matrix
+    // does not converge: flag the singular value and return. Finite values
+    // never take this exit.
+    if (kase == 1 || kase == 2) {
+      bool nan = false;
+      for (int i = 1; i <= m; ++i) nan = nan || std::isnan(S(i)) || std::isnan(E(i));
+      if (nan) {
+        info = m;
+        break;  // to 620
+      }
+    }
+
     // Perform the task indicated by kase.
     switch (kase) {
       case 1: {  // 490: deflate negligible s(m)
@@ -248,7 +305,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
             f = -sn * E(k - 1);
             E(k - 1) = cs * E(k - 1);
           }
-          if (wantv) cblas_drot(p, &V(1, k), 1, &V(1, m), 1, cs, sn);
+          if (wantv) rot(p, &V(1, k), &V(1, m), cs, sn);
         }
         break;  // to 610
       }
@@ -263,7 +320,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
           S(k) = t1;
           f = -sn * E(k);
           E(k) = cs * E(k);
-          if (wantu) cblas_drot(n, &U(1, k), 1, &U(1, l - 1), 1, cs, sn);
+          if (wantu) rot(n, &U(1, k), &U(1, l - 1), cs, sn);
         }
         break;  // to 610
       }
@@ -298,14 +355,14 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
           E(k) = cs * E(k) - sn * S(k);
           g = sn * S(k + 1);
           S(k + 1) = cs * S(k + 1);
-          if (wantv) cblas_drot(p, &V(1, k), 1, &V(1, k + 1), 1, cs, sn);
+          if (wantv) rot(p, &V(1, k), &V(1, k + 1), cs, sn);
           cblas_drotg(&f, &g, &cs, &sn);
           S(k) = f;
           f = cs * E(k) + sn * S(k + 1);
           S(k + 1) = -sn * E(k) + cs * S(k + 1);
           g = sn * E(k + 1);
           E(k + 1) = cs * E(k + 1);
-          if (wantu && k < n) cblas_drot(n, &U(1, k), 1, &U(1, k + 1), 1, cs, sn);
+          if (wantu && k < n) rot(n, &U(1, k), &U(1, k + 1), cs, sn);
         }
         E(m - 1) = f;
         iter = iter + 1;

@@ -1,0 +1,96 @@
+// The stages of the fit of a benchmark problem, as the job driver runs them:
+// EM/IPF from a fitted table of ones, the starting values from its logarithms,
+// and Fisher scoring; and the scoring working storage made ready for single
+// iterations.
+#ifndef TABFIT_BENCH_FITTING_H
+#define TABFIT_BENCH_FITTING_H
+
+#include <cmath>
+#include <cstring>
+
+#include "fit/emfit.h"
+#include "fit/scorefit.h"
+#include "fit/scorefit_work.h"
+#include "fit/startpar.h"
+#include "problems.h"
+
+namespace tabfit::bench {
+
+constexpr double kConv = static_cast<double>(0.001f);  // the default criterion
+
+// Everything a fit writes.
+struct FitState {
+  double c[kLd * kCols];
+  double ccopy[kLd * kCols];
+  double xfit[100];
+  double yfit[100];
+  double beta[100];
+  double cov[100 * 100];
+  int rank = 0;
+  int ifault = 0;
+  fit::EmWork em;
+};
+
+// EM/IPF (one EM iteration, the default) on a fresh copy of the design.
+inline void em_stage(const Problem& p, FitState& f) {
+  std::memcpy(f.c, p.c, sizeof f.c);
+  for (int i = 0; i < p.nx; ++i) f.xfit[i] = 1.0;
+  int maxem = 0;
+  int capped = 0;
+  f.ifault = 0;
+  fit::emfit(maxem, p.nx, p.nj, p.npar, p.npar + 1, p.filter, p.obs, f.c, kConv, f.em, f.xfit,
+             f.yfit, f.ifault, 0, capped);
+}
+
+// Starting values from the EM fit.
+inline void start_stage(const Problem& p, FitState& f) {
+  std::memcpy(f.ccopy, p.c, sizeof f.ccopy);
+  for (int i = 0; i < p.nx; ++i) f.beta[i] = std::log(f.xfit[i]);
+  fit::startpar(f.ccopy, p.nx, p.npar, f.beta, f.ifault);
+}
+
+inline fit::ScoreResult score_stage(const Problem& p, FitState& f) {
+  fit::ScoreResult r;
+  fit::scorefit(f.ccopy, p.nx, p.npar, p.filter, p.nj, p.obs, f.xfit, f.yfit, f.beta, f.cov,
+                f.rank, kConv, f.ifault, 0, r);
+  return r;
+}
+
+inline void whole_fit(const Problem& p, FitState& f) {
+  em_stage(p, f);
+  start_stage(p, f);
+  score_stage(p, f);
+}
+
+// The scoring storage as scorefit leaves it before its first update, at the
+// starting values in beta: one update after another then repeats the same
+// iteration.
+inline void ready_iteration(const Problem& p, const double* beta, bool literal) {
+  fit::scoring::Work& wk = fit::scoring::work;
+  for (int k = 0; k < p.npar; ++k) wk.bcur[k] = beta[k];
+  for (int j = 0; j < p.nj; ++j) wk.y[j] = p.obs[j];
+  for (int k = 0; k < p.npar; ++k) {
+    for (int i = 0; i < p.nx; ++i) wk.c[k * p.nx + i] = p.c[k * kLd + i];
+  }
+  int rank = 0;
+  if (literal) {
+    fit::scoring::literal_setup(wk, p.nx, p.nj, p.filter, rank);
+    fit::scoring::literal_fitted(wk, p.nx, p.npar);
+  } else {
+    fit::scoring::structured_setup(wk, p.nx, p.nj, p.npar, p.filter, rank);
+    fit::scoring::structured_fitted(wk, p.nx, p.npar);
+  }
+}
+
+inline void one_iteration(const Problem& p, bool literal, int& rank, int& ifault) {
+  fit::scoring::Work& wk = fit::scoring::work;
+  if (literal) {
+    fit::scoring::literal_update(wk, p.nx, p.nj, p.npar, rank, ifault);
+  } else {
+    fit::scoring::structured_update(wk, p.nx, p.nj, p.npar, p.filter, rank, ifault);
+  }
+}
+
+}  // namespace tabfit::bench
+
+#endif

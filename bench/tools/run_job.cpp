@@ -1,0 +1,45 @@
+// tabfit-bench-run [--literal] [--fixed-clock | --clock=SECONDS]: the
+// program, for the benchmarks only. It runs one job from standard input
+// exactly as tabfit does, optionally with the literal evaluation of the
+// scoring products and with the clock frozen at 1000000000 s or at SECONDS (so
+// that the bootstrap's random stream repeats and two reports can be compared
+// byte for byte). The product binary reads no arguments; this one exists so
+// that the product needs no switch.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "driver/jobdata.h"
+#include "driver/runjob.h"
+#include "fit/scorefit.h"
+
+namespace {
+
+long frozen = 1000000000L;
+
+long system_clock() { return static_cast<long>(std::time(nullptr)); }
+long fixed_clock() { return frozen; }
+
+tabfit::JobData job;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tabfit::driver::Clock clock = system_clock;
+  for (int a = 1; a < argc; ++a) {
+    if (std::strcmp(argv[a], "--literal") == 0) {
+      tabfit::fit::select_score_evaluation(tabfit::fit::ScoreEvaluation::literal);
+    } else if (std::strcmp(argv[a], "--fixed-clock") == 0) {
+      clock = fixed_clock;
+    } else if (std::strncmp(argv[a], "--clock=", 8) == 0) {
+      frozen = std::atol(argv[a] + 8);
+      clock = fixed_clock;
+    } else {
+      std::fprintf(stderr,
+                   "usage: tabfit-bench-run [--literal] [--fixed-clock | --clock=SECONDS] < job\n");
+      return 2;
+    }
+  }
+  return tabfit::driver::runjob(job, clock);
+}

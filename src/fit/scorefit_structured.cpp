@@ -1,0 +1,278 @@
+// The structured evaluation of the scoring products. F is a 0/1 matrix with
+// one 1 in each row, W = diag(mu) and the inverses of F'F and F'WF are
+// diagonal, so most terms of the literal products are exact zeros. Here only
+// the other terms are added, each rounded as the literal product rounds it and
+// in the same order of accumulation, so every value kept is the literal one:
+//   - a sum that starts from 0.0 never becomes -0.0 (in round-to-nearest x + y
+//     is -0.0 only when both are -0.0), and adding +-0.0 to it changes nothing;
+//     a lone product is therefore stored as 0.0 + x, which turns -0.0 into the
+//     +0.0 that the literal sum gives;
+//   - a left-out term is an exact zero times a finite value only where every
+//     factor it would meet is finite (0 * inf and 0 * NaN are NaN), and a NaN's
+//     sign and payload depend on the order in which the compiled code takes
+//     the operands. So this evaluation works on finite values only: a
+//     non-finite design value or count makes the whole call literal, a
+//     non-finite or extreme mu, fitted total or S makes the pass literal, and a
+//     later stage whose results are not all finite (an overflow) is done again
+//     by the literal code from the same, bit-identical, inputs;
+//   - the inverse of a diagonal matrix is formed directly only where the
+//     decomposition gives those same bits: every diagonal element 0 or a normal
+//     value between 2^-1000 and 2^1000 (the identity test compares it with ginv
+//     bit for bit).
+// Rows of S and columns of (inverse information) S' depend only on the
+// observed cell; each is computed once per observed cell, by the same
+// operations as for every complete cell of that observed cell.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "fit/ginv.h"
+#include "fit/scorefit.h"
+#include "fit/scorefit_work.h"
+
+namespace tabfit::fit::scoring {
+
+namespace {
+
+// Diagonal elements that the decomposition turns into exactly 1/d: normal
+// values far from overflow and underflow, whose reciprocals and norms are
+// formed without loss.
+constexpr double kDirectLow = 0x1p-1000;
+constexpr double kDirectHigh = 0x1p1000;
+
+StructuredCounts counts;
+
+bool all_finite(const double* v, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(v[i])) return false;
+  }
+  return true;
+}
+
+// out(k) = out(k) + x(k) s for k = 1..n: two elements at a time, each lane with
+// the same operations as one element alone.
+void add_scaled(double* __restrict out, const double* __restrict x, double s, int n) {
+  using Pair = double __attribute__((vector_size(16)));
+  const Pair s2 = {s, s};
+  int k = 0;
+  for (; k + 2 <= n; k += 2) {
+    Pair o, v;
+    std::memcpy(&o, out + k, sizeof o);
+    std::memcpy(&v, x + k, sizeof v);
+    o = o + v * s2;
+    std::memcpy(out + k, &o, sizeof o);
+  }
+  for (; k < n; ++k) out[k] = out[k] + x[k] * s;
+}
+
+// The pass handed to the literal evaluation, which needs the filter matrix.
+void literal_pass(Work& wk, int nx, int nj, int npar, const int* filter, int& rank,
+                  int& ifault) {
+  ++counts.literal_updates;
+  if (!wk.filter_built) build_filter(wk, nx, nj, filter);
+  literal_update(wk, nx, nj, npar, rank, ifault);
+}
+
+// S in full (nx x npar) and S' (npar x nx), for the literal stages.
+void full_s(Work& wk, int nx, int nj, int npar) {
+  for (int k = 0; k < npar; ++k) {
+    const double* scol = wk.srow + k * nj;
+    for (int i = 0; i < nx; ++i) wk.s[k * nx + i] = scol[wk.cell[i]];
+  }
+}
+
+void full_st(Work& wk, int nx, int nj, int npar) {
+  for (int i = 0; i < nx; ++i) {
+    const double* srow = wk.srow + wk.cell[i];
+    for (int k = 0; k < npar; ++k) wk.st[i * npar + k] = srow[k * nj];
+  }
+}
+
+// finf = T S over the complete cells in increasing order; T (in t) and S
+// finite, so a zero of S leaves out a zero term.
+void information(Work& wk, int nx, int nj, int npar) {
+  for (int kp = 0; kp < npar; ++kp) {
+    double* __restrict out = wk.finf + kp * npar;
+    const double* scol = wk.srow + kp * nj;
+    for (int k = 0; k < npar; ++k) out[k] = 0.0;
+    for (int i = 0; i < nx; ++i) {
+      const double s = scol[wk.cell[i]];
+      if (s == 0.0) continue;
+      add_scaled(out, wk.t + i * npar, s, npar);
+    }
+  }
+}
+
+// bnew = bcur - ((inverse information) S') (mu - ystar), the inverse finite.
+void step(Work& wk, int nx, int nj, int npar) {
+  // One column of (inverse information) S' per observed cell, summed over the
+  // parameters in increasing order; a zero of S leaves out a zero term.
+  for (int j = 0; j < nj; ++j) {
+    double* __restrict out = wk.tcol + j * npar;
+    for (int k = 0; k < npar; ++k) out[k] = 0.0;
+    for (int l = 0; l < npar; ++l) {
+      const double s = wk.srow[l * nj + j];
+      if (s == 0.0) continue;
+      add_scaled(out, wk.finf + l * npar, s, npar);
+    }
+  }
+  // bstep over the complete cells in increasing order.
+  mlin(wk.resid, wk.mu, wk.ystar, nx, 1, 1.0, -1.0);
+  for (int k = 0; k < npar; ++k) wk.bstep[k] = 0.0;
+  for (int i = 0; i < nx; ++i) {
+    add_scaled(wk.bstep, wk.tcol + wk.cell[i] * npar, wk.resid[i], npar);
+  }
+  mlin(wk.bnew, wk.bcur, wk.bstep, npar, 1, 1.0, -1.0);
+}
+
+}  // namespace
+
+StructuredCounts& structured_counts() { return counts; }
+
+bool diagonal_ginv_direct(int n, const double* d) {
+  for (int j = 0; j < n; ++j) {
+    const double v = d[j];
+    if (!(v == 0.0 || (v >= kDirectLow && v <= kDirectHigh))) return false;
+  }
+  return true;
+}
+
+int diagonal_ginv(int n, const double* d, double* g) {
+  if (n <= 0) return 0;
+  // The singular values are the diagonal elements; the tolerance is eps times
+  // the largest, and the test strict, as in ginv.
+  double dmax = d[0];
+  for (int j = 1; j < n; ++j) {
+    if (d[j] > dmax) dmax = d[j];
+  }
+  const double tol = std::numeric_limits<double>::epsilon() * dmax;
+  int rank = 0;
+  for (int j = 0; j < n; ++j) {
+    if (d[j] > tol) {
+      g[j] = 1.0 / d[j];
+      ++rank;
+    } else {
+      g[j] = 0.0;
+    }
+  }
+  return rank;
+}
+
+bool structured_setup(Work& wk, int nx, int nj, int npar, const int* filter, int& rank) {
+  ++counts.calls;
+  wk.filter_built = false;
+  wk.literal_call = !all_finite(wk.y, nj);
+  for (int k = 0; k < npar && !wk.literal_call; ++k) {
+    wk.literal_call = !all_finite(wk.c + k * nx, nx);
+  }
+  for (int i = 0; i < nx; ++i) wk.cell[i] = filter[i] - 1;
+
+  // F'F: the number of complete cells of each observed cell.
+  for (int j = 0; j < nj; ++j) wk.mtot[j] = 0.0;
+  for (int i = 0; i < nx; ++i) wk.mtot[wk.cell[i]] = wk.mtot[wk.cell[i]] + 1.0;
+  if (wk.literal_call || !diagonal_ginv_direct(nj, wk.mtot)) {
+    wk.literal_call = true;
+    ++counts.literal_calls;
+    return literal_setup(wk, nx, nj, filter, rank);
+  }
+  rank = diagonal_ginv(nj, wk.mtot, wk.gdiag);
+  // ystar(i) = y(j) / n(j) for j = filter(i).
+  for (int i = 0; i < nx; ++i) {
+    const int j = wk.cell[i];
+    wk.ystar[i] = 0.0 + wk.gdiag[j] * wk.y[j];
+  }
+  return true;
+}
+
+void structured_fitted(Work& wk, int nx, int npar) {
+  if (wk.literal_call || !all_finite(wk.bcur, npar)) {
+    ++counts.literal_fitted;
+    literal_fitted(wk, nx, npar);
+    return;
+  }
+  // C bcur with each sum over the parameters in increasing order, as mmul
+  // takes it.
+  for (int i = 0; i < nx; ++i) wk.mu[i] = 0.0;
+  for (int k = 0; k < npar; ++k) {
+    add_scaled(wk.mu, wk.c + k * nx, wk.bcur[k], nx);
+  }
+  if (!all_finite(wk.mu, nx)) {
+    ++counts.literal_fitted;
+    literal_fitted(wk, nx, npar);
+    return;
+  }
+  for (int i = 0; i < nx; ++i) wk.mu[i] = std::exp(wk.mu[i]);
+}
+
+void structured_update(Work& wk, int nx, int nj, int npar, const int* filter, int& rank,
+                       int& ifault) {
+  if (wk.literal_call || !all_finite(wk.mu, nx)) {
+    literal_pass(wk, nx, nj, npar, filter, rank, ifault);
+    return;
+  }
+  const int* cell = wk.cell;
+
+  // F'WF is diagonal with the fitted observed totals m(j), each summed over
+  // its complete cells in increasing order.
+  for (int j = 0; j < nj; ++j) wk.mtot[j] = 0.0;
+  for (int i = 0; i < nx; ++i) wk.mtot[cell[i]] = wk.mtot[cell[i]] + wk.mu[i];
+  if (!diagonal_ginv_direct(nj, wk.mtot)) {
+    literal_pass(wk, nx, nj, npar, filter, rank, ifault);
+    return;
+  }
+  const int grank = diagonal_ginv(nj, wk.mtot, wk.gdiag);
+
+  // H = F G, Q = H F' and R = Q W: R(i', i) = g(j) mu(i) when i' and i both
+  // fall in observed cell j, else 0. S = R C: row i' of S is the sum over the
+  // complete cells i of its observed cell, in increasing order, of
+  // R(i', i) C(i, k).
+  for (int i = 0; i < nx; ++i) wk.rw[i] = 0.0 + wk.gdiag[cell[i]] * wk.mu[i];
+  for (int k = 0; k < npar; ++k) {
+    double* __restrict out = wk.srow + k * nj;
+    const double* col = wk.c + k * nx;
+    for (int j = 0; j < nj; ++j) out[j] = 0.0;
+    for (int i = 0; i < nx; ++i) out[cell[i]] = out[cell[i]] + wk.rw[i] * col[i];
+  }
+  if (!all_finite(wk.srow, nj * npar)) {
+    literal_pass(wk, nx, nj, npar, filter, rank, ifault);
+    return;
+  }
+  ++counts.updates;
+  rank = grank;
+
+  // T = S'W: T(k, i) = S(i, k) mu(i), a product of finite values (it may
+  // overflow, never give a NaN).
+  for (int i = 0; i < nx; ++i) {
+    const double m = wk.mu[i];
+    const double* srow = wk.srow + cell[i];
+    double* __restrict out = wk.t + i * npar;
+    for (int k = 0; k < npar; ++k) out[k] = 0.0 + srow[k * nj] * m;
+  }
+
+  // The information matrix T S and its generalized inverse.
+  bool done = false;
+  if (all_finite(wk.t, npar * nx)) {
+    information(wk, nx, nj, npar);
+    done = all_finite(wk.finf, npar * npar);
+  }
+  if (!done) {
+    ++counts.literal_information;
+    full_s(wk, nx, nj, npar);
+    literal_information(wk, nx, npar);
+  }
+  ginv(npar, wk.finf, rank, ifault);
+
+  // The step and the new parameters.
+  done = false;
+  if (all_finite(wk.finf, npar * npar)) {
+    step(wk, nx, nj, npar);
+    done = all_finite(wk.bstep, npar);
+  }
+  if (!done) {
+    ++counts.literal_step;
+    full_st(wk, nx, nj, npar);
+    literal_step(wk, nx, npar);
+  }
+}
+
+}  // namespace tabfit::fit::scoring
