@@ -1,7 +1,8 @@
-// tabfit-bench-run [--literal] [--fixed-clock | --clock=SECONDS]: the
-// program, for the benchmarks only. It runs one job from standard input
-// exactly as tabfit does, optionally with the literal evaluation of the
-// scoring products and with the clock frozen at 1000000000 s or at SECONDS (so
+// tabfit-bench-run [--literal | --literal-scoring | --literal-sweeps]
+// [--fixed-clock | --clock=SECONDS]: the program, for the benchmarks only. It
+// runs one job from standard input exactly as tabfit does, optionally with the
+// literal evaluation (of the scoring products and of the IPF sweeps, or of one
+// of them) and with the clock frozen at 1000000000 s or at SECONDS (so
 // that the bootstrap's random stream repeats and two reports can be compared
 // byte for byte). The product binary reads no arguments; this one exists so
 // that the product needs no switch.
@@ -12,6 +13,7 @@
 
 #include "driver/jobdata.h"
 #include "driver/runjob.h"
+#include "fit/emfit.h"
 #include "fit/scorefit.h"
 
 namespace {
@@ -28,8 +30,15 @@ tabfit::JobData job;
 int main(int argc, char** argv) {
   tabfit::driver::Clock clock = system_clock;
   for (int a = 1; a < argc; ++a) {
-    if (std::strcmp(argv[a], "--literal") == 0) {
+    const bool both = std::strcmp(argv[a], "--literal") == 0;
+    if (both || std::strcmp(argv[a], "--literal-scoring") == 0) {
       tabfit::fit::select_score_evaluation(tabfit::fit::ScoreEvaluation::literal);
+    }
+    if (both || std::strcmp(argv[a], "--literal-sweeps") == 0) {
+      tabfit::fit::select_sweeps(tabfit::fit::SweepKind::literal);
+    }
+    if (both || std::strncmp(argv[a], "--literal-", 10) == 0) {
+      continue;
     } else if (std::strcmp(argv[a], "--fixed-clock") == 0) {
       clock = fixed_clock;
     } else if (std::strncmp(argv[a], "--clock=", 8) == 0) {
@@ -37,7 +46,8 @@ int main(int argc, char** argv) {
       clock = fixed_clock;
     } else {
       std::fprintf(stderr,
-                   "usage: tabfit-bench-run [--literal] [--fixed-clock | --clock=SECONDS] < job\n");
+                   "usage: tabfit-bench-run [--literal | --literal-scoring | --literal-sweeps]"
+                   " [--fixed-clock | --clock=SECONDS] < job\n");
       return 2;
     }
   }
