@@ -99,7 +99,8 @@ void fit_summary(JobData& job) {
     job.total = job.cumtot[i];
   }
   job.df = job.nj - job.rank;
-  float mean = static_cast<float>(job.total) / static_cast<float>(job.nj);
+  // A job of no observed cells (scoring alone after "data 0") has no mean: 0.
+  float mean = job.nj > 0 ? static_cast<float>(job.total) / static_cast<float>(job.nj) : 0.0f;
   io::Formatted("(1x,a,i6/1x,a,f9.2/)")
       .lit(" Total of cell counts    = ")
       .i(job.total)
@@ -119,6 +120,20 @@ void reports(JobData& job) {
     report::collapsetable(job.ncoll, job.scatter, job.xfit, job.ncell, job.coll);
     report::oddspropreport(job.coll, job.iodds, job.oddscell, job.iprop, job.icase, job.propij);
   }
+}
+
+// Every bootstrap sample draws `total` times; past this many draws in all the
+// bootstrap would run for hours (a total near 2^31 takes minutes per sample).
+constexpr double kMaxBootDraws = 1e10;
+
+void bootstrap_if_bounded(JobData& job) {
+  if (job.nboot <= BOOTMAX &&
+      static_cast<double>(job.total) * static_cast<double>(job.nboot) > kMaxBootDraws) {
+    io::Formatted("(1x,a)").lit(
+        " Note: bootstrap not run: samples times total of counts above 1e10");
+    return;
+  }
+  boot::bootstrap(job);
 }
 
 void run(JobData& job, Clock clock) {
@@ -142,7 +157,7 @@ void run(JobData& job, Clock clock) {
   } else if (fit(job)) {
     fit_summary(job);
     reports(job);
-    if (job.nboot != 0) boot::bootstrap(job);
+    if (job.nboot != 0) bootstrap_if_bounded(job);
   }
   timereport(job.tstart, clock);
 }

@@ -1,6 +1,8 @@
 #include "input/statements.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "driver/runstop.h"
@@ -49,6 +51,12 @@ struct Statement {
       throw InputError{std::string(name) + " statement: word " + std::to_string(n) + " '" +
                        text(n) + "' is not an integer"};
     }
+    // libf2c gives the smallest int for a value beyond the 32-bit range; a word
+    // of 10 characters cannot hold that value itself.
+    if (v == std::numeric_limits<int>::min()) {
+      throw InputError{std::string(name) + " statement: word " + std::to_string(n) + " '" +
+                       text(n) + "' is outside the integer range"};
+    }
     return v;
   }
 
@@ -61,14 +69,23 @@ struct Statement {
     return v;
   }
 
-  // A count or cell number outside the job's storage: the statement is refused
-  // in the manner of a syntax error, naming the value and its limit.
-  [[noreturn]] void refuse(const char* what, int value, const char* limit) const {
+  // A value the job cannot hold or use: the statement is refused in the manner
+  // of a syntax error, naming the value (or what it is) and its limit.
+  [[noreturn]] void refuse(const std::string& subject, const char* limit) const {
     io::List().lit(" ERROR: Value out of range in input ");
-    std::string msg = " Problem is -->" + std::string(word(1), kWordLength) + "<-- " + what + " " +
-                      std::to_string(value) + ", " + limit;
+    std::string msg =
+        " Problem is -->" + std::string(word(1), kWordLength) + "<-- " + subject + ", " + limit;
     io::List().chars(msg.data(), static_cast<int>(msg.size()));
     throw RunStop{};
+  }
+
+  [[noreturn]] void refuse(const char* what, int value, const char* limit) const {
+    refuse(std::string(what) + " " + std::to_string(value), limit);
+  }
+
+  // The text of word n as typed, for a refused real.
+  [[noreturn]] void refuse_word(const char* what, int n, const char* limit) const {
+    refuse(std::string(what) + " " + text(n), limit);
   }
 
   void check_count(const char* what, int value, int most) const {
@@ -80,6 +97,27 @@ struct Statement {
     if (value < 1 || value > MAXCELL) refuse(what, value, "must lie in 1..100");
   }
 };
+
+// The largest total of the counts: the job keeps it as a 32-bit integer.
+constexpr double kMaxTotal = 2147483647.0;
+
+// Counts must be finite and not negative, and their running total, truncated
+// as the fit summary keeps it, must stay within the 32-bit total.
+void check_counts(const Statement& st, const double* v, int n) {
+  double total = 0.0;
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(v[i])) st.refuse("count of cell", i + 1, "must be a finite number");
+    if (v[i] < 0.0) st.refuse("count of cell", i + 1, "must not be negative");
+    total = std::trunc(total + v[i]);
+    if (total > kMaxTotal) st.refuse("total of counts", "must not exceed 2147483647");
+  }
+}
+
+void check_finite(const Statement& st, const double* v, int n, const char* what) {
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(v[i])) st.refuse(what, i + 1, "must be a finite number");
+  }
+}
 
 [[noreturn]] void ended(const Statement& st, int wanted, int got) {
   throw InputError{std::string(st.name) + " statement: expected " + std::to_string(wanted) +
@@ -101,6 +139,14 @@ void read_ints(const Statement& st, int* v, int n) {
   if (r.status == io::ReadStatus::bad) {
     throw InputError{std::string(st.name) + " statement: expected " + std::to_string(n) +
                      " integers, value " + std::to_string(r.count + 1) + " is not an integer"};
+  }
+  // A value beyond the 32-bit range reads as the smallest int, which has no
+  // meaning as a column, cell or filter element.
+  for (int k = 0; k < n; ++k) {
+    if (v[k] == std::numeric_limits<int>::min()) {
+      throw InputError{std::string(st.name) + " statement: value " + std::to_string(k + 1) +
+                       " is outside the integer range"};
+    }
   }
 }
 
@@ -128,6 +174,14 @@ void model(Statement& st, JobData& job) {
     io::Formatted("(13(f4.1,1x))").dbls(values + (i - 1) * p, p);
   }
   io::blank();
+  // An infinite design value (1e999 reads as one) would turn the whole fit into
+  // values that are not numbers.
+  for (int i = 0; i < r * p; ++i) {
+    if (!std::isfinite(values[i])) {
+      st.refuse("row " + std::to_string(i / p + 1) + " column " + std::to_string(i % p + 1),
+                "must be a finite number");
+    }
+  }
 }
 
 void labels(Statement& st, JobData& job) {
@@ -159,19 +213,31 @@ void data(Statement& st, JobData& job) {
   read_reals(st, job.obs, n);
   io::Formatted("(f8.0)").dbls(job.obs, n);
   io::blank();
+  check_counts(st, job.obs, n);
 }
 
 void au(Statement& st, JobData& job) {
   st.name = "au";
   // The constant is held in single precision: 0.1 adds 0.10000000149011612.
   const double x = static_cast<double>(static_cast<float>(st.real(2)));
-  for (int i = 0; i < job.nj; ++i) job.obs[i] += x;
+  if (!std::isfinite(x)) st.refuse_word("constant", 2, "too large");
+  double sums[MAXCELL];
+  for (int i = 0; i < job.nj; ++i) {
+    sums[i] = job.obs[i] + x;
+    if (sums[i] < 0.0) {
+      const std::string limit = "makes cell " + std::to_string(i + 1) + " negative";
+      st.refuse("constant " + st.text(2), limit.c_str());
+    }
+  }
+  check_counts(st, sums, job.nj);
+  for (int i = 0; i < job.nj; ++i) job.obs[i] = sums[i];
 }
 
 void start(Statement& st, JobData& job) {
   st.name = "start";
   read_reals(st, job.beta, job.npar);
   io::List().dbls(job.beta, job.npar);
+  check_finite(st, job.beta, job.npar, "value");
 }
 
 void select(Statement& st, JobData& job) {
@@ -223,7 +289,12 @@ void boot(Statement& st, JobData& job) {
 
 void conv(Statement& st, JobData& job) {
   st.name = "conv";
-  job.conv = st.real(2);
+  const double v = st.real(2);
+  // A negative criterion can never be met; 0 is allowed (the fits end at their
+  // iteration bounds).
+  if (!std::isfinite(v)) st.refuse_word("criterion", 2, "must be a finite number");
+  if (v < 0.0) st.refuse_word("criterion", 2, "must not be negative");
+  job.conv = v;
 }
 
 void proportion_cells(Statement& st, JobData& job) {

@@ -21,6 +21,10 @@ struct InputFilter {
   bool pending_cr = false;  // a CR held back until the next byte is known
   bool at_line_start = true;
   bool source_done = false;
+  // While libf2c parses list-directed values, a byte above 127 reaches it as
+  // '?': its character classes cover only 0..127, and a higher byte would be
+  // looked up outside them (with a result that changes from run to run).
+  bool list_mode = false;
   char raw[4096];
   std::size_t raw_len = 0;
   std::size_t raw_pos = 0;
@@ -75,6 +79,7 @@ struct InputFilter {
         pending_cr = true;
         continue;
       }
+      if (list_mode && ch > 127) ch = '?';
       buf[n++] = static_cast<char>(ch);
       at_line_start = (ch == '\n');
     }
@@ -115,6 +120,7 @@ ReadStatus status_of(integer code) {
 // number read before a failure is known.
 ListRead read_list(ftnint type, char* base, int item_size, int n) {
   cilist c = input_control(nullptr);
+  filter.list_mode = true;
   integer code = s_rsle(&c);
   int count = 0;
   ftnint one = 1;
@@ -123,12 +129,17 @@ ListRead read_list(ftnint type, char* base, int item_size, int n) {
     if (code == 0) ++count;
   }
   if (code == 0) code = e_rsle();
+  filter.list_mode = false;
   // An empty list at the end of input is no error: there was nothing to read.
   if (n == 0 && code < 0) code = 0;
   return ListRead{status_of(code), count};
 }
 
 bool read_field(ftnint type, const char* field, int len, char* out, int item_size) {
+  // libf2c's character classes cover only 0..127 (see InputFilter::list_mode).
+  for (int k = 0; k < len; ++k) {
+    if (static_cast<unsigned char>(field[k]) > 127) return false;
+  }
   icilist c{};
   c.icierr = 1;
   c.iciunit = const_cast<char*>(field);
@@ -151,6 +162,9 @@ void attach_standard_input() {
   fns.read = filter_read;
   FILE* f = fopencookie(nullptr, "r", fns);
   if (f != nullptr) {
+    // Unbuffered, so that the filter hands over each byte just when libf2c
+    // reads it and knows whether a list-directed read is in progress.
+    setvbuf(f, nullptr, _IONBF, 0);
     stdin = f;
     attached = true;
   }
@@ -198,6 +212,7 @@ void set_input(const std::string& text) {
   filter.pending_cr = false;
   filter.at_line_start = true;
   filter.source_done = false;
+  filter.list_mode = false;
   clearerr(stdin);
 }
 
