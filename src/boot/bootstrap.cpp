@@ -34,6 +34,16 @@ constexpr float kPercentileFactor[kPercentileColumns] = {0.99f, 0.975f, 0.95f, 0
 // Working storage of the EM refits.
 fit::EmWork emwork;
 
+// Sum over the samples, in order, of (v(b) - mean) squared.
+double squared_deviations(const double* v, int nboot, double mean) {
+  double ssq = 0.0;
+  for (int b = 0; b < nboot; ++b) {
+    const double dev = v[b] - mean;
+    ssq += dev * dev;
+  }
+  return ssq;
+}
+
 // Sum of squared deviations divided by nboot - 1, then its square root. One
 // sample gives no spread: the standard error is 0 then.
 double standard_error(double ssq, int nboot) {
@@ -269,30 +279,15 @@ void bootstrap(JobData& job) {
   const double n = static_cast<double>(nboot);
   for (int i = 1; i <= ncell; ++i) {
     job.bmean[i - 1] /= n;
-    double ssq = 0.0;
-    for (int b = 1; b <= nboot; ++b) {
-      const double dev = job.bcoll[(i - 1) * BOOTMAX + (b - 1)] - job.bmean[i - 1];
-      ssq += dev * dev;
-    }
-    job.bse[i - 1] = ssq;
+    job.bse[i - 1] = squared_deviations(job.bcoll + (i - 1) * BOOTMAX, nboot, job.bmean[i - 1]);
   }
   if (job.iodds != 0) {
     job.lormean /= n;
-    double ssq = 0.0;
-    for (int b = 0; b < nboot; ++b) {
-      const double dev = job.lorb[b] - job.lormean;
-      ssq += dev * dev;
-    }
-    job.lorse = ssq;
+    job.lorse = squared_deviations(job.lorb, nboot, job.lormean);
   }
   if (want_prop) {
     job.propmean /= n;
-    double ssq = 0.0;
-    for (int b = 0; b < nboot; ++b) {
-      const double dev = job.propb[b] - job.propmean;
-      ssq += dev * dev;
-    }
-    job.propse = ssq;
+    job.propse = squared_deviations(job.propb, nboot, job.propmean);
   }
 
   print_percentiles(job);

@@ -4,14 +4,8 @@
 // parameters without a finite estimate; one of them traced), run with the
 // clock frozen, must give the same report to the byte under the literal and
 // the structured evaluation.
-#include <dirent.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,52 +23,15 @@ long fixed_clock() { return 1000000000L; }
 
 tabfit::JobData job;
 
-struct Report {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
+using Report = tabfit::testing::RunResult;
 
 // The job in a child process (the run ends the record layer's units, and a
 // stop ends the run), with the given evaluation.
 Report run_job(const std::string& script, ScoreEvaluation evaluation) {
-  char in_name[] = "/tmp/tabfit-eval-in-XXXXXX";
-  char out_name[] = "/tmp/tabfit-eval-out-XXXXXX";
-  char err_name[] = "/tmp/tabfit-eval-err-XXXXXX";
-  const int in_fd = mkstemp(in_name);
-  const int out_fd = mkstemp(out_name);
-  const int err_fd = mkstemp(err_name);
-  Report r;
-  if (in_fd < 0 || out_fd < 0 || err_fd < 0 ||
-      write(in_fd, script.data(), script.size()) != static_cast<ssize_t>(script.size())) {
-    ADD_FAILURE() << "cannot write the temporary files";
-    return r;
-  }
-  lseek(in_fd, 0, SEEK_SET);
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in_fd, 0);
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
+  return tabfit::testing::run_in_child(script, [&] {
     tabfit::fit::select_score_evaluation(evaluation);
-    const int status = tabfit::driver::runjob(job, fixed_clock);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(status);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  close(in_fd);
-  close(out_fd);
-  close(err_fd);
-  r.out = read_file(out_name);
-  r.err = read_file(err_name);
-  unlink(in_name);
-  unlink(out_name);
-  unlink(err_name);
-  return r;
+    return tabfit::driver::runjob(job, fixed_clock);
+  });
 }
 
 void expect_same_reports(const std::string& script, const std::string& what) {
@@ -91,15 +48,10 @@ std::vector<std::string> job_scripts() {
   std::vector<std::string> paths;
   for (const std::string& dir :
        {std::string(TABFIT_SOURCE_DIR) + "/tests/cases", std::string(TABFIT_SHARED_CASES)}) {
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) continue;
-    while (dirent* e = readdir(d)) {
-      const std::string f = e->d_name;
-      if (f.size() > 4 && f.compare(f.size() - 4, 4, ".tab") == 0) paths.push_back(dir + "/" + f);
+    for (const std::string& name : tabfit::testing::job_names(dir)) {
+      paths.push_back(dir + "/" + name + ".tab");
     }
-    closedir(d);
   }
-  std::sort(paths.begin(), paths.end());
   return paths;
 }
 

@@ -8,7 +8,6 @@
 // digit, or within an explicit "tol X" (plus that half unit) for the
 // bootstrap's sampling figures. The program runs with its clock frozen, so
 // the bootstrap's samples are the same on every run.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,20 +26,7 @@ namespace {
 
 const std::string kExamples = std::string(TABFIT_SOURCE_DIR) + "/examples";
 
-std::vector<std::string> example_names() {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(kExamples.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string f = e->d_name;
-      if (f.size() > 4 && f.compare(f.size() - 4, 4, ".tab") == 0) {
-        names.push_back(f.substr(0, f.size() - 4));
-      }
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> example_names() { return job_names(kExamples); }
 
 std::vector<std::string> split(const std::string& s) {
   std::istringstream in(s);

@@ -3,7 +3,6 @@
 // the expected report after masking the date, the build note and the elapsed
 // time. NAME.exit holds the exit status where it is not 0; NAME.err, where it
 // exists, the exact standard error.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,18 +24,7 @@ std::vector<GoldenCase> find_cases() {
   std::vector<GoldenCase> cases;
   for (const std::string& dir :
        {std::string(TABFIT_SOURCE_DIR) + "/tests/cases", std::string(TABFIT_SHARED_CASES)}) {
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) continue;
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-      std::string f = e->d_name;
-      if (f.size() > 4 && f.compare(f.size() - 4, 4, ".tab") == 0) {
-        names.push_back(f.substr(0, f.size() - 4));
-      }
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    for (const auto& n : names) cases.push_back({dir, n});
+    for (const std::string& name : job_names(dir)) cases.push_back({dir, name});
   }
   return cases;
 }

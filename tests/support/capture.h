@@ -3,15 +3,18 @@
 #ifndef TABFIT_TESTS_SUPPORT_CAPTURE_H
 #define TABFIT_TESTS_SUPPORT_CAPTURE_H
 
-#include <unistd.h>
+#include <dirent.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tabfit::testing {
 
@@ -47,26 +50,32 @@ struct RunResult {
   int status = -1;  // exit status, or 128 + signal
 };
 
-// Runs binary with script on its standard input.
-inline RunResult run_program(const std::string& binary, const std::string& script) {
+// Runs body in a child process with script on its standard input and its
+// standard output and error captured; body's result is the exit status.
+inline RunResult run_in_child(const std::string& script, const std::function<int()>& body) {
   char in_name[] = "/tmp/tabfit-in-XXXXXX";
   char out_name[] = "/tmp/tabfit-out-XXXXXX";
   char err_name[] = "/tmp/tabfit-err-XXXXXX";
   int in_fd = mkstemp(in_name);
   int out_fd = mkstemp(out_name);
   int err_fd = mkstemp(err_name);
-  if (write(in_fd, script.data(), script.size()) != static_cast<ssize_t>(script.size())) {
+  if (in_fd < 0 || out_fd < 0 || err_fd < 0 ||
+      write(in_fd, script.data(), script.size()) != static_cast<ssize_t>(script.size())) {
     std::abort();
   }
   lseek(in_fd, 0, SEEK_SET);
   RunResult r;
+  std::fflush(stdout);
+  std::fflush(stderr);
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in_fd, 0);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    const int status = body();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
   }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
@@ -80,6 +89,31 @@ inline RunResult run_program(const std::string& binary, const std::string& scrip
   unlink(out_name);
   unlink(err_name);
   return r;
+}
+
+// Runs binary with script on its standard input.
+inline RunResult run_program(const std::string& binary, const std::string& script) {
+  return run_in_child(script, [&] {
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    return 127;
+  });
+}
+
+// The names (without ".tab") of the job scripts in dir, sorted; none when dir
+// does not exist.
+inline std::vector<std::string> job_names(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string f = e->d_name;
+      if (f.size() > 4 && f.compare(f.size() - 4, 4, ".tab") == 0) {
+        names.push_back(f.substr(0, f.size() - 4));
+      }
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // Masks the lines of a report that depend on the run: the date, the build
