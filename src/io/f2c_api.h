@@ -39,6 +39,19 @@ constexpr ftnint kChar = 9;
 constexpr ftnint kStdin = 5;  // Fortran units
 constexpr ftnint kStdout = 6;
 
+// The control block of one sequential statement on unit (format null for
+// list-directed). Errors and the end of file are returned as codes, never
+// reported by libf2c itself, which would abort.
+inline cilist control(ftnint unit, const char* format) {
+  cilist c{};
+  c.cierr = 1;
+  c.ciunit = unit;
+  c.ciend = 1;
+  c.cifmt = const_cast<char*>(format);
+  c.cirec = 0;
+  return c;
+}
+
 }  // namespace tabfit::io::f2c
 
 #endif

@@ -101,16 +101,6 @@ bool attached = false;
 
 ssize_t filter_read(void*, char* buf, std::size_t size) { return filter.fill(buf, size); }
 
-cilist input_control(const char* format) {
-  cilist c{};
-  c.cierr = 1;
-  c.ciunit = f2c::kStdin;
-  c.ciend = 1;
-  c.cifmt = const_cast<char*>(format);
-  c.cirec = 0;
-  return c;
-}
-
 ReadStatus status_of(integer code) {
   if (code == 0) return ReadStatus::ok;
   return code < 0 ? ReadStatus::end : ReadStatus::bad;
@@ -119,7 +109,7 @@ ReadStatus status_of(integer code) {
 // One list-directed read of n items of one type, item by item, so that the
 // number read before a failure is known.
 ListRead read_list(ftnint type, char* base, int item_size, int n) {
-  cilist c = input_control(nullptr);
+  cilist c = f2c::control(f2c::kStdin, nullptr);
   filter.list_mode = true;
   integer code = s_rsle(&c);
   int count = 0;
@@ -171,7 +161,7 @@ void attach_standard_input() {
 }
 
 ReadStatus read_line(char (&line)[kLineLength]) {
-  cilist c = input_control("(a128)");
+  cilist c = f2c::control(f2c::kStdin, "(a128)");
   ftnint one = 1;
   integer code = s_rsfe(&c);
   if (code == 0) code = do_fio(&one, line, kLineLength);

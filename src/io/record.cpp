@@ -4,24 +4,8 @@
 
 namespace tabfit::io {
 
-namespace {
-
-// Errors are returned, never reported by libf2c itself (which would abort);
-// a failed write leaves nothing to recover, so the record is simply ended.
-cilist output_control(const char* format) {
-  cilist c{};
-  c.cierr = 1;
-  c.ciunit = f2c::kStdout;
-  c.ciend = 1;
-  c.cifmt = const_cast<char*>(format);
-  c.cirec = 0;
-  return c;
-}
-
-}  // namespace
-
 Formatted::Formatted(const char* format) {
-  cilist c = output_control(format);
+  cilist c = f2c::control(f2c::kStdout, format);
   status_ = s_wsfe(&c);
 }
 
@@ -57,7 +41,7 @@ Formatted& Formatted::dbls(const double* v, int n) {
 }
 
 List::List() {
-  cilist c = output_control(nullptr);
+  cilist c = f2c::control(f2c::kStdout, nullptr);
   status_ = s_wsle(&c);
 }
 
