@@ -18,6 +18,9 @@ constexpr int kFourierTerms = 13;
 
 double chisqtail(double x, int n) {
   if (n <= 0) return 1.0;
+  // A statistic that is not a number has no tail: the series below would
+  // never reach its cutoff.
+  if (std::isnan(x)) return x;
   // x = 0 is a perfect fit; a negative x can only come from rounding in a
   // nearly perfect one, and is taken as 0.
   if (x <= 0.0) return 1.0;

@@ -79,6 +79,15 @@ TEST(ChiSquareTail, NoDegreesOfFreedomOrNoStatisticGiveOne) {
   }
 }
 
+TEST(ChiSquareTail, NotANumberEndsAndGivesNotANumber) {
+  // Its terms never fall below the cutoff, so the series must not be entered.
+  for (int n : {1, 2, 7, 100}) {
+    EXPECT_TRUE(std::isnan(chisqtail(std::nan(""), n))) << n;
+  }
+  EXPECT_EQ(chisqtail(std::nan(""), 0), 1.0);
+  EXPECT_EQ(chisqtail(HUGE_VAL, 3), 0.0);
+}
+
 TEST(ChiSquareTail, FiveHundredIsTheLastValueOfTheSeries) {
   // At 500 the series still runs (over a thousand terms, no overflow up to 100
   // degrees of freedom) and leaves only rounding: with one degree of freedom a
