@@ -167,7 +167,12 @@ void model(Statement& st, JobData& job) {
   job.nrow = r;
   job.npar = p;
   // The matrix comes row by row: one list-directed read of r times p values.
+  // A value the read leaves out (a null value or one after a slash) keeps the
+  // element of c it would have replaced.
   static double values[MAXCELL * MAXPAR];
+  for (int i = 1; i <= r; ++i) {
+    for (int j = 1; j <= p; ++j) values[(i - 1) * p + (j - 1)] = at(job.c, LDC, i, j);
+  }
   read_reals(st, values, r * p);
   for (int i = 1; i <= r; ++i) {
     for (int j = 1; j <= p; ++j) at(job.c, LDC, i, j) = values[(i - 1) * p + (j - 1)];

@@ -167,6 +167,26 @@ TEST(Model, ReadsRowByRowOverAnyLinesAndEchoes) {
   EXPECT_NE(p.out.find("\n 1.0  2.0  3.0\n 4.0  5.0  6.0\n\n"), std::string::npos);
 }
 
+TEST(Model, ValuesLeftOutOfTheReadKeepTheDesign) {
+  // A slash ends the read: c(2,1) keeps 3 from the first matrix.
+  Parsed p = parse("model 2 2\n1 2\n3 4\nmodel 2 1\n5 /\n");
+  ASSERT_EQ(p.ending, Ending::normal);
+  EXPECT_EQ(at(p.job->c, LDC, 1, 1), 5.0);
+  EXPECT_EQ(at(p.job->c, LDC, 2, 1), 3.0);
+  EXPECT_EQ(at(p.job->c, LDC, 1, 2), 2.0);
+  EXPECT_NE(p.out.find(" \n 5.0\n 3.0\n\n"), std::string::npos) << p.out;
+
+  // After a select the design is no longer the matrix as it was read: the
+  // null value keeps the selected c(1,2) = 1.
+  p = parse("model 2 2\n1 2 3 4\nselect 2\n2 1\nmodel 2 2\n9,,8 7\n");
+  ASSERT_EQ(p.ending, Ending::normal);
+  EXPECT_EQ(at(p.job->c, LDC, 1, 1), 9.0);
+  EXPECT_EQ(at(p.job->c, LDC, 1, 2), 1.0);
+  EXPECT_EQ(at(p.job->c, LDC, 2, 1), 8.0);
+  EXPECT_EQ(at(p.job->c, LDC, 2, 2), 7.0);
+  EXPECT_NE(p.out.find("\n 9.0  1.0\n 8.0  7.0\n\n"), std::string::npos) << p.out;
+}
+
 TEST(Data, ValuesSpreadOverLinesAndTheNextStatementFollows) {
   Parsed p = parse("data 4\n1 2 3\n4 99\nconv 0.5\n");
   ASSERT_EQ(p.ending, Ending::normal);
