@@ -386,10 +386,11 @@ TEST(LineEnds, CrLfAndAMissingFinalNewlineReadAsPlainLines) {
   const std::string plain = "model 1 1\n1\ndata 1\n5\noutput print=1\n";
   const std::string crlf = "model 1 1\r\n1\r\ndata 1\r\n5\r\noutput print=1\r\n";
   const std::string unterminated = "model 1 1\n1\ndata 1\n5\noutput print=1";
+  const std::string crlf_unterminated = "model 1 1\r\n1\r\ndata 1\r\n5\r\noutput print=1\r";
   Parsed a = parse(plain);
   const std::string expected = a.out;
   ASSERT_EQ(a.ending, Ending::normal);
-  for (const std::string& script : {crlf, unterminated}) {
+  for (const std::string& script : {crlf, unterminated, crlf_unterminated}) {
     Parsed p = parse(script);
     EXPECT_EQ(p.ending, Ending::normal);
     EXPECT_EQ(p.out, expected);
