@@ -1,6 +1,5 @@
 #include "boot/random.h"
 
-#include <cmath>
 
 namespace tabfit::boot {
 
@@ -8,6 +7,20 @@ namespace {
 
 // The generator's three seeds: set once per run, advanced by every uniform().
 Seeds seeds{0, 0, 0};
+
+// The first of v[0..n-1] (rising) that reaches r, or n when none does. The
+// halving makes no branch on the values: a draw's cell is not predictable.
+int first_reaching(const int* v, int n, int r) {
+  if (n == 0) return 0;
+  const int* base = v;
+  int len = n;
+  while (len > 1) {
+    const int half = len / 2;
+    base += half * static_cast<int>(base[half - 1] < r);
+    len -= half;
+  }
+  return static_cast<int>(base - v) + (base[0] < r ? 1 : 0);
+}
 
 }  // namespace
 
@@ -36,7 +49,10 @@ float uniform() {
   float s = static_cast<float>(static_cast<double>(seeds.ix) / 30269.0);
   s = static_cast<float>(static_cast<double>(seeds.iy) / 30307.0 + static_cast<double>(s));
   s = static_cast<float>(static_cast<double>(seeds.iz) / 30323.0 + static_cast<double>(s));
-  return std::fmod(s, 1.0f);
+  // The fractional part. s lies in [0, 3), so its whole part w is 0, 1 or 2
+  // and s - w is exact (both are multiples of the spacing of floats at s):
+  // the same value as fmod(s, 1), without a library call per draw.
+  return s - static_cast<float>(static_cast<int>(s));
 }
 
 int randint(int a, int b) {
@@ -48,11 +64,20 @@ int randint(int a, int b) {
 void drawsample(int total, int nj, const int* cumtot, double* bobs) {
   for (int i = 0; i < nj; ++i) bobs[i] = 0.0;
   if (nj < 1) return;
+  // Each draw goes to the first cell whose running total reaches r, the last
+  // cell at most. Running totals of counts that are not negative never fall,
+  // so that cell can be found by bisection; should they fall, cell by cell.
+  bool rising = true;
+  for (int i = 1; i < nj; ++i) rising = rising && cumtot[i - 1] <= cumtot[i];
   for (int draw = 0; draw < total; ++draw) {
     const int r = randint(1, total);
-    // The first cell whose running total reaches r; the last cell at most.
-    int i = 1;
-    while (cumtot[i - 1] < r && i < nj) ++i;
+    int i;
+    if (rising) {
+      i = first_reaching(cumtot, nj - 1, r) + 1;
+    } else {
+      i = 1;
+      while (cumtot[i - 1] < r && i < nj) ++i;
+    }
     bobs[i - 1] += 1.0;
   }
   for (int i = 0; i < nj; ++i) {

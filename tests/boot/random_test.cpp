@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace tabfit::boot {
@@ -68,6 +71,24 @@ TEST(Uniform, StreamMatchesPlainModularArithmetic) {
       double diff = std::fabs(u - want);
       diff = std::min(diff, 1.0 - diff);
       ASSERT_LT(diff, 1e-6) << "call " << n;
+    }
+  }
+}
+
+// The value bit for bit against the single-precision sum written out with the
+// library's fmod for its fractional part, over long streams.
+TEST(Uniform, FractionalPartIsTheLibraryFmodToTheBit) {
+  for (int t : {1000000000, 29282, 987654321}) {
+    SCOPED_TRACE(t);
+    seedrandom(t);
+    for (int n = 0; n < 2000000; ++n) {
+      const float u = uniform();
+      const Seeds s = current_seeds();
+      float sum = static_cast<float>(s.ix / 30269.0);
+      sum = static_cast<float>(s.iy / 30307.0 + sum);
+      sum = static_cast<float>(s.iz / 30323.0 + sum);
+      const float want = std::fmod(sum, 1.0f);
+      ASSERT_EQ(std::memcmp(&u, &want, sizeof u), 0) << "call " << n << ": " << u << " " << want;
     }
   }
 }
@@ -156,6 +177,43 @@ TEST(DrawSample, CellsBelowOneAreNeverDrawn) {
   for (int i = 0; i < nj; ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_NEAR(sum_of_cells[i] / nsamples, expected[i], 0.15);
+  }
+}
+
+// The cells that draws fall into against the search cell by cell, on running
+// totals with plateaus, empty first cells and a last total below the number
+// of draws; and on totals that fall, which no script can give.
+TEST(DrawSample, CellsFoundAsByTheSearchCellByCell) {
+  std::mt19937 gen(7);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int nj = 1 + static_cast<int>(gen() % 100);
+    std::vector<int> cumtot(nj);
+    int run = 0;
+    for (int i = 0; i < nj; ++i) {
+      if (gen() % 3 != 0) run += static_cast<int>(gen() % 20);
+      cumtot[i] = run;
+    }
+    const bool falling = trial % 5 == 0 && nj > 2;
+    if (falling) std::swap(cumtot[0], cumtot[nj - 1]);
+    const int total = std::max(1, run + static_cast<int>(gen() % 5) - 2);
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " nj " << nj);
+
+    seedrandom(1000 + trial);
+    std::vector<double> bobs(nj);
+    drawsample(total, nj, cumtot.data(), bobs.data());
+
+    seedrandom(1000 + trial);
+    std::vector<double> want(nj, 0.0);
+    for (int d = 0; d < total; ++d) {
+      const int r = randint(1, total);
+      int i = 1;
+      while (cumtot[i - 1] < r && i < nj) ++i;
+      want[i - 1] += 1.0;
+    }
+    for (double& w : want) {
+      if (w == 0.0) w = 0.5;
+    }
+    ASSERT_EQ(bobs, want);
   }
 }
 
