@@ -1,6 +1,5 @@
 #include "boot/random.h"
 
-
 namespace tabfit::boot {
 
 namespace {
