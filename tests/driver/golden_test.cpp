@@ -56,6 +56,9 @@ TEST_P(Golden, ReportMatches) {
   }
 }
 
+// Without the shared cases only the project's own are compared: say so.
+TEST(Golden, SharedCasesAreCompared) { TABFIT_SKIP_WITHOUT_SHARED_CASES(); }
+
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(find_cases()),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) {
                            std::string n = info.param.name;

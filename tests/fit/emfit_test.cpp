@@ -129,6 +129,7 @@ std::string reference_trace() {
 }
 
 TEST(EmfitWorked, TraceAtPrintLevelTwoMatchesTheReference) {
+  TABFIT_SKIP_WITHOUT_SHARED_CASES();
   const std::string expected = reference_trace();
   ASSERT_GT(count_of(expected, " IPF Iteration "), 40);
   Problem p = worked_2x3();

@@ -73,6 +73,7 @@ TEST(PrintCov, LabelsAreTheSelectedColumns) {
 // The covariance block of a shared acceptance report: its printed values,
 // read back and printed again, must give the same lines.
 TEST(PrintCov, SharedCaseBlockReprints) {
+  TABFIT_SKIP_WITHOUT_SHARED_CASES();
   const std::string report =
       testing::read_file(std::string(TABFIT_SHARED_CASES) + "/acm_homog_cov.out");
   const std::string start = "\n  Covariance matrix for estimators -----------\n";

@@ -95,6 +95,7 @@ struct Fit {
 };
 
 TEST(SharedCase, CollapseZeroCaseReportSections) {
+  TABFIT_SKIP_WITHOUT_SHARED_CASES();
   const std::string report =
       testing::read_file(std::string(TABFIT_SHARED_CASES) + "/collapse_zero_case.out");
   const std::string rank = "  Rank of design matrix   =   4\n";
