@@ -293,6 +293,18 @@ TEST(EmfitIdentity, BootstrapChainOnAFactorialDesign) {
   }
 }
 
+// A complete 2 x 3 table in effect coding, main effects only, counts 10, 17, ... 45.
+Input complete_2x3() {
+  Input in;
+  factorial(in, {2, 3}, true, false);
+  in.nj = in.nx;
+  for (int i = 0; i < in.nx; ++i) {
+    in.filter[i] = i + 1;
+    in.obs[i] = 10.0 + 7.0 * i;
+  }
+  return in;
+}
+
 // Values that are not finite in the counts, the starting table or the
 // design, and counts so large that the fitted table overflows.
 TEST(EmfitIdentity, NonFiniteValues) {
@@ -313,13 +325,7 @@ TEST(EmfitIdentity, NonFiniteValues) {
       {"NaN design value", 0, 5.0, 1.0, nan, 2},
   };
   for (const Case& t : cases) {
-    Input in;
-    factorial(in, {2, 3}, true, false);
-    in.nj = in.nx;
-    for (int i = 0; i < in.nx; ++i) {
-      in.filter[i] = i + 1;
-      in.obs[i] = 10.0 + 7.0 * i;
-    }
+    Input in = complete_2x3();
     in.obs[t.cell] = t.obs;
     in.xfit[t.cell] = t.xfit;
     in.at(t.cell + 1, 2) = t.design;
@@ -331,13 +337,7 @@ TEST(EmfitIdentity, NonFiniteValues) {
 
 // The bound on the sweeps: conv never met, so the first step takes them all.
 TEST(EmfitIdentity, SweepBound) {
-  Input in;
-  factorial(in, {2, 3}, true, false);
-  in.nj = in.nx;
-  for (int i = 0; i < in.nx; ++i) {
-    in.filter[i] = i + 1;
-    in.obs[i] = 10.0 + 7.0 * i;
-  }
+  Input in = complete_2x3();
   in.conv = -1.0;
   in.maxem = 5;
   in.iprint = 1;
