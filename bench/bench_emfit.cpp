@@ -23,8 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/jobdata.h"
+#include "core/jobdata.h"
 #include "driver/runjob.h"
+#include "driver/workspace.h"
 #include "fit/emfit.h"
 
 namespace {
@@ -56,9 +57,10 @@ std::string job_script(const std::string& job, int level) {
   return script;
 }
 
-long frozen_clock() { return 1000000000L; }
+long long frozen_clock() { return 1000000000LL; }
 
 tabfit::JobData job_data;
+tabfit::driver::Workspace work_data;
 
 // Runs one job in a child process with the given sweeps: script on its
 // standard input, the report into out_path. Returns the child's exit status.
@@ -78,8 +80,8 @@ int run_job(const std::string& script, SweepKind kind, const char* out_path) {
     if (out_fd < 0) _exit(126);
     dup2(in_fd, 0);
     dup2(out_fd, 1);
-    tabfit::fit::select_sweeps(kind);
-    const int status = tabfit::driver::runjob(job_data, frozen_clock);
+    work_data.fit.em.sweeps = kind;
+    const int status = tabfit::driver::runjob(job_data, work_data, frozen_clock);
     std::fflush(nullptr);
     _exit(status);
   }
@@ -158,19 +160,17 @@ void BM_Emfit(benchmark::State& state, SweepKind kind) {
   static const MainFit m = main_fit();
   static double c[100 * 101], xfit[100], yfit[100];
   static tabfit::fit::EmWork work;
-  tabfit::fit::select_sweeps(kind);
+  work.sweeps = kind;
   long sweeps = 0;
   for (auto _ : state) {
     std::memcpy(c, m.c, sizeof c);
     for (int i = 0; i < m.nx; ++i) xfit[i] = 1.0;
-    int maxem = 3, ifault = 0, capped = 0;
-    tabfit::fit::EmCounts counts;
+    int maxem = 3, ifault = 0;
     tabfit::fit::emfit(maxem, m.nx, m.nx, m.npar, m.npar + 1, m.filter, m.obs, c, 1e-5, work,
-                       xfit, yfit, ifault, 0, capped, &counts);
+                       xfit, yfit, ifault, 0);
     benchmark::DoNotOptimize(xfit);
-    sweeps += counts.nsweeps;
+    sweeps += work.nsweeps;
   }
-  tabfit::fit::select_sweeps(SweepKind::cheap);
   state.counters["sweeps"] = static_cast<double>(sweeps) / static_cast<double>(state.iterations());
   state.counters["per_sweep"] = benchmark::Counter(
       static_cast<double>(sweeps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fit/ginv.h"
-#include "fit/scorefit_work.h"
+#include "fit/scorefit_stages.h"
 #include "problems.h"
 #include "ratio_report.h"
 
@@ -38,6 +38,9 @@ std::vector<double> diagonal(int n) {
   return a;
 }
 
+// The decomposition's storage of every call.
+tabfit::fit::SvdWork svd;
+
 void ginv_dense(benchmark::State& state, int n) {
   const std::vector<double> a = dense_spd(n);
   std::vector<double> work(a.size());
@@ -45,7 +48,7 @@ void ginv_dense(benchmark::State& state, int n) {
   int ifault = 0;
   for (auto _ : state) {
     std::memcpy(work.data(), a.data(), a.size() * sizeof(double));
-    tabfit::fit::ginv(n, work.data(), rank, ifault);
+    tabfit::fit::ginv(n, work.data(), rank, ifault, svd);
     benchmark::DoNotOptimize(work.data());
   }
   state.counters["rank"] = rank;
@@ -61,7 +64,7 @@ void ginv_diagonal(benchmark::State& state, int n, bool literal) {
   for (auto _ : state) {
     if (literal) {
       std::memcpy(work.data(), a.data(), a.size() * sizeof(double));
-      tabfit::fit::ginv(n, work.data(), rank, ifault);
+      tabfit::fit::ginv(n, work.data(), rank, ifault, svd);
       benchmark::DoNotOptimize(work.data());
     } else {
       rank = tabfit::fit::scoring::diagonal_ginv(n, d.data(), g.data());

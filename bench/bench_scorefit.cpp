@@ -31,29 +31,28 @@ Case* make_case(const Problem& p) {
 }
 
 void iteration(benchmark::State& state, const Case* c, bool literal) {
-  tabfit::bench::ready_iteration(c->problem, c->start, literal);
+  static tabfit::fit::ScoreWork work;
+  tabfit::bench::ready_iteration(work, c->problem, c->start, literal);
   int rank = 0;
   int ifault = 0;
   for (auto _ : state) {
-    tabfit::bench::one_iteration(c->problem, literal, rank, ifault);
-    benchmark::DoNotOptimize(tabfit::fit::scoring::work.bnew);
+    tabfit::bench::one_iteration(work, c->problem, literal, rank, ifault);
+    benchmark::DoNotOptimize(work.bnew);
   }
   state.counters["rank"] = rank;
 }
 
 void call(benchmark::State& state, const Case* c, bool literal) {
-  tabfit::fit::select_score_evaluation(literal ? ScoreEvaluation::literal
-                                               : ScoreEvaluation::structured);
   static FitState f;
+  f.work.score.evaluation = literal ? ScoreEvaluation::literal : ScoreEvaluation::structured;
   std::memcpy(f.ccopy, c->problem.c, sizeof f.ccopy);
   int passes = 0;
   for (auto _ : state) {
     for (int k = 0; k < c->problem.npar; ++k) f.beta[k] = c->start[k];
     f.ifault = 0;
-    passes = tabfit::bench::score_stage(c->problem, f).nscore;
+    passes = tabfit::bench::score_stage(c->problem, f);
     benchmark::DoNotOptimize(f.beta);
   }
-  tabfit::fit::select_score_evaluation(ScoreEvaluation::structured);
   state.counters["passes"] = passes;
 }
 

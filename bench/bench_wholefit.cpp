@@ -26,13 +26,13 @@ void em(benchmark::State& state, const Problem* p) {
 }
 
 void whole(benchmark::State& state, const Problem* p, bool literal) {
-  tabfit::fit::select_score_evaluation(literal ? ScoreEvaluation::literal
-                                               : ScoreEvaluation::structured);
+  state_storage.work.score.evaluation =
+      literal ? ScoreEvaluation::literal : ScoreEvaluation::structured;
   for (auto _ : state) {
     tabfit::bench::whole_fit(*p, state_storage);
     benchmark::DoNotOptimize(state_storage.beta);
   }
-  tabfit::fit::select_score_evaluation(ScoreEvaluation::structured);
+  state_storage.work.score.evaluation = ScoreEvaluation::structured;
   state.counters["rank"] = state_storage.rank;
 }
 

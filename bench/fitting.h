@@ -10,8 +10,9 @@
 
 #include "fit/emfit.h"
 #include "fit/scorefit.h"
-#include "fit/scorefit_work.h"
+#include "fit/scorefit_stages.h"
 #include "fit/startpar.h"
+#include "fit/workspace.h"
 #include "problems.h"
 
 namespace tabfit::bench {
@@ -28,7 +29,7 @@ struct FitState {
   double cov[100 * 100];
   int rank = 0;
   int ifault = 0;
-  fit::EmWork em;
+  fit::FitWork work;  // the evaluation of the scoring products is work.score's
 };
 
 // EM/IPF (one EM iteration, the default) on a fresh copy of the design.
@@ -36,24 +37,23 @@ inline void em_stage(const Problem& p, FitState& f) {
   std::memcpy(f.c, p.c, sizeof f.c);
   for (int i = 0; i < p.nx; ++i) f.xfit[i] = 1.0;
   int maxem = 0;
-  int capped = 0;
   f.ifault = 0;
-  fit::emfit(maxem, p.nx, p.nj, p.npar, p.npar + 1, p.filter, p.obs, f.c, kConv, f.em, f.xfit,
-             f.yfit, f.ifault, 0, capped);
+  fit::emfit(maxem, p.nx, p.nj, p.npar, p.npar + 1, p.filter, p.obs, f.c, kConv, f.work.em,
+             f.xfit, f.yfit, f.ifault, 0);
 }
 
 // Starting values from the EM fit.
 inline void start_stage(const Problem& p, FitState& f) {
   std::memcpy(f.ccopy, p.c, sizeof f.ccopy);
   for (int i = 0; i < p.nx; ++i) f.beta[i] = std::log(f.xfit[i]);
-  fit::startpar(f.ccopy, p.nx, p.npar, f.beta, f.ifault);
+  fit::startpar(f.ccopy, p.nx, p.npar, f.beta, f.ifault, f.work.givens);
 }
 
-inline fit::ScoreResult score_stage(const Problem& p, FitState& f) {
-  fit::ScoreResult r;
+// Returns the scoring passes made.
+inline int score_stage(const Problem& p, FitState& f) {
   fit::scorefit(f.ccopy, p.nx, p.npar, p.filter, p.nj, p.obs, f.xfit, f.yfit, f.beta, f.cov,
-                f.rank, kConv, f.ifault, 0, r);
-  return r;
+                f.rank, kConv, f.ifault, 0, f.work.score);
+  return f.work.score.nscore;
 }
 
 inline void whole_fit(const Problem& p, FitState& f) {
@@ -65,8 +65,8 @@ inline void whole_fit(const Problem& p, FitState& f) {
 // The scoring storage as scorefit leaves it before its first update, at the
 // starting values in beta: one update after another then repeats the same
 // iteration.
-inline void ready_iteration(const Problem& p, const double* beta, bool literal) {
-  fit::scoring::Work& wk = fit::scoring::work;
+inline void ready_iteration(fit::ScoreWork& wk, const Problem& p, const double* beta,
+                            bool literal) {
   for (int k = 0; k < p.npar; ++k) wk.bcur[k] = beta[k];
   for (int j = 0; j < p.nj; ++j) wk.y[j] = p.obs[j];
   for (int k = 0; k < p.npar; ++k) {
@@ -82,8 +82,8 @@ inline void ready_iteration(const Problem& p, const double* beta, bool literal) 
   }
 }
 
-inline void one_iteration(const Problem& p, bool literal, int& rank, int& ifault) {
-  fit::scoring::Work& wk = fit::scoring::work;
+inline void one_iteration(fit::ScoreWork& wk, const Problem& p, bool literal, int& rank,
+                          int& ifault) {
   if (literal) {
     fit::scoring::literal_update(wk, p.nx, p.nj, p.npar, rank, ifault);
   } else {

@@ -2,16 +2,19 @@
 // The script comes on standard input, the report goes to standard output.
 #include <ctime>
 
-#include "driver/jobdata.h"
+#include "core/jobdata.h"
 #include "driver/runjob.h"
+#include "driver/workspace.h"
 
 namespace {
 
-long system_clock() { return static_cast<long>(std::time(nullptr)); }
+long long system_clock() { return static_cast<long long>(std::time(nullptr)); }
 
-// The one job record; static, since it holds the bootstrap's storage.
+// The one job record and the one workspace; static, since together they hold
+// several megabytes (the bootstrap's storage, the scoring matrices).
 tabfit::JobData job;
+tabfit::driver::Workspace work;
 
 }  // namespace
 
-int main() { return tabfit::driver::runjob(job, system_clock); }
+int main() { return tabfit::driver::runjob(job, work, system_clock); }

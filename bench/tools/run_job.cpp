@@ -11,19 +11,19 @@
 #include <cstring>
 #include <ctime>
 
-#include "driver/jobdata.h"
+#include "core/jobdata.h"
 #include "driver/runjob.h"
-#include "fit/emfit.h"
-#include "fit/scorefit.h"
+#include "driver/workspace.h"
 
 namespace {
 
-long frozen = 1000000000L;
+long long frozen = 1000000000LL;
 
-long system_clock() { return static_cast<long>(std::time(nullptr)); }
-long fixed_clock() { return frozen; }
+long long system_clock() { return static_cast<long long>(std::time(nullptr)); }
+long long fixed_clock() { return frozen; }
 
 tabfit::JobData job;
+tabfit::driver::Workspace work;
 
 }  // namespace
 
@@ -32,17 +32,17 @@ int main(int argc, char** argv) {
   for (int a = 1; a < argc; ++a) {
     const bool both = std::strcmp(argv[a], "--literal") == 0;
     if (both || std::strcmp(argv[a], "--literal-scoring") == 0) {
-      tabfit::fit::select_score_evaluation(tabfit::fit::ScoreEvaluation::literal);
+      work.fit.score.evaluation = tabfit::fit::ScoreEvaluation::literal;
     }
     if (both || std::strcmp(argv[a], "--literal-sweeps") == 0) {
-      tabfit::fit::select_sweeps(tabfit::fit::SweepKind::literal);
+      work.fit.em.sweeps = tabfit::fit::SweepKind::literal;
     }
     if (both || std::strncmp(argv[a], "--literal-", 10) == 0) {
       continue;
     } else if (std::strcmp(argv[a], "--fixed-clock") == 0) {
       clock = fixed_clock;
     } else if (std::strncmp(argv[a], "--clock=", 8) == 0) {
-      frozen = std::atol(argv[a] + 8);
+      frozen = std::atoll(argv[a] + 8);
       clock = fixed_clock;
     } else {
       std::fprintf(stderr,
@@ -51,5 +51,5 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  return tabfit::driver::runjob(job, clock);
+  return tabfit::driver::runjob(job, work, clock);
 }

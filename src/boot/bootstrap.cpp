@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "boot/random.h"
-#include "driver/jobdata.h"
-#include "driver/runstop.h"
 #include "fit/emfit.h"
 #include "fit/scorefit.h"
 #include "fit/startpar.h"
 #include "io/record.h"
 #include "report/collapse.h"
+#include "report/oddsprop.h"
 #include "stats/gof.h"
 
 namespace tabfit::boot {
@@ -31,9 +29,6 @@ constexpr double kZ = static_cast<double>(1.96f);
 constexpr float kPercentileFactor[kPercentileColumns] = {0.99f, 0.975f, 0.95f, 0.5f,
                                                          0.05f, 0.025f, 0.01f};
 
-// Working storage of the EM refits.
-fit::EmWork emwork;
-
 // Sum over the samples, in order, of (v(b) - mean) squared.
 double squared_deviations(const double* v, int nboot, double mean) {
   double ssq = 0.0;
@@ -42,13 +37,6 @@ double squared_deviations(const double* v, int nboot, double mean) {
     ssq += dev * dev;
   }
   return ssq;
-}
-
-// Sum of squared deviations divided by nboot - 1, then its square root. One
-// sample gives no spread: the standard error is 0 then.
-double standard_error(double ssq, int nboot) {
-  const double q = nboot > 1 ? ssq / static_cast<double>(nboot - 1) : 0.0;
-  return std::sqrt(q);
 }
 
 void print_percentiles(const JobData& job) {
@@ -64,12 +52,11 @@ void print_percentiles(const JobData& job) {
   io::Formatted("(7f7.1)").dbls(value, kPercentileColumns);
 }
 
-void print_collapsed(JobData& job, int ncell) {
+void print_collapsed(const JobData& job) {
   io::blank();
   io::List().lit(" Bootstrap mean    S.E.   95% CL-----------");
   io::blank();
-  for (int i = 1; i <= ncell; ++i) {
-    job.bse[i - 1] = standard_error(job.bse[i - 1], job.nboot);
+  for (int i = 1; i <= job.ncell; ++i) {
     const double mean = job.bmean[i - 1];
     const double se = job.bse[i - 1];
     io::Formatted("(a1,i2,a2,4(f9.2,1x))")
@@ -83,55 +70,41 @@ void print_collapsed(JobData& job, int ncell) {
   }
 }
 
-void print_oddsratio(JobData& job) {
-  job.lorse = standard_error(job.lorse, job.nboot);
+void rule() { io::List().lit("-------------------------------------------"); }
+
+void print_oddsratio(const JobData& job) {
   const double lower = job.lormean - kZ * job.lorse;
   const double upper = job.lormean + kZ * job.lorse;
-  io::List().lit("-------------------------------------------");
+  rule();
   io::Formatted("(a5,4(f9.2,1x))").lit("logOR").d(job.lormean).d(job.lorse).d(lower).d(upper);
   io::Formatted("(a5,f9.2,11x,2(f9.2,1x))")
       .lit("   OR")
       .d(std::exp(job.lormean))
       .d(std::exp(lower))
       .d(std::exp(upper));
-  io::List().lit("-------------------------------------------");
+  rule();
 }
 
-void print_proportion(JobData& job) {
-  job.propse = standard_error(job.propse, job.nboot);
-  const double lower = job.propmean - kZ * job.propse;
-  const double upper = job.propmean + kZ * job.propse;
-  const int i = job.propij[0];
-  const int j = job.propij[1];
-  const char* format = "(1x/a,i2,a/a,f5.3,3f10.3,/a,i2,a,i2,a/)";
-  if (job.iprop != 0) {
-    io::Formatted(format)
-        .lit("  [").i(i).lit("]")
-        .lit("--------- ")
-        .d(job.propmean).d(job.propse).d(lower).d(upper)
-        .lit("[").i(i).lit("]+[").i(j).lit("]");
-  } else {
-    io::Formatted(format)
-        .lit("2*[").i(i).lit("]")
-        .lit("----------- ")
-        .d(job.propmean).d(job.propse).d(lower).d(upper)
-        .lit("2*[").i(i).lit("]+[").i(j).lit("]");
-  }
-  io::List().lit("-------------------------------------------");
+void print_proportion(const JobData& job) {
+  const double figures[4] = {job.propmean, job.propse, job.propmean - kZ * job.propse,
+                             job.propmean + kZ * job.propse};
+  report::printproportion(job.iprop != 0 ? 1 : 2, job.propij, figures, 4);
+  rule();
 }
 
-// One refit of the current sample bobs. Fault codes are left as the fitting
-// routines set them: every refit enters the summary.
-void refit(JobData& job) {
-  int ipf_capped = 0;
+// One refit of the current sample bobs. It starts from the fit that the one
+// before it left in xfit (the main fit's, for the first sample): the EM is not
+// restarted from a flat table, which saves iterations and is part of what the
+// bootstrap's figures are. Fault codes are left as the fitting routines set
+// them: every refit enters the summary.
+void refit(JobData& job, fit::FitWork& work) {
   fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.bobs, job.c,
-             job.conv, emwork, job.xfit, job.yfit, job.ifault, 0, ipf_capped);
+             job.conv, work.em, job.xfit, job.yfit, job.ifault, 0);
   if (job.bootsc == 0) return;
   for (int i = 0; i < job.nx; ++i) job.beta[i] = std::log(job.xfit[i]);
-  fit::startpar(job.ccopy, job.nrow, job.npar, job.beta, job.ifault);
-  fit::ScoreResult result;
+  fit::startpar(job.ccopy, job.nrow, job.npar, job.beta, job.ifault, work.givens);
   fit::scorefit(job.ccopy, job.nx, job.npar, job.filter, job.nj, job.bobs, job.xfit, job.yfit,
-                job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, result);
+                job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, work.score);
 }
 
 }  // namespace
@@ -219,12 +192,20 @@ void indexsort(int n, const double* a, int* idx) {
   }
 }
 
-void bootstrap(JobData& job) {
-  if (job.nboot > BOOTMAX) {
-    io::List().lit(" bootstrap parameter >BOOTMAX ");
-    throw RunStop{};
+void mean_and_se(const double* v, int n, double& mean, double& se) {
+  double sum = 0.0;
+  for (int b = 0; b < n; ++b) sum += v[b];
+  mean = sum / static_cast<double>(n);
+  const double ssq = squared_deviations(v, n, mean);
+  // One sample gives no spread: the standard error is 0 then.
+  se = std::sqrt(n > 1 ? ssq / static_cast<double>(n - 1) : 0.0);
+}
+
+int bootstrap(JobData& job, fit::FitWork& work, Seeds& seeds) {
+  if (job.nboot < 1 || job.nboot > BOOTMAX || job.ncoll < 0 || job.ncoll > MAXSCAT) return 1;
+  for (int i = 0; i < job.ncoll; ++i) {
+    if (job.scatter[i] > IMAX) return 1;
   }
-  if (job.nboot < 1) return;  // no samples to summarise
 
   if (job.bootsc != 0) {
     if (job.iprint >= 1) io::List().lit("Bootstrap fitting by score algorithm");
@@ -234,68 +215,42 @@ void bootstrap(JobData& job) {
   }
 
   const int nboot = job.nboot;
-  const int ncell = std::min(job.ncell, IMAX);
-  const int ncoll = std::min(job.ncoll, MAXSCAT);
-  for (int i = 0; i < ncell; ++i) job.bmean[i] = job.bse[i] = 0.0;
-  job.lormean = job.lorse = job.propmean = job.propse = 0.0;
   const bool want_prop = job.iprop != 0 || job.icase != 0;
+  const int kind = job.iprop != 0 ? 1 : 2;
 
   for (int b = 1; b <= nboot; ++b) {
-    drawsample(job.total, job.nj, job.cumtot, job.bobs);
+    drawsample(seeds, job.total, job.nj, job.cumtot, job.bobs);
     if (job.iprint >= 1) {
       io::List().lit("Bootstrap sample #").i(b);
       io::List().dbls(job.bobs, job.nj);
       io::blank();
     }
 
-    refit(job);
+    refit(job, work);
 
     stats::gofstats(job.bobs, job.yfit, job.nj, job.xsq, job.gsq, job.ftsq);
     job.gsqb[b - 1] = job.gsq;
 
-    // The collapsed table of the refit.
-    for (int i = 0; i < ncell; ++i) job.coll[i] = 0.0;
-    for (int i = 0; i < ncoll; ++i) {
-      const int s = job.scatter[i];
-      if (s > 0 && s <= IMAX) job.coll[s - 1] += job.xfit[i];
-    }
-    for (int i = 1; i <= ncell; ++i) {
-      job.bcoll[(i - 1) * BOOTMAX + (b - 1)] = job.coll[i - 1];
-      job.bmean[i - 1] += job.coll[i - 1];
-    }
-
-    if (job.iodds != 0) {
-      job.lorb[b - 1] = report::logoddsratio(job.coll, job.oddscell);
-      job.lormean += job.lorb[b - 1];
-    }
-    if (want_prop) {
-      job.propb[b - 1] = report::proportion(job.coll, job.propij, job.iprop != 0 ? 1 : 2);
-      job.propmean += job.propb[b - 1];
-    }
+    report::collapsetable(job.ncoll, job.scatter, job.xfit, job.ncell, job.coll);
+    for (int i = 1; i <= job.ncell; ++i) job.bcoll[(i - 1) * BOOTMAX + (b - 1)] = job.coll[i - 1];
+    if (job.iodds != 0) job.lorb[b - 1] = report::logoddsratio(job.coll, job.oddscell);
+    if (want_prop) job.propb[b - 1] = report::proportion(job.coll, job.propij, kind);
   }
 
   indexsort(nboot, job.gsqb, job.bidx);
-
-  const double n = static_cast<double>(nboot);
-  for (int i = 1; i <= ncell; ++i) {
-    job.bmean[i - 1] /= n;
-    job.bse[i - 1] = squared_deviations(job.bcoll + (i - 1) * BOOTMAX, nboot, job.bmean[i - 1]);
+  for (int i = 1; i <= job.ncell; ++i) {
+    mean_and_se(job.bcoll + (i - 1) * BOOTMAX, nboot, job.bmean[i - 1], job.bse[i - 1]);
   }
-  if (job.iodds != 0) {
-    job.lormean /= n;
-    job.lorse = squared_deviations(job.lorb, nboot, job.lormean);
-  }
-  if (want_prop) {
-    job.propmean /= n;
-    job.propse = squared_deviations(job.propb, nboot, job.propmean);
-  }
+  if (job.iodds != 0) mean_and_se(job.lorb, nboot, job.lormean, job.lorse);
+  if (want_prop) mean_and_se(job.propb, nboot, job.propmean, job.propse);
 
   print_percentiles(job);
-  if (job.ncoll != 0) print_collapsed(job, ncell);
+  if (job.ncoll != 0) print_collapsed(job);
   if (job.iodds != 0) print_oddsratio(job);
   if (want_prop) print_proportion(job);
   io::blank();
   io::List().lit(" No. of bootstrap samples= ").i(nboot);
+  return 0;
 }
 
 }  // namespace tabfit::boot

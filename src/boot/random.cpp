@@ -4,9 +4,6 @@ namespace tabfit::boot {
 
 namespace {
 
-// The generator's three seeds: set once per run, advanced by every uniform().
-Seeds seeds{0, 0, 0};
-
 // The first of v[0..n-1] (rising) that reaches r, or n when none does. The
 // halving makes no branch on the values: a draw's cell is not predictable.
 int first_reaching(const int* v, int n, int r) {
@@ -23,17 +20,20 @@ int first_reaching(const int* v, int n, int r) {
 
 }  // namespace
 
-void seedrandom(int t) {
-  seeds.ix = t % 29282;
+void seedrandom(Seeds& seeds, long long t) {
+  // In 64 bits, so that readings after 2038 seed as the formula says; every
+  // seed lies in 0..29281.
+  if (t < 0) t = 0;
+  seeds.ix = static_cast<int>(t % 29282);
   if (t > 29282) {
-    seeds.iy = (t / 29282) % 29282;
+    seeds.iy = static_cast<int>((t / 29282) % 29282);
   } else {
     seeds.iy = (419 * seeds.ix + 6173) % 29282;
   }
   seeds.iz = (419 * seeds.iy + 6173) % 29282;
 }
 
-float uniform() {
+float uniform(Seeds& seeds) {
   // Multiplication modulo each modulus by Schrage's decomposition: no product
   // leaves the int range.
   seeds.ix = 171 * (seeds.ix % 177) - 2 * (seeds.ix / 177);
@@ -54,13 +54,13 @@ float uniform() {
   return s - static_cast<float>(static_cast<int>(s));
 }
 
-int randint(int a, int b) {
-  const float u = uniform();
+int randint(Seeds& seeds, int a, int b) {
+  const float u = uniform(seeds);
   // In double the product stays below b - a + 1, so the result never exceeds b.
   return a + static_cast<int>(static_cast<double>(u) * static_cast<double>(b - a + 1));
 }
 
-void drawsample(int total, int nj, const int* cumtot, double* bobs) {
+void drawsample(Seeds& seeds, int total, int nj, const int* cumtot, double* bobs) {
   for (int i = 0; i < nj; ++i) bobs[i] = 0.0;
   if (nj < 1) return;
   // Each draw goes to the first cell whose running total reaches r, the last
@@ -69,7 +69,7 @@ void drawsample(int total, int nj, const int* cumtot, double* bobs) {
   bool rising = true;
   for (int i = 1; i < nj; ++i) rising = rising && cumtot[i - 1] <= cumtot[i];
   for (int draw = 0; draw < total; ++draw) {
-    const int r = randint(1, total);
+    const int r = randint(seeds, 1, total);
     int i;
     if (rising) {
       i = first_reaching(cumtot, nj - 1, r) + 1;
@@ -83,7 +83,5 @@ void drawsample(int total, int nj, const int* cumtot, double* bobs) {
     if (bobs[i] == 0.0) bobs[i] = 0.5;
   }
 }
-
-Seeds current_seeds() { return seeds; }
 
 }  // namespace tabfit::boot

@@ -1,9 +1,11 @@
 // The bootstrap's randomness: a Wichmann-Hill generator in single precision
 // (three seeds, Schrage's decomposition), seeded once per run from the clock,
-// and the multinomial resampling of the observed table.
-//   seedrandom(t): seeds from a clock reading t >= 0.
-//   uniform(): u in [0, 1), single precision; advances the seeds.
-//   randint(a, b): an integer in a..b.
+// and the multinomial resampling of the observed table. The seeds are the
+// caller's: the job driver holds them for the whole run.
+//   seedrandom(seeds, t): seeds from a clock reading t in whole seconds (a
+//   reading before the epoch, which a clock gives only on failure, seeds as 0).
+//   uniform(seeds): u in [0, 1), single precision; advances the seeds.
+//   randint(seeds, a, b): an integer in a..b.
 //   drawsample: total draws over the cells by their running totals cumtot
 //   (whole-number parts); cells left empty get 0.5.
 #ifndef TABFIT_BOOT_RANDOM_H
@@ -15,12 +17,10 @@ struct Seeds {
   int ix, iy, iz;
 };
 
-void seedrandom(int t);
-float uniform();
-int randint(int a, int b);
-void drawsample(int total, int nj, const int* cumtot, double* bobs);
-
-Seeds current_seeds();  // for tests
+void seedrandom(Seeds& seeds, long long t);
+float uniform(Seeds& seeds);
+int randint(Seeds& seeds, int a, int b);
+void drawsample(Seeds& seeds, int total, int nj, const int* cumtot, double* bobs);
 
 }  // namespace tabfit::boot
 

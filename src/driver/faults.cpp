@@ -30,8 +30,7 @@ void print_fault(int ifault) {
   }
 }
 
-void report_ipf_cap(int capped) {
-  (void)capped;
+void report_ipf_cap() {
   io::Formatted("(1x,a,i7,a)")
       .lit(" Note: IPF stopped after")
       .i(fit::kMaxIpfSweeps)
@@ -43,6 +42,14 @@ void report_score_cap(int iterations) {
       .lit(" Note: scoring stopped after")
       .i(iterations)
       .lit(" iterations without converging");
+}
+
+void report_scatter_stop() { io::List().lit(" Scatter value > IMAX in collapse command"); }
+
+void report_bootmax_stop() { io::List().lit(" bootstrap parameter >BOOTMAX "); }
+
+void report_boot_draws() {
+  io::Formatted("(1x,a)").lit(" Note: bootstrap not run: samples times total of counts above 1e10");
 }
 
 }  // namespace tabfit::driver

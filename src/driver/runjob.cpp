@@ -8,9 +8,10 @@
 
 #include "boot/bootstrap.h"
 #include "boot/random.h"
+#include "core/jobdata.h"
+#include "core/status.h"
 #include "driver/faults.h"
-#include "driver/jobdata.h"
-#include "driver/runstop.h"
+#include "driver/workspace.h"
 #include "fit/emfit.h"
 #include "fit/scorefit.h"
 #include "fit/startpar.h"
@@ -20,6 +21,7 @@
 #include "io/record.h"
 #include "report/collapse.h"
 #include "report/covreport.h"
+#include "report/oddsprop.h"
 #include "report/params.h"
 #include "report/tables.h"
 #include "stats/gof.h"
@@ -30,7 +32,7 @@ namespace {
 
 constexpr char kBuildNote[] = "C++ edition, records by libf2c";
 
-void banner(long now) {
+void banner(long long now) {
   std::time_t t = static_cast<std::time_t>(now);
   const char* date = std::ctime(&t);  // 24 characters and a newline
   char stamp[24];
@@ -54,25 +56,23 @@ int truncated(double v) {
 
 // The EM phase (unless the method is scoring only), starting values, scoring.
 // Returns false after a fault, whose message has been written.
-bool fit(JobData& job) {
+bool fit(JobData& job, fit::FitWork& work) {
   std::memcpy(job.ccopy, job.c, sizeof job.c);
   for (int i = 0; i < job.nx; ++i) job.xfit[i] = 1.0;
   job.npar1 = job.npar + 1;
 
   if (job.method != 2) {
     if (job.iprint >= 1) io::List().lit(" EM algorithm called ");
-    static fit::EmWork work;
-    int capped = 0;
     fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.obs, job.c,
-               job.conv, work, job.xfit, job.yfit, job.ifault, job.iprint, capped);
-    if (capped > 0) report_ipf_cap(capped);
+               job.conv, work.em, job.xfit, job.yfit, job.ifault, job.iprint);
+    if (work.em.ipf_capped) report_ipf_cap();
     if (job.iprint >= 1) io::List().lit(" with ifault=").i(job.ifault);
     if (job.ifault != 0) {
       print_fault(job.ifault);
       return false;
     }
     for (int i = 0; i < job.nx; ++i) job.beta[i] = std::log(job.xfit[i]);
-    fit::startpar(job.ccopy, job.nrow, job.npar, job.beta, job.ifault);
+    fit::startpar(job.ccopy, job.nrow, job.npar, job.beta, job.ifault, work.givens);
   }
   if (job.ifault != 0) {
     print_fault(job.ifault);
@@ -80,10 +80,9 @@ bool fit(JobData& job) {
   }
 
   if (job.iprint >= 1) io::List().lit(" Scoring algorithm called ");
-  fit::ScoreResult result;
   fit::scorefit(job.ccopy, job.nx, job.npar, job.filter, job.nj, job.obs, job.xfit, job.yfit,
-                job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, result);
-  if (!result.converged) report_score_cap(result.nscore);
+                job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, work.score);
+  if (job.ifault == 0 && !work.score.converged) report_score_cap(work.score.nscore);
   if (job.iprint >= 1) io::List().lit(" with ifault=").i(job.ifault);
   if (job.ifault != 0) {
     print_fault(job.ifault);
@@ -109,7 +108,9 @@ void fit_summary(JobData& job) {
   io::Formatted("(1x,a,i3)").lit(" Rank of design matrix   = ").i(job.rank);
 }
 
-void reports(JobData& job) {
+// The reports of the fit. Returns false when the run stops (a scatter value
+// above IMAX, whose message has been written).
+bool reports(JobData& job) {
   stats::gofstats(job.obs, job.yfit, job.nj, job.xsq, job.gsq, job.ftsq);
   stats::printgof(job.df, job.xsq, job.gsq, job.ftsq);
   report::printobserved(job.nj, job.obs, job.yfit);
@@ -117,34 +118,49 @@ void reports(JobData& job) {
   report::printparams(job.npar, job.sel, job.cov, job.beta, job.labels);
   if (job.icov != 0) report::printcov(job.npar, job.sel, job.cov);
   if (job.ncoll != 0) {
-    report::collapsetable(job.ncoll, job.scatter, job.xfit, job.ncell, job.coll);
+    if (report::collapsetable(job.ncoll, job.scatter, job.xfit, job.ncell, job.coll) != 0) {
+      report_scatter_stop();
+      return false;
+    }
+    report::printcollapsed(job.ncell, job.coll);
     report::oddspropreport(job.coll, job.iodds, job.oddscell, job.iprop, job.icase, job.propij);
   }
+  return true;
 }
 
 // Every bootstrap sample draws `total` times; past this many draws in all the
 // bootstrap would run for hours (a total near 2^31 takes minutes per sample).
 constexpr double kMaxBootDraws = 1e10;
 
-void bootstrap_if_bounded(JobData& job) {
-  if (job.nboot <= BOOTMAX &&
-      static_cast<double>(job.total) * static_cast<double>(job.nboot) > kMaxBootDraws) {
-    io::Formatted("(1x,a)").lit(
-        " Note: bootstrap not run: samples times total of counts above 1e10");
-    return;
+// The bootstrap, when asked for. Returns false when the run stops (more than
+// BOOTMAX samples, whose message has been written). The sample limit is
+// tested first: a job beyond it stops, whatever its total.
+bool bootstrap(JobData& job, Workspace& work) {
+  if (job.nboot == 0) return true;
+  if (job.nboot > BOOTMAX) {
+    report_bootmax_stop();
+    return false;
   }
-  boot::bootstrap(job);
+  if (static_cast<double>(job.total) * static_cast<double>(job.nboot) > kMaxBootDraws) {
+    report_boot_draws();
+    return true;
+  }
+  boot::bootstrap(job, work.fit, work.seeds);
+  return true;
 }
 
-void run(JobData& job, Clock clock) {
-  long now = clock();
-  job.tstart = static_cast<int>(now);
-  boot::seedrandom(job.tstart);
+// The job from the banner on. Ending::stopped: the run stopped after the
+// stop's message (nothing after it, not even the timing line);
+// Ending::unreadable: the script could not be read.
+Outcome run(JobData& job, Workspace& work, Clock clock) {
+  const long long now = clock();
+  boot::seedrandom(work.seeds, now);
   banner(now);
   set_defaults(job);
-  job.tstart = static_cast<int>(now);
+  job.tstart = now;
 
-  input::readstatements(job);
+  const Outcome read = input::readstatements(job);
+  if (read.ending != Ending::ok) return read;
   if (job.istat == 3) {
     job.nx = job.nj;
     for (int i = 0; i < job.nj; ++i) job.filter[i] = i + 1;
@@ -154,18 +170,18 @@ void run(JobData& job, Clock clock) {
   if (job.istat != 7) {
     io::blank();
     io::List().lit("Missing matrix in input statement: cannot continue");
-  } else if (fit(job)) {
+  } else if (fit(job, work.fit)) {
     fit_summary(job);
-    reports(job);
-    if (job.nboot != 0) bootstrap_if_bounded(job);
+    if (!reports(job) || !bootstrap(job, work)) return Outcome{Ending::stopped, ""};
   }
   timereport(job.tstart, clock);
+  return Outcome{};
 }
 
 }  // namespace
 
-void timereport(int tstart, Clock clock) {
-  int e = static_cast<int>(clock() - tstart);
+void timereport(long long tstart, Clock clock) {
+  const int e = static_cast<int>(clock() - tstart);
   if (e <= 119) {
     io::Formatted("(/a,i5,a)").lit("This job took ").i(e).lit(" seconds");
   } else if (e <= 7199) {
@@ -181,20 +197,15 @@ void timereport(int tstart, Clock clock) {
   }
 }
 
-int runjob(JobData& job, Clock clock) {
+int runjob(JobData& job, Workspace& work, Clock clock) {
   io::attach_standard_input();
-  int status = 0;
-  try {
-    run(job, clock);
-  } catch (const RunStop&) {
-    status = 0;
-  } catch (const InputError& e) {
-    io::finish();
-    std::fprintf(stderr, "tabfit: %s\n", e.message.c_str());
+  const Outcome outcome = run(job, work, clock);
+  io::finish();
+  if (outcome.ending == Ending::unreadable) {
+    std::fprintf(stderr, "tabfit: %s\n", outcome.message.c_str());
     return kExitInputError;
   }
-  io::finish();
-  return status;
+  return kExitDone;
 }
 
 }  // namespace tabfit::driver

@@ -9,37 +9,30 @@ namespace tabfit::fit {
 
 namespace {
 
-constexpr int kLd = 100;       // leading dimension of c
-constexpr int kCells = 100;    // complete and observed cells
-constexpr int kParams = 100;   // design columns
-constexpr int kColumns = 101;  // design columns and the spare column
 constexpr double kTol = 1e-5;  // design values, margins and fitted counts at or below are zero
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // Element (i, k) of c, both 1-based.
-double& cel(double* c, int i, int k) { return c[(k - 1) * kLd + (i - 1)]; }
+double& cel(double* c, int i, int k) { return at(c, LDC, i, k); }
 
 void trace_table(const double* xfit, int nx) {
   io::Formatted("(10(f7.1,1x))").dbls(xfit, nx);
 }
 
-SweepKind sweep_kind = SweepKind::cheap;
-
 }  // namespace
 
-void emfit(int& maxem, int nx_in, int nj_in, int npar_in, int npar1_in, const int* filter,
+void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter,
            const double* obs, double* c, double conv, EmWork& w, double* xfit, double* yfit,
-           int& ifault, int iprint, int& ipf_capped, EmCounts* counts) {
-  // Sizes beyond the storage are cut to it, so that nothing is read or written
-  // outside the arrays.
-  const int nx = clamp(nx_in, 0, kCells);
-  const int nj = clamp(nj_in, 0, kCells);
-  const int npar = clamp(npar_in, 0, kParams);
-  const int npar1 = clamp(npar1_in, 1, kColumns);
+           int& ifault, int iprint) {
+  // Sizes the storage cannot hold are refused before anything is touched.
+  if (nx < 0 || nx > MAXCELL || nj < 0 || nj > MAXCELL || npar < 0 || npar > MAXPAR ||
+      npar1 < 1 || npar1 > NCOLC) {
+    ifault = 4;
+    return;
+  }
 
-  ipf_capped = 0;
-  if (counts != nullptr) *counts = EmCounts{};
+  w.nem = 0;
+  w.nsweeps = 0;
+  w.ipf_capped = false;
   if (maxem == 0) maxem = 1;
 
   ifault = 1;
@@ -87,7 +80,11 @@ void emfit(int& maxem, int nx_in, int nj_in, int npar_in, int npar1_in, const in
     }
   }
 
-  // Spare column: every row sums to 1.
+  // Spare column: every row sums to 1. Rows whose sum is within 1e-5 of 1
+  // count as summing to 1 (the second scaling pass leaves the largest there,
+  // not at 1 exactly); only when one row lies further off is the column
+  // written, and then for every row, with the sums of the last pass. A second
+  // call on the prepared c finds the same sums and writes the same column.
   int ncol = npar;
   bool spare = false;
   for (int i = 0; i < nx; ++i) {
@@ -98,18 +95,17 @@ void emfit(int& maxem, int nx_in, int nj_in, int npar_in, int npar1_in, const in
     for (int i = 1; i <= nx; ++i) cel(c, i, npar1) = 1.0 - w.rowsum[i - 1];
   }
 
-  const bool cheap = sweep_kind == SweepKind::cheap;
-  if (cheap) ipf_plan(nx, ncol, c);
+  const bool cheap = w.sweeps == SweepKind::cheap;
+  if (cheap) ipf_plan(w.plan, nx, ncol, c);
 
   // The sweeps of all maximisation steps together are bounded (conv at or
   // below 0 need never be met): a step that reaches the bound ends there, and
   // so does the EM loop, after the E step that makes yfit match the returned
   // xfit. Every step makes at least one sweep, so nem stays within the bound.
-  int nem = 0;
-  int nsweeps = 0;
+  int& nem = w.nem;
+  int& nsweeps = w.nsweeps;
   for (;;) {
     ++nem;
-    if (counts != nullptr) counts->nem = nem;
     for (int j = 0; j < nj; ++j) yfit[j] = 0.0;
     for (int i = 0; i < nx; ++i) yfit[filter[i] - 1] += xfit[i];
 
@@ -128,11 +124,18 @@ void emfit(int& maxem, int nx_in, int nj_in, int npar_in, int npar1_in, const in
     if (converged) return;
     if (nem > maxem) return;
     if (nsweeps >= kMaxIpfSweeps) {  // the step before was cut, or no sweep is left
-      ipf_capped = 1;
+      w.ipf_capped = true;
       return;
     }
 
-    // E step: the complete table expected from the observed one.
+    // E step: the complete table expected from the observed one, each
+    // observed count shared out over its complete cells in proportion to
+    // their fit. An observed cell whose fitted sum has vanished (at or below
+    // 1e-5) has no proportions left to share by: each of its complete cells
+    // takes the whole observed count as its target. That keeps the division
+    // away from a zero; for a complete table (one complete cell to each
+    // observed cell) it is the count itself, which the proportional share
+    // would give too, and a count of 0 stays 0.
     for (int i = 0; i < nx; ++i) {
       const int j = filter[i] - 1;
       if (yfit[j] > kTol) {
@@ -152,10 +155,9 @@ void emfit(int& maxem, int nx_in, int nj_in, int npar_in, int npar1_in, const in
     for (;;) {
       ++nipf;
       ++nsweeps;
-      if (counts != nullptr) counts->nsweeps = nsweeps;
       for (int i = 0; i < nx; ++i) w.xold[i] = xfit[i];
       if (cheap) {
-        ipf_sweep_cheap(c, w.tmarg, w.cmarg, w.xold, xfit);
+        ipf_sweep_cheap(w.plan, c, w.tmarg, w.cmarg, w.xold, xfit);
       } else {
         ipf_sweep_literal(nx, ncol, c, w.tmarg, w.cmarg, xfit);
       }
@@ -174,13 +176,11 @@ void emfit(int& maxem, int nx_in, int nj_in, int npar_in, int npar1_in, const in
       }
       if (swept) break;
       if (nsweeps >= kMaxIpfSweeps) {
-        ipf_capped = 1;
+        w.ipf_capped = true;
         break;
       }
     }
   }
 }
-
-void select_sweeps(SweepKind kind) { sweep_kind = kind; }
 
 }  // namespace tabfit::fit

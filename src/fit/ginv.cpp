@@ -1,27 +1,14 @@
 #include "fit/ginv.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "fit/epsilon.h"
+#include "fit/lanes.h"
 #include "fit/svd.h"
 
 namespace tabfit::fit {
 
 namespace {
-
-// Machine epsilon found at run time: halve e while 1 + e still differs from 1;
-// epsilon is then 2e, the smallest power of two whose sum with 1 is not 1. The
-// volatile stores keep the compiler from folding the loop and force every sum to
-// be rounded to double.
-double machine_epsilon() {
-  volatile double e = 1.0;
-  volatile double sum = 1.0 + e;
-  while (sum != 1.0) {
-    e = e * 0.5;
-    sum = 1.0 + e;
-  }
-  return 2.0 * e;
-}
 
 // Column i of the inverse: col(j) = sum over k = 1..rank, in increasing order,
 // of v(j, k) u(i, k) / s(k) (the product first, then the division, then the
@@ -30,20 +17,14 @@ double machine_epsilon() {
 // operations in the same order as one element alone.
 void accumulate(double* col, const double* ui, const double* v, const double* s, int ld, int p,
                 int rank) {
-  using Pair = double __attribute__((vector_size(16)));
+  using lanes::Pair;
   int j = 0;
   for (; j + 2 <= p; j += 2) {
-    Pair sum;
-    std::memcpy(&sum, col + j, sizeof sum);
+    Pair sum = lanes::load(col + j);
     for (int k = 0; k < rank; ++k) {
-      const double uik = ui[k * ld];
-      const Pair u2 = {uik, uik};
-      const Pair s2 = {s[k], s[k]};
-      Pair vk;
-      std::memcpy(&vk, v + k * ld + j, sizeof vk);
-      sum = sum + (vk * u2) / s2;
+      sum = sum + (lanes::load(v + k * ld + j) * lanes::both(ui[k * ld])) / lanes::both(s[k]);
     }
-    std::memcpy(col + j, &sum, sizeof sum);
+    lanes::store(col + j, sum);
   }
   for (; j < p; ++j) {
     double sum = col[j];
@@ -87,8 +68,7 @@ void svdinv(int ld, int n, int p, double* x, double* xinv, SvdWork& w, int& rank
   for (int i = 0; i < n; ++i) accumulate(xinv + i * ld, w.u + i, w.v, w.s, ld, p, rank);
 }
 
-void ginv(int n, double* a, int& rank, int& ifault) {
-  static SvdWork work;
+void ginv(int n, double* a, int& rank, int& ifault, SvdWork& work) {
   int info = 0;
   svdinv(n, n, n, a, a, work, rank, info);
   if (info != 0) ifault = 3;

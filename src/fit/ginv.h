@@ -2,15 +2,15 @@
 //
 // svdinv: xinv (p x n, leading dimension ld) = V diag(1/s(k) for s(k) > tol,
 // else 0) U' of the n x p matrix x (leading dimension ld, destroyed); xinv may be
-// the storage of x. tol = eps * s(1), eps the machine epsilon found at run time;
+// the storage of x. tol = eps * s(1), eps = machine_epsilon() (fit/epsilon.h);
 // the test is strict. rank = number of s(k) above tol. info: the decomposition's
 // code; when not 0 neither xinv nor rank is written (-1: ld above 300, or n or p
 // negative or above ld, which the workspace cannot hold; x is then untouched).
 //
 // ginv: replaces the n x n matrix a (leading dimension n, n <= 300) by its
-// generalized inverse in place. ifault is set to 3 when the decomposition does
-// not converge (a then holds undefined values, rank is unchanged) and is never
-// cleared. Workspace is static: not reentrant.
+// generalized inverse in place, with the caller's workspace. ifault is set to 3
+// when the decomposition does not converge or n is beyond the workspace (a then
+// holds undefined values, rank is unchanged) and is never cleared.
 #ifndef TABFIT_FIT_GINV_H
 #define TABFIT_FIT_GINV_H
 
@@ -28,7 +28,7 @@ struct SvdWork {
 
 void svdinv(int ld, int n, int p, double* x, double* xinv, SvdWork& w, int& rank, int& info);
 
-void ginv(int n, double* a, int& rank, int& ifault);
+void ginv(int n, double* a, int& rank, int& ifault, SvdWork& work);
 
 }  // namespace tabfit::fit
 

@@ -6,31 +6,8 @@ namespace tabfit::fit {
 
 namespace {
 
-constexpr int kLd = 100;       // leading dimension of c
-constexpr int kColumns = 101;  // design columns and the spare column
+constexpr int kLd = LDC;       // leading dimension of c
 constexpr double kTol = 1e-5;  // design values and margins at or below are zero
-
-// What the cheap sweeps need of the prepared c, column k at offset k * kLd.
-struct Plan {
-  int nx;
-  int ncol;
-  bool literal;  // sweep literally: a value of c or of xfit is not finite
-  // Cells with c(i,k) not zero, in increasing order, and their values: the
-  // terms of cmarg(k).
-  int nterm[kColumns];
-  int term_cell[kColumns * kLd];
-  double term_value[kColumns * kLd];
-  // The distinct values above 1e-5 of column k, and the cells that hold
-  // them: those of value d at group_cell[group_start[d] .. group_start[d+1]-1]
-  // (each list offset by k * kLd, group_start by k * (kLd + 1)).
-  int ndistinct[kColumns];
-  double distinct[kColumns * kLd];
-  int group_start[kColumns * (kLd + 1)];
-  int group_cell[kColumns * kLd];
-};
-
-Plan plan;  // zero before the first ipf_plan, like all static storage
-double power[kLd];  // (tmarg(k) / cmarg(k)) ** distinct value, for the current column
 
 // xfit(i) = xfit(i) * p for the cells of one group.
 void scale(double* xfit, const int* cell, int n, double p) {
@@ -54,11 +31,11 @@ void ipf_sweep_literal(int nx, int ncol, const double* c, const double* tmarg, d
   }
 }
 
-void ipf_plan(int nx, int ncol, const double* c) {
+void ipf_plan(IpfPlan& plan, int nx, int ncol, const double* c) {
   plan.nx = nx;
   plan.ncol = ncol;
   plan.literal = false;
-  static int slot_of[kLd];  // the distinct value of each cell above 1e-5
+  int* slot_of = plan.slot_of;  // the distinct value of each cell above 1e-5
   for (int k = 0; k < ncol; ++k) {
     const double* ck = c + k * kLd;
     const int base = k * kLd;
@@ -108,8 +85,8 @@ void ipf_plan(int nx, int ncol, const double* c) {
 // when every xfit is finite after the sweep it was finite throughout;
 // otherwise the sweep is made again literally from xstart, and so are the
 // later sweeps on this plan.
-void ipf_sweep_cheap(const double* c, const double* tmarg, double* cmarg, const double* xstart,
-                     double* xfit) {
+void ipf_sweep_cheap(IpfPlan& plan, const double* c, const double* tmarg, double* cmarg,
+                     const double* xstart, double* xfit) {
   const int nx = plan.nx;
   const int ncol = plan.ncol;
   if (plan.literal) {
@@ -140,6 +117,7 @@ void ipf_sweep_cheap(const double* c, const double* tmarg, double* cmarg, const 
       scale(xfit, cell, start[1], p0);
       scale(xfit, cell + start[1], start[2] - start[1], p1);
     } else {
+      double* power = plan.power;
       for (int d = 0; d < nd; ++d) power[d] = std::pow(ratio, value[d]);
       for (int d = 0; d < nd; ++d) {
         scale(xfit, cell + start[d], start[d + 1] - start[d], power[d]);

@@ -6,19 +6,14 @@
 #include "fit/scorefit.h"
 
 #include <cmath>
+#include <limits>
 
-#include "fit/scorefit_work.h"
+#include "fit/scorefit_stages.h"
 #include "io/record.h"
 
 namespace tabfit::fit {
 
-namespace scoring {
-Work work;
-}  // namespace scoring
-
 namespace {
-
-ScoreEvaluation evaluation = ScoreEvaluation::structured;
 
 void trace(int nscore, const double* bcur, int npar, const double* mu, int nx) {
   io::Formatted("(a,i3)").lit(" Scoring Iteration ").i(nscore);
@@ -28,8 +23,6 @@ void trace(int nscore, const double* bcur, int npar, const double* mu, int nx) {
 }
 
 }  // namespace
-
-void select_score_evaluation(ScoreEvaluation e) { evaluation = e; }
 
 void mmul(double* p, const double* x, const double* y, int m, int k, int n) {
   for (int j = 0; j < n; ++j) {
@@ -48,13 +41,13 @@ void mlin(double* z, const double* x, const double* y, int m, int n, double a, d
 
 void scorefit(const double* c, int nx, int npar, const int* filter, int nj, const double* obs,
               double* xfit, double* yfit, double* beta, double* cov, int& rank, double conv,
-              int& ifault, int iprint, ScoreResult& result) {
-  using scoring::kMaxOrder;
-  result = ScoreResult{};
-  scoring::Work& wk = scoring::work;
+              int& ifault, int iprint, ScoreWork& wk) {
+  constexpr int kOrder = ScoreWork::kOrder;
+  wk.nscore = 0;
+  wk.converged = false;
 
   // Sizes beyond the working storage: nothing can be computed.
-  if (nx < 0 || nx > kMaxOrder || nj < 0 || nj > kMaxOrder || npar < 0 || npar > kMaxOrder) {
+  if (nx < 0 || nx > kOrder || nj < 0 || nj > kOrder || npar < 0 || npar > kOrder) {
     ifault = 4;
     return;
   }
@@ -68,17 +61,14 @@ void scorefit(const double* c, int nx, int npar, const int* filter, int nj, cons
 
   // Setup.
   for (int k = 0; k < npar; ++k) wk.bcur[k] = beta[k];
-  for (int j = 0; j < nj; ++j) {
-    wk.y[j] = obs[j];
-    yfit[j] = 0.0;
-  }
+  for (int j = 0; j < nj; ++j) wk.y[j] = obs[j];
   for (int k = 0; k < npar; ++k) {
-    for (int i = 0; i < nx; ++i) wk.c[k * nx + i] = c[k * 100 + i];
+    for (int i = 0; i < nx; ++i) wk.c[k * nx + i] = c[k * LDC + i];
   }
   // The filter matrix, the inverse of F'F and ystar. Should that inversion
   // fail, nothing after it has a meaning: the fault is reported rather than a
   // fit built on undefined values.
-  const bool literal = evaluation == ScoreEvaluation::literal;
+  const bool literal = wk.evaluation == ScoreEvaluation::literal;
   const bool ready = literal ? scoring::literal_setup(wk, nx, nj, filter, rank)
                              : scoring::structured_setup(wk, nx, nj, npar, filter, rank);
   if (!ready) {
@@ -89,6 +79,7 @@ void scorefit(const double* c, int nx, int npar, const int* filter, int nj, cons
   const double threshold = conv / 100.0;
   int nscore = 0;
   bool converged = false;
+  bool inverted = true;
   for (;;) {
     ++nscore;
     if (literal) {
@@ -99,11 +90,11 @@ void scorefit(const double* c, int nx, int npar, const int* filter, int nj, cons
     if (iprint >= 1) trace(nscore, wk.bcur, npar, wk.mu, nx);
     if (converged) break;
 
-    if (literal) {
-      scoring::literal_update(wk, nx, nj, npar, rank, ifault);
-    } else {
-      scoring::structured_update(wk, nx, nj, npar, filter, rank, ifault);
-    }
+    inverted = literal ? scoring::literal_update(wk, nx, nj, npar, rank, ifault)
+                       : scoring::structured_update(wk, nx, nj, npar, filter, rank, ifault);
+    // After a failed inversion the pass has no step: the fit ends with the
+    // parameters just traced.
+    if (!inverted) break;
 
     // Converged when no parameter moves by more than conv/100; a change that is
     // not a number does not count as exceeding it.
@@ -118,16 +109,18 @@ void scorefit(const double* c, int nx, int npar, const int* filter, int nj, cons
     if (nscore >= kMaxScoreIterations) break;
     for (int k = 0; k < npar; ++k) wk.bcur[k] = wk.bnew[k];
   }
-  result.nscore = nscore;
-  result.converged = converged;
+  wk.nscore = nscore;
+  wk.converged = converged;
 
   // The fitted tables, the covariance matrix and the estimates.
+  for (int j = 0; j < nj; ++j) yfit[j] = 0.0;
   for (int i = 0; i < nx; ++i) {
     xfit[i] = wk.mu[i];
     yfit[filter[i] - 1] = yfit[filter[i] - 1] + wk.mu[i];
   }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   for (int j = 0; j < npar; ++j) {
-    for (int i = 0; i < npar; ++i) cov[j * 100 + i] = wk.finf[i * npar + j];
+    for (int i = 0; i < npar; ++i) cov[j * LDC + i] = inverted ? wk.finf[i * npar + j] : nan;
   }
   for (int k = 0; k < npar; ++k) beta[k] = wk.bcur[k];
 }

@@ -5,37 +5,30 @@
 //   beta. cov out: cov(1..npar, 1..npar) (leading dimension 100), the transpose of
 //   the inverted information matrix of the last iteration; rank its rank.
 //   Converged when every |bnew(k) - bcur(k)| <= conv / 100 (NaN counts as not
-//   exceeding). At most kMaxScoreIterations passes; nscore out: the passes made,
-//   converged out: false when the limit ended the iteration.
-//   ifault: 3 when an inversion fails (never cleared); 1 when a filter element
-//   lies outside 1..nj (nothing computed). Prints the trace when iprint >= 1.
-//
-// The products of an iteration with the filter matrix F, its transpose and
-// W = diag(mu) can be evaluated in two ways that give the same bits: the
-// literal evaluation forms every matrix in full and multiplies them out; the
-// structured one (the default) adds only the terms that are not exact zeros,
-// in the same order, and inverts the diagonal matrices F'F and F'WF directly.
-// The literal one is the reference for the tests and the benchmarks; the
-// program never changes the default.
+//   exceeding). At most kMaxScoreIterations passes. work: the caller's storage,
+//   with the evaluation to use; on return work.nscore holds the passes made and
+//   work.converged whether the criterion ended the iteration.
+//   ifault (in and out; a code already set is never cleared):
+//     3  an inversion of the iteration failed: the iteration ends at once;
+//        beta, xfit and yfit belong to the parameters of that pass, cov holds
+//        NaN and rank the rank of the last inversion that succeeded;
+//     1  a filter element outside 1..nj: nothing is touched;
+//     4  a size beyond the fixed storage (nx, nj or npar outside 0..100), or
+//        the inversion of F'F in the setup failed: nothing is touched (the
+//        setup writes only the working storage and rank).
+//   Prints the trace when iprint >= 1.
 #ifndef TABFIT_FIT_SCOREFIT_H
 #define TABFIT_FIT_SCOREFIT_H
+
+#include "fit/scorefit_work.h"
 
 namespace tabfit::fit {
 
 constexpr int kMaxScoreIterations = 999;
 
-struct ScoreResult {
-  int nscore = 0;
-  bool converged = true;
-};
-
 void scorefit(const double* c, int nx, int npar, const int* filter, int nj, const double* obs,
               double* xfit, double* yfit, double* beta, double* cov, int& rank, double conv,
-              int& ifault, int iprint, ScoreResult& result);
-
-// The evaluation that scorefit uses from now on.
-enum class ScoreEvaluation { structured, literal };
-void select_score_evaluation(ScoreEvaluation evaluation);
+              int& ifault, int iprint, ScoreWork& work);
 
 // P = X Y for an m x k and a k x n matrix (compact, by columns); each element
 // accumulated from 0.0 over the inner index in increasing order. P must not

@@ -7,11 +7,19 @@
 
 #include "fit/ginv.h"
 #include "fit/scorefit.h"
-#include "fit/scorefit_work.h"
+#include "fit/scorefit_stages.h"
 
 namespace tabfit::fit::scoring {
 
-void build_filter(Work& wk, int nx, int nj, const int* filter) {
+bool invert(ScoreWork& wk, int n, double* a, int& rank, int& ifault) {
+  int fault = 0;
+  ginv(n, a, rank, fault, wk.svd);
+  if (fault == 0) return true;
+  ifault = fault;
+  return false;
+}
+
+void build_filter(ScoreWork& wk, int nx, int nj, const int* filter) {
   for (int j = 0; j < nj; ++j) {
     for (int i = 0; i < nx; ++i) wk.f[j * nx + i] = 0.0;
   }
@@ -22,7 +30,7 @@ void build_filter(Work& wk, int nx, int nj, const int* filter) {
   wk.filter_built = true;
 }
 
-bool literal_setup(Work& wk, int nx, int nj, const int* filter, int& rank) {
+bool literal_setup(ScoreWork& wk, int nx, int nj, const int* filter, int& rank) {
   build_filter(wk, nx, nj, filter);
 
   // G = inverse of F'F: the reciprocal number of complete cells of each observed
@@ -31,7 +39,7 @@ bool literal_setup(Work& wk, int nx, int nj, const int* filter, int& rank) {
   // and the caller reports the fault rather than a fit built on undefined values.
   mmul(wk.g, wk.ft, wk.f, nj, nx, nj);
   int setup_fault = 0;
-  ginv(nj, wk.g, rank, setup_fault);
+  ginv(nj, wk.g, rank, setup_fault, wk.svd);
   if (setup_fault != 0) return false;
 
   // ystar(i) = y(j) / n(j) for j = filter(i).
@@ -40,12 +48,12 @@ bool literal_setup(Work& wk, int nx, int nj, const int* filter, int& rank) {
   return true;
 }
 
-void literal_fitted(Work& wk, int nx, int npar) {
+void literal_fitted(ScoreWork& wk, int nx, int npar) {
   mmul(wk.mu, wk.c, wk.bcur, nx, npar, 1);
   for (int i = 0; i < nx; ++i) wk.mu[i] = std::exp(wk.mu[i]);
 }
 
-void literal_update(Work& wk, int nx, int nj, int npar, int& rank, int& ifault) {
+bool literal_update(ScoreWork& wk, int nx, int nj, int npar, int& rank, int& ifault) {
   // W = diag(mu).
   for (int i = 0; i < nx * nx; ++i) wk.w[i] = 0.0;
   for (int i = 0; i < nx; ++i) wk.w[i * nx + i] = wk.mu[i];
@@ -54,7 +62,7 @@ void literal_update(Work& wk, int nx, int nj, int npar, int& rank, int& ifault) 
   // relative tolerance, 0 for the others.
   mmul(wk.a, wk.ft, wk.w, nj, nx, nx);
   mmul(wk.g, wk.a, wk.f, nj, nx, nj);
-  ginv(nj, wk.g, rank, ifault);
+  if (!invert(wk, nj, wk.g, rank, ifault)) return false;
 
   mmul(wk.h, wk.f, wk.g, nx, nj, nj);
   mmul(wk.q, wk.h, wk.ft, nx, nj, nx);
@@ -67,16 +75,17 @@ void literal_update(Work& wk, int nx, int nj, int npar, int& rank, int& ifault) 
 
   // The information matrix C'WF G F'WF G F'WC, and its generalized inverse.
   literal_information(wk, nx, npar);
-  ginv(npar, wk.finf, rank, ifault);
+  if (!invert(wk, npar, wk.finf, rank, ifault)) return false;
 
   literal_step(wk, nx, npar);
+  return true;
 }
 
-void literal_information(Work& wk, int nx, int npar) {
+void literal_information(ScoreWork& wk, int nx, int npar) {
   mmul(wk.finf, wk.t, wk.s, npar, nx, npar);
 }
 
-void literal_step(Work& wk, int nx, int npar) {
+void literal_step(ScoreWork& wk, int nx, int npar) {
   mmul(wk.t, wk.finf, wk.st, npar, npar, nx);
   mlin(wk.resid, wk.mu, wk.ystar, nx, 1, 1.0, -1.0);
   mmul(wk.bstep, wk.t, wk.resid, npar, nx, 1);

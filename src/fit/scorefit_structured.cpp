@@ -23,12 +23,12 @@
 // observed cell; each is computed once per observed cell, by the same
 // operations as for every complete cell of that observed cell.
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 #include "fit/ginv.h"
 #include "fit/scorefit.h"
-#include "fit/scorefit_work.h"
+#include "fit/scorefit_stages.h"
+#include "fit/epsilon.h"
+#include "fit/lanes.h"
 
 namespace tabfit::fit::scoring {
 
@@ -40,8 +40,6 @@ namespace {
 constexpr double kDirectLow = 0x1p-1000;
 constexpr double kDirectHigh = 0x1p1000;
 
-StructuredCounts counts;
-
 bool all_finite(const double* v, int n) {
   for (int i = 0; i < n; ++i) {
     if (!std::isfinite(v[i])) return false;
@@ -49,39 +47,23 @@ bool all_finite(const double* v, int n) {
   return true;
 }
 
-// out(k) = out(k) + x(k) s for k = 1..n: two elements at a time, each lane with
-// the same operations as one element alone.
-void add_scaled(double* __restrict out, const double* __restrict x, double s, int n) {
-  using Pair = double __attribute__((vector_size(16)));
-  const Pair s2 = {s, s};
-  int k = 0;
-  for (; k + 2 <= n; k += 2) {
-    Pair o, v;
-    std::memcpy(&o, out + k, sizeof o);
-    std::memcpy(&v, x + k, sizeof v);
-    o = o + v * s2;
-    std::memcpy(out + k, &o, sizeof o);
-  }
-  for (; k < n; ++k) out[k] = out[k] + x[k] * s;
-}
-
 // The pass handed to the literal evaluation, which needs the filter matrix.
-void literal_pass(Work& wk, int nx, int nj, int npar, const int* filter, int& rank,
+bool literal_pass(ScoreWork& wk, int nx, int nj, int npar, const int* filter, int& rank,
                   int& ifault) {
-  ++counts.literal_updates;
+  ++wk.counts.literal_updates;
   if (!wk.filter_built) build_filter(wk, nx, nj, filter);
-  literal_update(wk, nx, nj, npar, rank, ifault);
+  return literal_update(wk, nx, nj, npar, rank, ifault);
 }
 
 // S in full (nx x npar) and S' (npar x nx), for the literal stages.
-void full_s(Work& wk, int nx, int nj, int npar) {
+void full_s(ScoreWork& wk, int nx, int nj, int npar) {
   for (int k = 0; k < npar; ++k) {
     const double* scol = wk.srow + k * nj;
     for (int i = 0; i < nx; ++i) wk.s[k * nx + i] = scol[wk.cell[i]];
   }
 }
 
-void full_st(Work& wk, int nx, int nj, int npar) {
+void full_st(ScoreWork& wk, int nx, int nj, int npar) {
   for (int i = 0; i < nx; ++i) {
     const double* srow = wk.srow + wk.cell[i];
     for (int k = 0; k < npar; ++k) wk.st[i * npar + k] = srow[k * nj];
@@ -90,7 +72,7 @@ void full_st(Work& wk, int nx, int nj, int npar) {
 
 // finf = T S over the complete cells in increasing order; T (in t) and S
 // finite, so a zero of S leaves out a zero term.
-void information(Work& wk, int nx, int nj, int npar) {
+void information(ScoreWork& wk, int nx, int nj, int npar) {
   for (int kp = 0; kp < npar; ++kp) {
     double* __restrict out = wk.finf + kp * npar;
     const double* scol = wk.srow + kp * nj;
@@ -98,13 +80,13 @@ void information(Work& wk, int nx, int nj, int npar) {
     for (int i = 0; i < nx; ++i) {
       const double s = scol[wk.cell[i]];
       if (s == 0.0) continue;
-      add_scaled(out, wk.t + i * npar, s, npar);
+      lanes::add_scaled(npar, s, wk.t + i * npar, out);
     }
   }
 }
 
 // bnew = bcur - ((inverse information) S') (mu - ystar), the inverse finite.
-void step(Work& wk, int nx, int nj, int npar) {
+void step(ScoreWork& wk, int nx, int nj, int npar) {
   // One column of (inverse information) S' per observed cell, summed over the
   // parameters in increasing order; a zero of S leaves out a zero term.
   for (int j = 0; j < nj; ++j) {
@@ -113,21 +95,19 @@ void step(Work& wk, int nx, int nj, int npar) {
     for (int l = 0; l < npar; ++l) {
       const double s = wk.srow[l * nj + j];
       if (s == 0.0) continue;
-      add_scaled(out, wk.finf + l * npar, s, npar);
+      lanes::add_scaled(npar, s, wk.finf + l * npar, out);
     }
   }
   // bstep over the complete cells in increasing order.
   mlin(wk.resid, wk.mu, wk.ystar, nx, 1, 1.0, -1.0);
   for (int k = 0; k < npar; ++k) wk.bstep[k] = 0.0;
   for (int i = 0; i < nx; ++i) {
-    add_scaled(wk.bstep, wk.tcol + wk.cell[i] * npar, wk.resid[i], npar);
+    lanes::add_scaled(npar, wk.resid[i], wk.tcol + wk.cell[i] * npar, wk.bstep);
   }
   mlin(wk.bnew, wk.bcur, wk.bstep, npar, 1, 1.0, -1.0);
 }
 
 }  // namespace
-
-StructuredCounts& structured_counts() { return counts; }
 
 bool diagonal_ginv_direct(int n, const double* d) {
   for (int j = 0; j < n; ++j) {
@@ -145,7 +125,7 @@ int diagonal_ginv(int n, const double* d, double* g) {
   for (int j = 1; j < n; ++j) {
     if (d[j] > dmax) dmax = d[j];
   }
-  const double tol = std::numeric_limits<double>::epsilon() * dmax;
+  const double tol = machine_epsilon() * dmax;
   int rank = 0;
   for (int j = 0; j < n; ++j) {
     if (d[j] > tol) {
@@ -158,8 +138,8 @@ int diagonal_ginv(int n, const double* d, double* g) {
   return rank;
 }
 
-bool structured_setup(Work& wk, int nx, int nj, int npar, const int* filter, int& rank) {
-  ++counts.calls;
+bool structured_setup(ScoreWork& wk, int nx, int nj, int npar, const int* filter, int& rank) {
+  ++wk.counts.calls;
   wk.filter_built = false;
   wk.literal_call = !all_finite(wk.y, nj);
   for (int k = 0; k < npar && !wk.literal_call; ++k) {
@@ -172,7 +152,7 @@ bool structured_setup(Work& wk, int nx, int nj, int npar, const int* filter, int
   for (int i = 0; i < nx; ++i) wk.mtot[wk.cell[i]] = wk.mtot[wk.cell[i]] + 1.0;
   if (wk.literal_call || !diagonal_ginv_direct(nj, wk.mtot)) {
     wk.literal_call = true;
-    ++counts.literal_calls;
+    ++wk.counts.literal_calls;
     return literal_setup(wk, nx, nj, filter, rank);
   }
   rank = diagonal_ginv(nj, wk.mtot, wk.gdiag);
@@ -184,9 +164,9 @@ bool structured_setup(Work& wk, int nx, int nj, int npar, const int* filter, int
   return true;
 }
 
-void structured_fitted(Work& wk, int nx, int npar) {
+void structured_fitted(ScoreWork& wk, int nx, int npar) {
   if (wk.literal_call || !all_finite(wk.bcur, npar)) {
-    ++counts.literal_fitted;
+    ++wk.counts.literal_fitted;
     literal_fitted(wk, nx, npar);
     return;
   }
@@ -194,21 +174,20 @@ void structured_fitted(Work& wk, int nx, int npar) {
   // takes it.
   for (int i = 0; i < nx; ++i) wk.mu[i] = 0.0;
   for (int k = 0; k < npar; ++k) {
-    add_scaled(wk.mu, wk.c + k * nx, wk.bcur[k], nx);
+    lanes::add_scaled(nx, wk.bcur[k], wk.c + k * nx, wk.mu);
   }
   if (!all_finite(wk.mu, nx)) {
-    ++counts.literal_fitted;
+    ++wk.counts.literal_fitted;
     literal_fitted(wk, nx, npar);
     return;
   }
   for (int i = 0; i < nx; ++i) wk.mu[i] = std::exp(wk.mu[i]);
 }
 
-void structured_update(Work& wk, int nx, int nj, int npar, const int* filter, int& rank,
+bool structured_update(ScoreWork& wk, int nx, int nj, int npar, const int* filter, int& rank,
                        int& ifault) {
   if (wk.literal_call || !all_finite(wk.mu, nx)) {
-    literal_pass(wk, nx, nj, npar, filter, rank, ifault);
-    return;
+    return literal_pass(wk, nx, nj, npar, filter, rank, ifault);
   }
   const int* cell = wk.cell;
 
@@ -217,8 +196,7 @@ void structured_update(Work& wk, int nx, int nj, int npar, const int* filter, in
   for (int j = 0; j < nj; ++j) wk.mtot[j] = 0.0;
   for (int i = 0; i < nx; ++i) wk.mtot[cell[i]] = wk.mtot[cell[i]] + wk.mu[i];
   if (!diagonal_ginv_direct(nj, wk.mtot)) {
-    literal_pass(wk, nx, nj, npar, filter, rank, ifault);
-    return;
+    return literal_pass(wk, nx, nj, npar, filter, rank, ifault);
   }
   const int grank = diagonal_ginv(nj, wk.mtot, wk.gdiag);
 
@@ -234,10 +212,9 @@ void structured_update(Work& wk, int nx, int nj, int npar, const int* filter, in
     for (int i = 0; i < nx; ++i) out[cell[i]] = out[cell[i]] + wk.rw[i] * col[i];
   }
   if (!all_finite(wk.srow, nj * npar)) {
-    literal_pass(wk, nx, nj, npar, filter, rank, ifault);
-    return;
+    return literal_pass(wk, nx, nj, npar, filter, rank, ifault);
   }
-  ++counts.updates;
+  ++wk.counts.updates;
   rank = grank;
 
   // T = S'W: T(k, i) = S(i, k) mu(i), a product of finite values (it may
@@ -256,11 +233,11 @@ void structured_update(Work& wk, int nx, int nj, int npar, const int* filter, in
     done = all_finite(wk.finf, npar * npar);
   }
   if (!done) {
-    ++counts.literal_information;
+    ++wk.counts.literal_information;
     full_s(wk, nx, nj, npar);
     literal_information(wk, nx, npar);
   }
-  ginv(npar, wk.finf, rank, ifault);
+  if (!invert(wk, npar, wk.finf, rank, ifault)) return false;
 
   // The step and the new parameters.
   done = false;
@@ -269,10 +246,11 @@ void structured_update(Work& wk, int nx, int nj, int npar, const int* filter, in
     done = all_finite(wk.bstep, npar);
   }
   if (!done) {
-    ++counts.literal_step;
+    ++wk.counts.literal_step;
     full_st(wk, nx, nj, npar);
     literal_step(wk, nx, npar);
   }
+  return true;
 }
 
 }  // namespace tabfit::fit::scoring

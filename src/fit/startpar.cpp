@@ -6,8 +6,6 @@ namespace tabfit::fit {
 
 namespace {
 
-constexpr int kLd = 100;        // leading dimension of the design matrix
-constexpr int kRows = 100;      // design rows held by the matrix
 constexpr double kStol = 1e-12; // pivot weights below this are negligible
 
 // Position (0-based) of element (r, k), r <= k, both 1-based, in the packed
@@ -18,9 +16,6 @@ inline int tp(int r, int k) { return k * (k - 1) / 2 + r - 1; }
 bool too_small(int ntri, int nc) {
   return nc < 1 || static_cast<long long>(ntri) < static_cast<long long>(nc) * (nc + 1) / 2;
 }
-
-double tri_store[kTriCapacity];
-double row_store[100];  // the npar design values and the response (npar at most 99)
 
 }  // namespace
 
@@ -110,32 +105,32 @@ void givsolve(const double* tri, int ntri, int nc, double* coef, int ncoef, int&
   }
 }
 
-void startpar(const double* c, int nrow, int npar, double* beta, int& ifault) {
+void startpar(const double* c, int nrow, int npar, double* beta, int& ifault, GivensWork& work) {
   const int nc = npar + 1;
-  if (npar < 0 || too_small(kTriCapacity, nc)) {
+  if (npar < 0 || too_small(kTriCapacity, nc) || nrow < 0 || nrow > MAXCELL) {
     ifault = 5;
     return;
   }
+  double* tri = work.tri;
+  double* row = work.row;
   const int ntri = nc * (nc + 1) / 2;
-  for (int p = 0; p < ntri; ++p) tri_store[p] = 0.0;
-  for (int k = 1; k <= nc; ++k) tri_store[tp(k, k)] = -1.0;
+  for (int p = 0; p < ntri; ++p) tri[p] = 0.0;
+  for (int k = 1; k <= nc; ++k) tri[tp(k, k)] = -1.0;
 
-  // Rows beyond the matrix's 100 are not there to be read.
-  const int nr = nrow < kRows ? nrow : kRows;
   int ierr = 0;
-  for (int i = 1; i <= nr; ++i) {
-    for (int k = 1; k <= npar; ++k) row_store[k - 1] = c[(k - 1) * kLd + (i - 1)];
+  for (int i = 1; i <= nrow; ++i) {
+    for (int k = 1; k <= npar; ++k) row[k - 1] = at(c, LDC, i, k);
     // A fitted count at most 1 (its logarithm 0 or below, or minus infinity
     // for a count of 0) contributes a response of 0.
-    row_store[nc - 1] = beta[i - 1] > 0.0 ? beta[i - 1] : 0.0;
-    givinc(tri_store, kTriCapacity, nc, row_store, 1.0, ierr);
+    row[nc - 1] = beta[i - 1] > 0.0 ? beta[i - 1] : 0.0;
+    givinc(tri, kTriCapacity, nc, row, 1.0, ierr);
     if (ierr != 0) ifault = 5;
   }
 
-  givsing(tri_store, kTriCapacity, nc, kStol, row_store, ierr);
+  givsing(tri, kTriCapacity, nc, kStol, row, ierr);
   if (ierr != 0) ifault = 5;
 
-  givsolve(tri_store, kTriCapacity, nc, beta, npar, ierr);
+  givsolve(tri, kTriCapacity, nc, beta, npar, ierr);
   if (ierr != 0) ifault = 5;
 }
 

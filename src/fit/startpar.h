@@ -3,18 +3,41 @@
 // used where beta(i) <= 0) on the design rows c(i, 1..npar) by square-root-free
 // Givens rotations on a packed upper triangle (capacity 5050: npar at most 99).
 //   beta out: the coefficients in beta(1..npar) (on failure whatever the
-//   back-substitution gives, unchanged when npar >= 100).
-//   ifault: set to 5 on any failure (a column dependent on earlier ones, exactly
-//   or with a residual weight below 1e-12; npar >= 100); unchanged otherwise.
-//   Working storage is static: not reentrant.
+//   back-substitution gives).
+//   ifault: set to 5 on any failure, unchanged otherwise:
+//     a column dependent on earlier ones, exactly or with a residual weight
+//     below 1e-12 (beta holds what the back-substitution gives);
+//     npar outside 0..99 (the triangle holds 5050 elements) or nrow outside
+//     0..100 (the rows of c): nothing is touched.
+//   work: the caller's storage for the triangle and one row.
+//
+// The triangle is that of square-root-free Givens rotations (W. M. Gentleman,
+// "Least squares computations by Givens transformations without square roots",
+// J. Inst. Maths Applics 12, 1973), packed by columns: element (r, k), r <= k,
+// 1-based, at position k(k - 1)/2 + r.
+// Off the diagonal stand the multipliers of the unit upper triangular factor,
+// the transformed response in the last column. The diagonal holds 1/D, the
+// reciprocal of the weight D of pivot row k (the sum of squares of column k
+// left after the columns before it), and two values that are markers, not
+// reciprocal weights: -1 a pivot row still empty (the next row with a nonzero
+// value in column k becomes it), 0 a pivot row of infinite weight (a
+// constraint, which absorbs column k of every later row exactly; startpar's
+// rows of variance 1 never make one, but givinc handles it).
 #ifndef TABFIT_FIT_STARTPAR_H
 #define TABFIT_FIT_STARTPAR_H
+
+#include "core/limits.h"
 
 namespace tabfit::fit {
 
 constexpr int kTriCapacity = 5050;
 
-void startpar(const double* c, int nrow, int npar, double* beta, int& ifault);
+struct GivensWork {
+  double tri[kTriCapacity];  // the packed upper triangle
+  double row[MAXPAR];        // the npar design values and the response (npar at most 99)
+};
+
+void startpar(const double* c, int nrow, int npar, double* beta, int& ifault, GivensWork& work);
 
 // Includes one row (row(1..nc), the response last) with variance wvar into the
 // packed triangle tri of capacity ntri; row is overwritten. ierr: 0, 1 capacity,

@@ -8,11 +8,12 @@
 // the column-by-column storage.
 #include "fit/svd.h"
 
+#include "fit/lanes.h"
+
 #include <cblas.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace tabfit::fit {
 
@@ -20,38 +21,20 @@ namespace {
 
 // The updates of the level-1 BLAS routines daxpy and drot (unit strides),
 // which the decomposition spends most of its time in: element by element the
-// operations of the reference routines, in their order (daxpy returns at once
-// for da = 0, as the reference routine does), two elements at a time.
-using Pair = double __attribute__((vector_size(16)));
-
-// y = y + da x for n elements.
-void axpy(int n, double da, const double* x, double* y) {
-  if (n <= 0 || da == 0.0) return;
-  const Pair d2 = {da, da};
-  int i = 0;
-  for (; i + 2 <= n; i += 2) {
-    Pair xv, yv;
-    std::memcpy(&xv, x + i, sizeof xv);
-    std::memcpy(&yv, y + i, sizeof yv);
-    yv = yv + d2 * xv;
-    std::memcpy(y + i, &yv, sizeof yv);
-  }
-  for (; i < n; ++i) y[i] = y[i] + da * x[i];
-}
+// operations of the reference routines, in their order, two elements at a time.
+using lanes::Pair;
+using lanes::daxpy;
 
 // The plane rotation (x, y) = (c x + s y, c y - s x) of n element pairs.
 void rot(int n, double* x, double* y, double c, double s) {
-  const Pair c2 = {c, c};
-  const Pair s2 = {s, s};
+  const Pair c2 = lanes::both(c);
+  const Pair s2 = lanes::both(s);
   int i = 0;
   for (; i + 2 <= n; i += 2) {
-    Pair xv, yv;
-    std::memcpy(&xv, x + i, sizeof xv);
-    std::memcpy(&yv, y + i, sizeof yv);
-    const Pair t = c2 * xv + s2 * yv;
-    yv = c2 * yv - s2 * xv;
-    std::memcpy(x + i, &t, sizeof t);
-    std::memcpy(y + i, &yv, sizeof yv);
+    const Pair xv = lanes::load(x + i);
+    const Pair yv = lanes::load(y + i);
+    lanes::store(x + i, c2 * xv + s2 * yv);
+    lanes::store(y + i, c2 * yv - s2 * xv);
   }
   for (; i < n; ++i) {
     const double t = c * x[i] + s * y[i];
@@ -126,7 +109,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
         if (l <= nct && S(l) != 0.0) {  // 30
           // Apply the transformation.
           t = -cblas_ddot(n - l + 1, &X(l, l), 1, &X(l, j), 1) / X(l, l);
-          axpy(n - l + 1, t, &X(l, l), &X(l, j));
+          daxpy(n - l + 1, t, &X(l, l), &X(l, j));
         }
         // The l-th row of x into e, for the row transformation that follows.
         E(j) = X(l, j);
@@ -149,10 +132,10 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
         // Apply the transformation.
         for (int i = lp1; i <= n; ++i) WORK(i) = 0.0;  // 90
         for (int j = lp1; j <= p; ++j) {                // 100
-          axpy(n - l, E(j), &X(lp1, j), &WORK(lp1));
+          daxpy(n - l, E(j), &X(lp1, j), &WORK(lp1));
         }
         for (int j = lp1; j <= p; ++j) {  // 110
-          axpy(n - l, -E(j) / E(lp1), &WORK(lp1), &X(lp1, j));
+          daxpy(n - l, -E(j) / E(lp1), &WORK(lp1), &X(lp1, j));
         }
       }
       if (wantv) {  // 140
@@ -185,7 +168,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
         const int lp1 = l + 1;
         for (int j = lp1; j <= ncu; ++j) {  // 210 (skipped to 220 when ncu < lp1)
           t = -cblas_ddot(n - l + 1, &U(l, l), 1, &U(l, j), 1) / U(l, l);
-          axpy(n - l + 1, t, &U(l, l), &U(l, j));
+          daxpy(n - l + 1, t, &U(l, l), &U(l, j));
         }
         cblas_dscal(n - l + 1, -1.0, &U(l, l), 1);
         U(l, l) = 1.0 + U(l, l);
@@ -206,7 +189,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
       if (l <= nrt && E(l) != 0.0) {  // 320
         for (int j = lp1; j <= p; ++j) {  // 310
           t = -cblas_ddot(p - l, &V(lp1, l), 1, &V(lp1, j), 1) / V(lp1, l);
-          axpy(p - l, t, &V(lp1, l), &V(lp1, j));
+          daxpy(p - l, t, &V(lp1, l), &V(lp1, j));
         }
       }
       for (int i = 1; i <= p; ++i) V(i, l) = 0.0;  // 330

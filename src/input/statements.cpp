@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "driver/runstop.h"
 #include "input/words.h"
 #include "io/input.h"
 #include "io/record.h"
@@ -17,6 +16,15 @@ namespace {
 constexpr int kStatementWords = 10;
 
 using Line = char[io::kLineLength];
+
+// The two ways a statement ends the reading early, thrown inside this file
+// only and turned into the reader's outcome by readstatements.
+//   Stopped:    the refusal is in the report; nothing further is read.
+//   Unreadable: the script cannot be read; the message says why.
+struct Stopped {};
+struct Unreadable {
+  std::string message;
+};
 
 // The words of the current statement line, with the conversions that refuse
 // a word that is not a number.
@@ -45,27 +53,27 @@ struct Statement {
     return s;
   }
 
+  // The script cannot be read: what of this statement failed, and why.
+  [[noreturn]] void unreadable(const std::string& what) const {
+    throw Unreadable{std::string(name) + " statement: " + what};
+  }
+
+  [[noreturn]] void bad_word(int n, const char* why) const {
+    unreadable("word " + std::to_string(n) + " '" + text(n) + "' " + why);
+  }
+
   int integer(int n) const {
     int v = 0;
-    if (!wordtoint(word(n), v)) {
-      throw InputError{std::string(name) + " statement: word " + std::to_string(n) + " '" +
-                       text(n) + "' is not an integer"};
-    }
+    if (!wordtoint(word(n), v)) bad_word(n, "is not an integer");
     // libf2c gives the smallest int for a value beyond the 32-bit range; a word
     // of 10 characters cannot hold that value itself.
-    if (v == std::numeric_limits<int>::min()) {
-      throw InputError{std::string(name) + " statement: word " + std::to_string(n) + " '" +
-                       text(n) + "' is outside the integer range"};
-    }
+    if (v == std::numeric_limits<int>::min()) bad_word(n, "is outside the integer range");
     return v;
   }
 
   double real(int n) const {
     double v = 0.0;
-    if (!wordtoreal(word(n), v)) {
-      throw InputError{std::string(name) + " statement: word " + std::to_string(n) + " '" +
-                       text(n) + "' is not a number"};
-    }
+    if (!wordtoreal(word(n), v)) bad_word(n, "is not a number");
     return v;
   }
 
@@ -76,7 +84,7 @@ struct Statement {
     std::string msg =
         " Problem is -->" + std::string(word(1), kWordLength) + "<-- " + subject + ", " + limit;
     io::List().chars(msg.data(), static_cast<int>(msg.size()));
-    throw RunStop{};
+    throw Stopped{};
   }
 
   [[noreturn]] void refuse(const char* what, int value, const char* limit) const {
@@ -90,7 +98,7 @@ struct Statement {
 
   void check_count(const char* what, int value, int most) const {
     if (value < 0) refuse(what, value, "must not be negative");
-    if (value > most) refuse(what, value, most == 100 ? "at most 100" : "too large");
+    if (value > most) refuse(what, value, ("at most " + std::to_string(most)).c_str());
   }
 
   void check_cell(const char* what, int value) const {
@@ -119,33 +127,30 @@ void check_finite(const Statement& st, const double* v, int n, const char* what)
   }
 }
 
-[[noreturn]] void ended(const Statement& st, int wanted, int got) {
-  throw InputError{std::string(st.name) + " statement: expected " + std::to_string(wanted) +
-                   " values, input ended after " + std::to_string(got)};
+// The end of a list-directed read of n values of the kind named (plural).
+void check_read(const Statement& st, const io::ListRead& r, int n, const char* kind,
+                const char* not_one) {
+  if (r.status == io::ReadStatus::end) {
+    st.unreadable("expected " + std::to_string(n) + " values, input ended after " +
+                  std::to_string(r.count));
+  }
+  if (r.status == io::ReadStatus::bad) {
+    st.unreadable("expected " + std::to_string(n) + " " + kind + ", value " +
+                  std::to_string(r.count + 1) + " " + not_one);
+  }
 }
 
 void read_reals(const Statement& st, double* v, int n) {
-  io::ListRead r = io::read_reals(v, n);
-  if (r.status == io::ReadStatus::end) ended(st, n, r.count);
-  if (r.status == io::ReadStatus::bad) {
-    throw InputError{std::string(st.name) + " statement: expected " + std::to_string(n) +
-                     " numbers, value " + std::to_string(r.count + 1) + " is not a number"};
-  }
+  check_read(st, io::read_reals(v, n), n, "numbers", "is not a number");
 }
 
 void read_ints(const Statement& st, int* v, int n) {
-  io::ListRead r = io::read_ints(v, n);
-  if (r.status == io::ReadStatus::end) ended(st, n, r.count);
-  if (r.status == io::ReadStatus::bad) {
-    throw InputError{std::string(st.name) + " statement: expected " + std::to_string(n) +
-                     " integers, value " + std::to_string(r.count + 1) + " is not an integer"};
-  }
+  check_read(st, io::read_ints(v, n), n, "integers", "is not an integer");
   // A value beyond the 32-bit range reads as the smallest int, which has no
   // meaning as a column, cell or filter element.
   for (int k = 0; k < n; ++k) {
     if (v[k] == std::numeric_limits<int>::min()) {
-      throw InputError{std::string(st.name) + " statement: value " + std::to_string(k + 1) +
-                       " is outside the integer range"};
+      st.unreadable("value " + std::to_string(k + 1) + " is outside the integer range");
     }
   }
 }
@@ -169,7 +174,7 @@ void model(Statement& st, JobData& job) {
   // The matrix comes row by row: one list-directed read of r times p values.
   // A value the read leaves out (a null value or one after a slash) keeps the
   // element of c it would have replaced.
-  static double values[MAXCELL * MAXPAR];
+  double values[MAXCELL * MAXPAR];
   for (int i = 1; i <= r; ++i) {
     for (int j = 1; j <= p; ++j) values[(i - 1) * p + (j - 1)] = at(job.c, LDC, i, j);
   }
@@ -195,7 +200,7 @@ void labels(Statement& st, JobData& job) {
   for (;;) {
     Line line;
     if (io::read_line(line) != io::ReadStatus::ok) {
-      throw InputError{"labels statement: expected a label line, input ended"};
+      st.unreadable("expected a label line, input ended");
     }
     echo_line(line);
     int n = job.npar - k;
@@ -254,7 +259,7 @@ void select(Statement& st, JobData& job) {
   echo_ints(job.sel, n);
   for (int j = 0; j < n; ++j) st.check_cell("column", job.sel[j]);
   // Columns may repeat and come in any order: choose them from a copy.
-  static double scratch[LDC * NCOLC];
+  double scratch[LDC * NCOLC];
   std::memcpy(scratch, job.c, sizeof scratch);
   for (int i = 1; i <= job.nrow; ++i) {
     for (int j = 1; j <= n; ++j) at(job.c, LDC, i, j) = at(scratch, LDC, i, job.sel[j - 1]);
@@ -361,7 +366,7 @@ void output(Statement& st, JobData& job) {
 [[noreturn]] void syntax_error(const Statement& st) {
   io::List().lit(" ERROR: Syntax error in input ");
   io::List().lit(" Problem is -->").chars(st.word(1), kWordLength).lit("<--");
-  throw RunStop{};
+  throw Stopped{};
 }
 
 void carry_out(Statement& st, JobData& job) {
@@ -386,18 +391,26 @@ void carry_out(Statement& st, JobData& job) {
 
 }  // namespace
 
-void readstatements(JobData& job) {
-  static Statement st;
-  for (;;) {
-    Line line;
-    const io::ReadStatus status = io::read_line(line);
-    if (status == io::ReadStatus::end) return;
-    if (status == io::ReadStatus::bad) throw InputError{"a statement line cannot be read"};
-    echo_line(line);
-    int n = kStatementWords;
-    splitwords(line, n, st.words);
-    st.name = "";
-    carry_out(st, job);
+Outcome readstatements(JobData& job) {
+  Statement st;
+  try {
+    for (;;) {
+      Line line;
+      const io::ReadStatus status = io::read_line(line);
+      if (status == io::ReadStatus::end) return Outcome{};
+      if (status == io::ReadStatus::bad) {
+        return Outcome{Ending::unreadable, "a statement line cannot be read"};
+      }
+      echo_line(line);
+      int n = kStatementWords;
+      splitwords(line, n, st.words);
+      st.name = "";
+      carry_out(st, job);
+    }
+  } catch (const Stopped&) {
+    return Outcome{Ending::stopped, ""};
+  } catch (const Unreadable& e) {
+    return Outcome{Ending::unreadable, e.message};
   }
 }
 

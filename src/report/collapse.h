@@ -1,23 +1,19 @@
 // The collapsed table: fitted complete-table counts summed by the scatter
-// vector, with one odds ratio and one proportion of its cells on request.
-//   collapsetable: coll(1..100) and ncell (the largest scatter value); prints
-//   the table. A scatter value above IMAX = 100 writes its message and stops
-//   the run (throws RunStop).
-//   logoddsratio: log(((a d) / b) / c) of the cells oddscell, 0.5 added to all
-//   four when one of them is exactly 0.
-//   proportion: kind 1 a / (a + b), otherwise 2a / (2a + b); 0 when the
-//   denominator is 0 (two empty cells).
-//   Cell numbers are 1-based and lie in 1..100 (the statements refuse others).
+// vector.
+//   collapsetable: coll(1..100) and ncell (the largest scatter value); a
+//   scatter value of 0 or below leaves its complete cell out. Returns
+//     0  success;
+//     1  ncoll outside 0..100: nothing is touched;
+//     2  a scatter value above IMAX = 100: ncell is the largest value up to the
+//        first such one and coll is all 0 (the caller ends the run).
+//   printcollapsed: its heading and cells 1..ncell.
 #ifndef TABFIT_REPORT_COLLAPSE_H
 #define TABFIT_REPORT_COLLAPSE_H
 
 namespace tabfit::report {
 
-void collapsetable(int ncoll, const int* scatter, const double* xfit, int& ncell, double* coll);
-void oddspropreport(const double* coll, int iodds, const int* oddscell, int iprop, int icase,
-                    const int* propij);
-double logoddsratio(const double* t, const int* oddscell);
-double proportion(const double* t, const int* propij, int kind);
+int collapsetable(int ncoll, const int* scatter, const double* xfit, int& ncell, double* coll);
+void printcollapsed(int ncell, const double* coll);
 
 }  // namespace tabfit::report
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/jobdata.h"
+#include "core/limits.h"
 #include "io/record.h"
 
 namespace tabfit::report {

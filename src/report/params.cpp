@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "driver/jobdata.h"
+#include "core/limits.h"
 #include "io/record.h"
 
 namespace tabfit::report {

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "boot/random.h"
-#include "driver/jobdata.h"
-#include "driver/runstop.h"
+#include "core/jobdata.h"
 #include "fit/emfit.h"
 #include "fit/scorefit.h"
 #include "fit/startpar.h"
+#include "fit/workspace.h"
 #include "report/collapse.h"
 #include "stats/gof.h"
 #include "support/capture.h"
@@ -32,7 +32,9 @@ namespace {
 
 using tabfit::testing::capture_stdout;
 
-JobData job;  // static: the bootstrap storage is large
+JobData job;       // static: the bootstrap storage is large
+fit::FitWork work;  // and so is the fit's
+Seeds seeds;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
@@ -88,7 +90,7 @@ void make_job(const double (&counts)[6], int nboot) {
 const double kIndependent[6] = {20, 30, 50, 40, 60, 100};  // rows 100, 200; columns 60, 90, 150
 
 std::string run_bootstrap() {
-  return capture_stdout([] { bootstrap(job); });
+  return capture_stdout([] { EXPECT_EQ(bootstrap(job, work, seeds), 0); });
 }
 
 struct PositionCase {
@@ -120,29 +122,45 @@ TEST(PercentilePosition, Table) {
   }
 }
 
-TEST(Limit, MoreThanBootmaxStops) {
-  make_job(kIndependent, 1001);
-  seedrandom(1000000000);
-  const Seeds before = current_seeds();
-  bool stopped = false;
-  const std::string out = capture_stdout([&] {
-    try {
-      bootstrap(job);
-    } catch (const RunStop&) {
-      stopped = true;
-    }
-  });
-  EXPECT_TRUE(stopped);
-  EXPECT_EQ(out, "  bootstrap parameter >BOOTMAX \n");
-  const Seeds after = current_seeds();
-  EXPECT_EQ(after.ix, before.ix);  // no sample was drawn
-  EXPECT_EQ(after.iy, before.iy);
+TEST(Limit, SampleCountsOutsideTheStorageAreRefused) {
+  // Nothing is drawn and nothing written: the caller reports the stop.
+  for (int nboot : {0, -1, 1001}) {
+    make_job(kIndependent, nboot);
+    seedrandom(seeds, 1000000000);
+    const Seeds before = seeds;
+    int code = -1;
+    const std::string out = capture_stdout([&] { code = bootstrap(job, work, seeds); });
+    EXPECT_EQ(code, 1) << nboot;
+    EXPECT_EQ(out, "") << nboot;
+    EXPECT_EQ(seeds.ix, before.ix) << nboot;  // no sample was drawn
+    EXPECT_EQ(seeds.iy, before.iy) << nboot;
+  }
+}
+
+// The mean and its bootstrap standard error: the spread about the mean over
+// nboot - 1.
+TEST(Summary, MeanAndStandardError) {
+  struct Case {
+    std::vector<double> v;
+    double mean, se;
+  } cases[] = {
+      {{1.0, 2.0, 3.0, 4.0}, 2.5, std::sqrt(5.0 / 3.0)},
+      {{7.0, 7.0}, 7.0, 0.0},
+      {{-2.0, 2.0}, 0.0, std::sqrt(8.0)},
+      {{5.0}, 5.0, 0.0},  // one sample shows no spread
+  };
+  for (const Case& c : cases) {
+    double mean = -1.0, se = -1.0;
+    mean_and_se(c.v.data(), static_cast<int>(c.v.size()), mean, se);
+    EXPECT_DOUBLE_EQ(mean, c.mean) << c.v.size();
+    EXPECT_DOUBLE_EQ(se, c.se) << c.v.size();
+  }
 }
 
 TEST(Limit, BootmaxItselfRuns) {
   make_job(kIndependent, 1000);
   job.bootsc = 0;
-  seedrandom(1000000000);
+  seedrandom(seeds, 1000000000);
   std::string out;
   EXPECT_NO_THROW(out = run_bootstrap());
   const auto lines = lines_of(out);
@@ -162,7 +180,7 @@ std::vector<std::string> cell_fields(const std::string& row) {
 // and both limits as the mean. Every percentile column shows the one value.
 TEST(Layout, OneSampleWithCollapseOddsRatioAndProportion) {
   make_job(kIndependent, 1);
-  seedrandom(1000000000);
+  seedrandom(seeds, 1000000000);
   const auto lines = lines_of(run_bootstrap());
   const std::vector<std::string> fixed = {
       "",
@@ -237,7 +255,7 @@ TEST(Layout, CaseProportionAndPropPrecedence) {
   job.icase = 1;
   job.propij[0] = 3;
   job.propij[1] = 4;
-  seedrandom(1000000000);
+  seedrandom(seeds, 1000000000);
   auto lines = lines_of(run_bootstrap());
   ASSERT_EQ(lines.size(), 20u);
   EXPECT_EQ(lines[12], "");
@@ -250,7 +268,7 @@ TEST(Layout, CaseProportionAndPropPrecedence) {
   make_job(kIndependent, 3);  // prop and case: prop only
   job.iodds = 0;
   job.icase = 1;
-  seedrandom(1000000000);
+  seedrandom(seeds, 1000000000);
   lines = lines_of(run_bootstrap());
   ASSERT_EQ(lines.size(), 20u);
   EXPECT_EQ(lines[13], "  [ 1]");
@@ -265,7 +283,7 @@ TEST(NoCollapse, ZeroTableStatistics) {
   job.ncoll = 0;
   job.ncell = 0;
   std::memset(job.scatter, 0, sizeof job.scatter);
-  seedrandom(1000000000);
+  seedrandom(seeds, 1000000000);
   const auto lines = lines_of(run_bootstrap());
   ASSERT_EQ(lines.size(), 17u);
   EXPECT_EQ(lines[4].size(), 49u);
@@ -281,7 +299,7 @@ TEST(Trace, EmRefitsPrintNoFitTrace) {
   job.bootsc = 0;
   job.iprint = 2;
   job.maxem = 5;
-  seedrandom(1000000000);
+  seedrandom(seeds, 1000000000);
   const auto lines = lines_of(run_bootstrap());
   EXPECT_EQ(job.maxem, 200);
   ASSERT_FALSE(lines.empty());
@@ -318,7 +336,7 @@ TEST(Trace, EmRefitsPrintNoFitTrace) {
 TEST(Trace, ScoringTracePerSample) {
   make_job(kIndependent, 3);
   job.iprint = 1;
-  seedrandom(1000000000);
+  seedrandom(seeds, 1000000000);
   const auto lines = lines_of(run_bootstrap());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], " Bootstrap fitting by score algorithm");
@@ -352,7 +370,7 @@ TEST_P(StatisticalSense, IndependenceTable) {
   const int nboot = 400;
   make_job(kIndependent, nboot);
   job.bootsc = GetParam();
-  seedrandom(1000000000);
+  seedrandom(seeds, 1000000000);
   const auto lines = lines_of(run_bootstrap());
   ASSERT_GE(lines.size(), 5u);
 
@@ -428,15 +446,12 @@ TEST(ReferenceCase, BootSmall) {
   for (int i = 0; i < job.nx; ++i) job.xfit[i] = 1.0;
   job.npar1 = job.npar + 1;
   capture_stdout([] {
-    static fit::EmWork work;
-    int capped = 0;
     fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.obs, job.c,
-               job.conv, work, job.xfit, job.yfit, job.ifault, job.iprint, capped);
+               job.conv, work.em, job.xfit, job.yfit, job.ifault, job.iprint);
     for (int i = 0; i < job.nx; ++i) job.beta[i] = std::log(job.xfit[i]);
-    fit::startpar(job.ccopy, job.nrow, job.npar, job.beta, job.ifault);
-    fit::ScoreResult result;
+    fit::startpar(job.ccopy, job.nrow, job.npar, job.beta, job.ifault, work.givens);
     fit::scorefit(job.ccopy, job.nx, job.npar, job.filter, job.nj, job.obs, job.xfit, job.yfit,
-                  job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, result);
+                  job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, work.score);
     report::collapsetable(job.ncoll, job.scatter, job.xfit, job.ncell, job.coll);
   });
   ASSERT_EQ(job.ifault, 0);
@@ -447,7 +462,7 @@ TEST(ReferenceCase, BootSmall) {
   }
   job.df = job.nj - job.rank;
 
-  seedrandom(1000000000);
+  seedrandom(seeds, 1000000000);
   EXPECT_EQ(run_bootstrap(), want);
 }
 

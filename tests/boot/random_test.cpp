@@ -12,8 +12,11 @@
 namespace tabfit::boot {
 namespace {
 
+Seeds seeds{0, 0, 0};
+Seeds current_seeds() { return seeds; }
+
 struct SeedCase {
-  int t;
+  long long t;
   int ix, iy, iz;
 };
 
@@ -23,10 +26,13 @@ TEST(SeedRandom, ClockReadings) {
       {1000, 1000, 15225, 1972},         // at most the modulus: iy from ix
       {29282, 0, 6173, 15844},           // the modulus itself: ix is 0
       {29283, 1, 1, 6592},               // just above it
+      {4102444800, 7318, 22973, 27364},    // 2100-01-01: beyond 32 bits
+      {0, 0, 6173, 15844},                    // the epoch
+      {-1, 0, 6173, 15844},                   // a failed clock seeds as the epoch
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.t);
-    seedrandom(c.t);
+    seedrandom(seeds, c.t);
     const Seeds s = current_seeds();
     EXPECT_EQ(s.ix, c.ix);
     EXPECT_EQ(s.iy, c.iy);
@@ -35,8 +41,8 @@ TEST(SeedRandom, ClockReadings) {
 }
 
 TEST(Uniform, FirstValueOfTheFrozenClock) {
-  seedrandom(1000000000);
-  const float u = uniform();
+  seedrandom(seeds, 1000000000);
+  const float u = uniform(seeds);
   const Seeds s = current_seeds();
   EXPECT_EQ(s.ix, 8841);
   EXPECT_EQ(s.iy, 19007);
@@ -51,7 +57,7 @@ TEST(Uniform, FirstValueOfTheFrozenClock) {
 TEST(Uniform, StreamMatchesPlainModularArithmetic) {
   for (int t : {1000000000, 1000, 29282, 123456789}) {
     SCOPED_TRACE(t);
-    seedrandom(t);
+    seedrandom(seeds, t);
     const Seeds start = current_seeds();
     long long x = start.ix, y = start.iy, z = start.iz;
     for (int n = 0; n < 20000; ++n) {
@@ -60,7 +66,7 @@ TEST(Uniform, StreamMatchesPlainModularArithmetic) {
       z = 170 * z % 30323;
       const double exact = x / 30269.0 + y / 30307.0 + z / 30323.0;
       const double want = exact - std::floor(exact);
-      const float u = uniform();
+      const float u = uniform(seeds);
       ASSERT_GE(u, 0.0f);
       ASSERT_LT(u, 1.0f);
       const Seeds s = current_seeds();
@@ -80,9 +86,9 @@ TEST(Uniform, StreamMatchesPlainModularArithmetic) {
 TEST(Uniform, FractionalPartIsTheLibraryFmodToTheBit) {
   for (int t : {1000000000, 29282, 987654321}) {
     SCOPED_TRACE(t);
-    seedrandom(t);
+    seedrandom(seeds, t);
     for (int n = 0; n < 2000000; ++n) {
-      const float u = uniform();
+      const float u = uniform(seeds);
       const Seeds s = current_seeds();
       float sum = static_cast<float>(s.ix / 30269.0);
       sum = static_cast<float>(s.iy / 30307.0 + sum);
@@ -94,9 +100,9 @@ TEST(Uniform, FractionalPartIsTheLibraryFmodToTheBit) {
 }
 
 TEST(Uniform, ZeroSeedStaysZero) {
-  seedrandom(29282);  // ix = 0
+  seedrandom(seeds, 29282);  // ix = 0
   for (int n = 0; n < 1000; ++n) {
-    const float u = uniform();
+    const float u = uniform(seeds);
     ASSERT_EQ(current_seeds().ix, 0);
     ASSERT_GE(u, 0.0f);
     ASSERT_LT(u, 1.0f);
@@ -105,11 +111,11 @@ TEST(Uniform, ZeroSeedStaysZero) {
 }
 
 TEST(RandInt, StaysInItsRangeAndCoversIt) {
-  seedrandom(1000000000);
-  for (int n = 0; n < 1000; ++n) ASSERT_EQ(randint(1, 1), 1);
+  seedrandom(seeds, 1000000000);
+  for (int n = 0; n < 1000; ++n) ASSERT_EQ(randint(seeds, 1, 1), 1);
   std::vector<int> hits(7, 0);
   for (int n = 0; n < 7000; ++n) {
-    const int r = randint(-3, 3);
+    const int r = randint(seeds, -3, 3);
     ASSERT_GE(r, -3);
     ASSERT_LE(r, 3);
     ++hits[r + 3];
@@ -117,7 +123,7 @@ TEST(RandInt, StaysInItsRangeAndCoversIt) {
   for (int h : hits) EXPECT_GT(h, 800);  // about 1000 each
 }
 
-// Number of uniform() calls between two states of the generator.
+// Number of uniform(seeds) calls between two states of the generator.
 int calls_between(Seeds from, Seeds to) {
   // Replays from `from` with the plain modular recurrence.
   long long x = from.ix, y = from.iy, z = from.iz;
@@ -131,27 +137,27 @@ int calls_between(Seeds from, Seeds to) {
 }
 
 TEST(DrawSample, ZeroTotalDrawsNothing) {
-  seedrandom(1000);
+  seedrandom(seeds, 1000);
   const Seeds before = current_seeds();
   const int cumtot[3] = {0, 0, 0};
   double bobs[3] = {9, 9, 9};
-  drawsample(0, 3, cumtot, bobs);
+  drawsample(seeds, 0, 3, cumtot, bobs);
   for (double v : bobs) EXPECT_EQ(v, 0.5);
   EXPECT_EQ(calls_between(before, current_seeds()), 0);
 }
 
 TEST(DrawSample, OneCellTakesEveryDraw) {
-  seedrandom(1000);
+  seedrandom(seeds, 1000);
   const int cumtot[1] = {7};
   double bobs[1] = {0};
-  drawsample(7, 1, cumtot, bobs);
+  drawsample(seeds, 7, 1, cumtot, bobs);
   EXPECT_EQ(bobs[0], 7.0);
 }
 
 // Counts 3, 0.7, 0, 5, 12: the running totals truncate, so the second and
 // third cells own no value of r.
 TEST(DrawSample, CellsBelowOneAreNeverDrawn) {
-  seedrandom(1000000000);
+  seedrandom(seeds, 1000000000);
   const int cumtot[5] = {3, 3, 3, 8, 20};
   const int nj = 5;
   const int total = 20;
@@ -160,7 +166,7 @@ TEST(DrawSample, CellsBelowOneAreNeverDrawn) {
   for (int s = 0; s < nsamples; ++s) {
     const Seeds before = current_seeds();
     double bobs[5];
-    drawsample(total, nj, cumtot, bobs);
+    drawsample(seeds, total, nj, cumtot, bobs);
     ASSERT_EQ(calls_between(before, current_seeds()), total);
     ASSERT_EQ(bobs[1], 0.5);
     ASSERT_EQ(bobs[2], 0.5);
@@ -198,14 +204,14 @@ TEST(DrawSample, CellsFoundAsByTheSearchCellByCell) {
     const int total = std::max(1, run + static_cast<int>(gen() % 5) - 2);
     SCOPED_TRACE(::testing::Message() << "trial " << trial << " nj " << nj);
 
-    seedrandom(1000 + trial);
+    seedrandom(seeds, 1000 + trial);
     std::vector<double> bobs(nj);
-    drawsample(total, nj, cumtot.data(), bobs.data());
+    drawsample(seeds, total, nj, cumtot.data(), bobs.data());
 
-    seedrandom(1000 + trial);
+    seedrandom(seeds, 1000 + trial);
     std::vector<double> want(nj, 0.0);
     for (int d = 0; d < total; ++d) {
-      const int r = randint(1, total);
+      const int r = randint(seeds, 1, total);
       int i = 1;
       while (cumtot[i - 1] < r && i < nj) ++i;
       want[i - 1] += 1.0;

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/jobdata.h"
+#include "core/jobdata.h"
 #include "driver/runjob.h"
+#include "driver/workspace.h"
 #include "fit/scorefit.h"
 #include "support/capture.h"
 
@@ -19,9 +20,10 @@ namespace {
 using tabfit::fit::ScoreEvaluation;
 using tabfit::testing::read_file;
 
-long fixed_clock() { return 1000000000L; }
+long long fixed_clock() { return 1000000000LL; }
 
 tabfit::JobData job;
+tabfit::driver::Workspace work;
 
 using Report = tabfit::testing::RunResult;
 
@@ -29,8 +31,8 @@ using Report = tabfit::testing::RunResult;
 // stop ends the run), with the given evaluation.
 Report run_job(const std::string& script, ScoreEvaluation evaluation) {
   return tabfit::testing::run_in_child(script, [&] {
-    tabfit::fit::select_score_evaluation(evaluation);
-    return tabfit::driver::runjob(job, fixed_clock);
+    work.fit.score.evaluation = evaluation;
+    return tabfit::driver::runjob(job, work, fixed_clock);
   });
 }
 

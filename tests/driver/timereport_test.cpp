@@ -7,10 +7,10 @@
 namespace tabfit::driver {
 namespace {
 
-long elapsed_now = 0;
-long fake_clock() { return elapsed_now; }
+long long elapsed_now = 0;
+long long fake_clock() { return elapsed_now; }
 
-std::string line_for(long seconds) {
+std::string line_for(long long seconds) {
   elapsed_now = 1000000000L + seconds;
   return testing::capture_stdout([] {
     timereport(1000000000, fake_clock);
@@ -19,7 +19,7 @@ std::string line_for(long seconds) {
 
 TEST(TimeReport, SecondsMinutesHours) {
   const struct {
-    long seconds;
+    long long seconds;
     const char* line;
   } cases[] = {
       {0, "\nThis job took     0 seconds\n"},    {119, "\nThis job took   119 seconds\n"},

@@ -19,11 +19,9 @@
 
 namespace {
 
-using tabfit::fit::EmCounts;
 using tabfit::fit::EmWork;
 using tabfit::fit::emfit;
 using tabfit::fit::kMaxIpfSweeps;
-using tabfit::fit::select_sweeps;
 using tabfit::fit::SweepKind;
 using tabfit::testing::capture_stdout;
 
@@ -42,8 +40,7 @@ struct Input {
 
 // Everything emfit writes.
 struct Outcome {
-  int maxem = 0, ifault = -1, capped = -1;
-  EmCounts counts;
+  int maxem = 0, ifault = -1;
   std::vector<double> c, xfit, yfit;
   EmWork work{};
   std::string trace;
@@ -55,14 +52,12 @@ Outcome run(const Input& in, SweepKind kind) {
   out.c = in.c;
   out.xfit = in.xfit;
   out.yfit.assign(100, -7.0);
-  std::memset(&out.work, 0, sizeof out.work);
-  select_sweeps(kind);
+  out.work.sweeps = kind;
   out.trace = capture_stdout([&] {
     emfit(out.maxem, in.nx, in.nj, in.npar, in.npar + 1, in.filter.data(), in.obs.data(),
           out.c.data(), in.conv, out.work, out.xfit.data(), out.yfit.data(), out.ifault,
-          in.iprint, out.capped, &out.counts);
+          in.iprint);
   });
-  select_sweeps(SweepKind::cheap);
   return out;
 }
 
@@ -103,9 +98,9 @@ Outcome expect_identical(const Input& in) {
   const Outcome b = run(in, SweepKind::literal);
   EXPECT_EQ(a.ifault, b.ifault);
   EXPECT_EQ(a.maxem, b.maxem);
-  EXPECT_EQ(a.capped, b.capped);
-  EXPECT_EQ(a.counts.nem, b.counts.nem);
-  EXPECT_EQ(a.counts.nsweeps, b.counts.nsweeps);
+  EXPECT_EQ(a.work.ipf_capped, b.work.ipf_capped);
+  EXPECT_EQ(a.work.nem, b.work.nem);
+  EXPECT_EQ(a.work.nsweeps, b.work.nsweeps);
   EXPECT_TRUE(same_values("xfit", a.xfit.data(), b.xfit.data(), 100));
   EXPECT_TRUE(same_values("yfit", a.yfit.data(), b.yfit.data(), 100));
   EXPECT_TRUE(same_values("c", a.c.data(), b.c.data(), 100 * 101));
@@ -121,13 +116,13 @@ Outcome expect_identical(const Input& in) {
   }
   if (in.iprint >= 2 && a.ifault == 0) {
     // The counts are those the trace shows.
-    EXPECT_EQ(count_of(a.trace, " EM  Iteration "), a.counts.nem);
-    EXPECT_EQ(count_of(a.trace, " IPF Iteration "), a.counts.nsweeps);
+    EXPECT_EQ(count_of(a.trace, " EM  Iteration "), a.work.nem);
+    EXPECT_EQ(count_of(a.trace, " IPF Iteration "), a.work.nsweeps);
   }
   // The bound holds for the sweeps of the call, and is reported when reached.
-  EXPECT_LE(a.counts.nsweeps, kMaxIpfSweeps);
-  if (a.capped != 0) {
-    EXPECT_EQ(a.counts.nsweeps, kMaxIpfSweeps);
+  EXPECT_LE(a.work.nsweeps, kMaxIpfSweeps);
+  if (a.work.ipf_capped) {
+    EXPECT_EQ(a.work.nsweeps, kMaxIpfSweeps);
   }
   return a;
 }
@@ -245,8 +240,8 @@ TEST(EmfitIdentity, RandomDesigns) {
     const Outcome out = expect_identical(in);
     if (out.ifault == 0) ++fitted;
     if (in.nj < in.nx) ++incomplete;
-    swept += out.counts.nsweeps;
-    if (out.capped != 0 && out.counts.nem > 2) ++capped_late;
+    swept += out.work.nsweeps;
+    if (out.work.ipf_capped && out.work.nem > 2) ++capped_late;
   }
   // The cases are not all degenerate or trivial, and in one of them (a slow
   // incomplete fit) the bound ends the fit after many converged steps.
@@ -279,7 +274,7 @@ TEST(EmfitIdentity, BootstrapChainOnAFactorialDesign) {
     expect_identical(in);
   }
   Outcome fit = expect_identical(in);
-  EXPECT_GT(fit.counts.nsweeps, 1000);
+  EXPECT_GT(fit.work.nsweeps, 1000);
   Rng r(99);
   in.iprint = 0;
   for (int b = 1; b <= 12; ++b) {
@@ -343,8 +338,8 @@ TEST(EmfitIdentity, SweepBound) {
   in.iprint = 1;
   in.name = "conv -1";
   const Outcome out = expect_identical(in);
-  EXPECT_EQ(out.capped, 1);
-  EXPECT_EQ(out.counts.nsweeps, kMaxIpfSweeps);
+  EXPECT_TRUE(out.work.ipf_capped);
+  EXPECT_EQ(out.work.nsweeps, kMaxIpfSweeps);
 }
 
 // 100 cells, 100 parameters and the spare column: a single step.

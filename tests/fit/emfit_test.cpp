@@ -16,7 +16,6 @@
 
 namespace {
 
-using tabfit::fit::EmCounts;
 using tabfit::fit::EmWork;
 using tabfit::fit::emfit;
 using tabfit::fit::kMaxIpfSweeps;
@@ -27,7 +26,7 @@ const double kConv = static_cast<double>(0.001f);
 // One emfit problem; c is 100 x 101 by columns, everything on the heap with
 // exactly the sizes of the job data, so that a sanitizer sees any overrun.
 struct Problem {
-  int maxem = 200, nx = 0, nj = 0, npar = 0, ifault = -1, iprint = 0, capped = -1;
+  int maxem = 200, nx = 0, nj = 0, npar = 0, ifault = -1, iprint = 0;
   double conv = kConv;
   std::vector<int> filter = std::vector<int>(100, 0);
   std::vector<double> obs = std::vector<double>(100, 0.0);
@@ -38,13 +37,13 @@ struct Problem {
 
   double& at(int i, int k) { return c[(k - 1) * 100 + (i - 1)]; }
 
-  void run(EmCounts* counts = nullptr) {
+  void run() {
     emfit(maxem, nx, nj, npar, npar + 1, filter.data(), obs.data(), c.data(), conv, work,
-          xfit.data(), yfit.data(), ifault, iprint, capped, counts);
+          xfit.data(), yfit.data(), ifault, iprint);
   }
-  std::string run_traced(int level, EmCounts* counts = nullptr) {
+  std::string run_traced(int level) {
     iprint = level;
-    return capture_stdout([this, counts] { run(counts); });
+    return capture_stdout([this] { run(); });
   }
 };
 
@@ -79,7 +78,7 @@ TEST(EmfitWorked, FitsTheIndependenceModelAndPreparesTheDesign) {
   Problem p = worked_2x3();
   p.run();
   ASSERT_EQ(p.ifault, 0);
-  EXPECT_EQ(p.capped, 0);
+  EXPECT_FALSE(p.work.ipf_capped);
   const double row[2] = {60, 80}, col[3] = {50, 45, 45};
   for (int i = 0; i < 6; ++i) {
     EXPECT_NEAR(p.xfit[i], row[i / 3] * col[i % 3] / 140.0, 0.01) << "cell " << i + 1;
@@ -186,6 +185,54 @@ TEST(EmfitFaults, DegenerateDesign) {
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(p.xfit[i], 140.0 / 6.0, 1e-3);
 }
 
+TEST(EmfitFaults, SizesBeyondTheStorageChangeNothing) {
+  struct Case {
+    int nx, nj, npar, npar1;
+  } cases[] = {{101, 6, 4, 5}, {6, 101, 4, 5}, {6, 6, 101, 102}, {6, 6, 4, 102},
+               {-1, 6, 4, 5},  {6, -1, 4, 5},  {6, 6, -1, 0},    {6, 6, 4, 0}};
+  for (const Case& t : cases) {
+    Problem p = worked_2x3();
+    p.maxem = 0;
+    const Problem before = p;
+    const std::string out = capture_stdout([&] {
+      emfit(p.maxem, t.nx, t.nj, t.npar, t.npar1, p.filter.data(), p.obs.data(), p.c.data(),
+            p.conv, p.work, p.xfit.data(), p.yfit.data(), p.ifault, 2);
+    });
+    EXPECT_EQ(p.ifault, 4) << t.nx << " " << t.nj << " " << t.npar << " " << t.npar1;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(p.c, before.c);
+    EXPECT_EQ(p.xfit, before.xfit);
+    EXPECT_EQ(p.yfit, before.yfit);
+    EXPECT_EQ(p.maxem, 0);
+  }
+}
+
+TEST(EmfitEStep, VanishedObservedCellGivesEachCompleteCellItsWholeCount) {
+  // Complete cells 1 and 2 make observed cell 1 (count 5), cell 3 observed
+  // cell 2 (count 3); the design is the constant alone, so one sweep brings
+  // the total of the fit to the total of the targets. Starting from a fit of
+  // 1e-6 in cells 1 and 2, observed cell 1's fitted sum is below 1e-5 at the
+  // first E step: cells 1 and 2 each take 5 as their target, not a share of
+  // it, and the one maximisation step (maxem 1) ends at 5 + 5 + 3.
+  Problem p;
+  p.nx = 3;
+  p.nj = 2;
+  p.npar = 1;
+  p.maxem = 1;
+  for (int i = 1; i <= 3; ++i) p.at(i, 1) = 1.0;
+  p.filter[0] = p.filter[1] = 1;
+  p.filter[2] = 2;
+  p.obs[0] = 5.0;
+  p.obs[1] = 3.0;
+  p.xfit[0] = p.xfit[1] = 1e-6;
+  p.xfit[2] = 1.0;
+  p.run();
+  ASSERT_EQ(p.ifault, 0);
+  EXPECT_EQ(p.work.nem, 2);
+  EXPECT_NEAR(p.xfit[0] + p.xfit[1] + p.xfit[2], 13.0, 1e-9);
+  EXPECT_NEAR(p.xfit[2], 13.0 / (1.0 + 2e-6), 1e-9);
+}
+
 // ABO blood groups: complete table of the nine ordered allele pairs (A, B,
 // O for each parent), design: mean, number of A alleles, number of B
 // alleles; observed phenotypes A, B, AB, O.
@@ -214,7 +261,7 @@ TEST(EmfitIncomplete, AboFitSatisfiesTheLikelihoodEquations) {
   p.maxem = 100000;
   p.run();
   ASSERT_EQ(p.ifault, 0);
-  EXPECT_EQ(p.capped, 0);
+  EXPECT_FALSE(p.work.ipf_capped);
   double n = 0.0;
   for (int j = 0; j < 4; ++j) n += p.obs[j];
 
@@ -263,12 +310,11 @@ TEST(EmfitBounds, SweepsEndAtTheTotalBound) {
     Problem p = worked_2x3();
     p.conv = -1.0;
     p.maxem = maxem;
-    EmCounts counts;
-    const std::string out = p.run_traced(1, &counts);
+    const std::string out = p.run_traced(1);
     EXPECT_EQ(p.ifault, 0);
-    EXPECT_EQ(p.capped, 1) << "maxem " << maxem;
-    EXPECT_EQ(counts.nsweeps, kMaxIpfSweeps);
-    EXPECT_EQ(counts.nem, 2);
+    EXPECT_TRUE(p.work.ipf_capped) << "maxem " << maxem;
+    EXPECT_EQ(p.work.nsweeps, kMaxIpfSweeps);
+    EXPECT_EQ(p.work.nem, 2);
     EXPECT_EQ(count_of(out, " EM  Iteration "), 2);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(p.yfit[i], p.xfit[i]) << "cell " << i + 1;
     const double row[2] = {60, 80}, col[3] = {50, 45, 45};
@@ -283,7 +329,7 @@ TEST(EmfitBounds, CappedIncompleteFitReturnsTheSumsOfItsTable) {
   p.conv = -1.0;
   p.run();
   EXPECT_EQ(p.ifault, 0);
-  EXPECT_EQ(p.capped, 1);
+  EXPECT_TRUE(p.work.ipf_capped);
   double y[4] = {0, 0, 0, 0};
   for (int i = 0; i < 9; ++i) y[p.filter[i] - 1] += p.xfit[i];
   for (int j = 0; j < 4; ++j) EXPECT_EQ(p.yfit[j], y[j]) << "observed cell " << j + 1;
@@ -293,11 +339,10 @@ TEST(EmfitBounds, ConvZeroEnds) {
   Problem p = worked_2x3();
   p.conv = 0.0;
   p.maxem = 200;
-  EmCounts counts;
-  p.run(&counts);
+  p.run();
   EXPECT_EQ(p.ifault, 0);
-  EXPECT_LE(counts.nsweeps, kMaxIpfSweeps);
-  EXPECT_EQ(p.capped, counts.nsweeps == kMaxIpfSweeps ? 1 : 0);
+  EXPECT_LE(p.work.nsweeps, kMaxIpfSweeps);
+  EXPECT_EQ(p.work.ipf_capped, p.work.nsweeps == kMaxIpfSweeps);
   EXPECT_NEAR(p.xfit[5], 80.0 * 45.0 / 140.0, 1e-6);
 }
 
@@ -306,7 +351,7 @@ TEST(EmfitBounds, NanCountsEndTheFit) {
   p.obs[2] = std::numeric_limits<double>::quiet_NaN();
   p.run();
   EXPECT_EQ(p.ifault, 0);
-  EXPECT_EQ(p.capped, 0);
+  EXPECT_FALSE(p.work.ipf_capped);
   EXPECT_TRUE(std::isnan(p.xfit[0]));
 }
 

@@ -76,7 +76,7 @@ TEST(Ginv, PenroseConditionsOnFullAndDeficientMatrices) {
     const Mat a = mul(b, cc, c.n, c.r, c.n);
     Mat g = a;
     int rank = -1, ifault = 0;
-    ginv(c.n, g.data(), rank, ifault);
+    ginv(c.n, g.data(), rank, ifault, work);
     EXPECT_EQ(ifault, 0);
     EXPECT_EQ(rank, c.r);
     expect_penrose(a, g, c.n, c.n, 1e-9);
@@ -147,7 +147,7 @@ TEST(Ginv, DiagonalMatricesInvertAboveTheRelativeCut) {
     Mat a(n * n, 0.0);
     for (int k = 0; k < n; ++k) a[k * n + k] = c.d[k];
     int rank = -1, ifault = 0;
-    ginv(n, a.data(), rank, ifault);
+    ginv(n, a.data(), rank, ifault, work);
     EXPECT_EQ(ifault, 0);
     EXPECT_EQ(rank, c.rank);
     for (int i = 0; i < n; ++i) {
@@ -167,14 +167,14 @@ TEST(Ginv, OneByOne) {
   for (double v : {2.5, -0.4, 7.0, 1e-300, -3e200}) {
     double a = v;
     int rank = -1, ifault = 0;
-    ginv(1, &a, rank, ifault);
+    ginv(1, &a, rank, ifault, work);
     EXPECT_EQ(a, 1.0 / v) << v;
     EXPECT_EQ(rank, 1);
     EXPECT_EQ(ifault, 0);
   }
   double z = 0.0;
   int rank = -1, ifault = 0;
-  ginv(1, &z, rank, ifault);
+  ginv(1, &z, rank, ifault, work);
   EXPECT_EQ(z, 0.0);
   EXPECT_EQ(rank, 0);
   EXPECT_EQ(ifault, 0);
@@ -185,12 +185,12 @@ TEST(Ginv, FailureSetsThreeAndASuccessDoesNotClearIt) {
   // decomposition runs into its sweep limit.
   Mat a = {1.0, 2.0, 3.0, std::numeric_limits<double>::quiet_NaN()};
   int rank = 17, ifault = 0;
-  ginv(2, a.data(), rank, ifault);
+  ginv(2, a.data(), rank, ifault, work);
   EXPECT_EQ(ifault, 3);
   EXPECT_EQ(rank, 17);
 
   Mat b = {2.0, 0.0, 0.0, 4.0};
-  ginv(2, b.data(), rank, ifault);
+  ginv(2, b.data(), rank, ifault, work);
   EXPECT_EQ(rank, 2);
   EXPECT_EQ(ifault, 3);
   EXPECT_EQ(b[0], 0.5);
@@ -206,7 +206,7 @@ TEST(Ginv, OrdersBeyondTheWorkspaceAreRefusedUntouched) {
   EXPECT_EQ(x, Mat(4, 1.0));
 
   int ifault = 0;
-  ginv(0, x.data(), rank, ifault);
+  ginv(0, x.data(), rank, ifault, work);
   EXPECT_EQ(rank, 0);
   EXPECT_EQ(ifault, 0);
 }

@@ -17,17 +17,16 @@
 
 #include "fit/ginv.h"
 #include "fit/scorefit.h"
+#include "fit/scorefit_stages.h"
 #include "fit/scorefit_work.h"
 #include "support/capture.h"
 
 namespace {
 
 using tabfit::fit::ScoreEvaluation;
-using tabfit::fit::ScoreResult;
 using tabfit::fit::scorefit;
-using tabfit::fit::select_score_evaluation;
-using tabfit::fit::scoring::structured_counts;
-using tabfit::fit::scoring::StructuredCounts;
+using tabfit::fit::ScoreWork;
+using tabfit::fit::StructuredCounts;
 using tabfit::testing::capture_stdout;
 
 constexpr double kConv = 0.0010000000474974513;  // the default criterion
@@ -63,22 +62,29 @@ struct Outcome {
   std::vector<double> cov = std::vector<double>(100 * 100, -7.0);
   int rank = -5;
   int ifault = 0;
-  ScoreResult result;
+  int nscore = -1;
+  bool converged = false;
   std::string trace;
 };
+
+// One working storage for every run: its counts add up over the runs of a
+// test, and so show which ways the structured evaluation took.
+ScoreWork work;
+
+const StructuredCounts& structured_counts() { return work.counts; }
 
 Outcome run(const Problem& p, ScoreEvaluation e, int iprint) {
   Outcome o;
   o.beta = p.beta;
   o.xfit = std::vector<double>(100, -7.0);
   o.yfit = std::vector<double>(100, -7.0);
-  select_score_evaluation(e);
+  work.evaluation = e;
   o.trace = capture_stdout([&] {
     scorefit(p.c.data(), p.nx, p.npar, p.filter.data(), p.nj, p.obs.data(), o.xfit.data(),
-             o.yfit.data(), o.beta.data(), o.cov.data(), o.rank, p.conv, o.ifault, iprint,
-             o.result);
+             o.yfit.data(), o.beta.data(), o.cov.data(), o.rank, p.conv, o.ifault, iprint, work);
   });
-  select_score_evaluation(ScoreEvaluation::structured);
+  o.nscore = work.nscore;
+  o.converged = work.converged;
   return o;
 }
 
@@ -98,8 +104,8 @@ void expect_identical(const Problem& p, int iprint, const std::string& what) {
   EXPECT_TRUE(same_bits(lit.yfit, str.yfit)) << "yfit";
   EXPECT_EQ(lit.rank, str.rank);
   EXPECT_EQ(lit.ifault, str.ifault);
-  EXPECT_EQ(lit.result.nscore, str.result.nscore);
-  EXPECT_EQ(lit.result.converged, str.result.converged);
+  EXPECT_EQ(lit.nscore, str.nscore);
+  EXPECT_EQ(lit.converged, str.converged);
   EXPECT_EQ(lit.trace, str.trace);
   if (iprint == 0) {
     EXPECT_EQ(str.trace, "");
@@ -280,9 +286,19 @@ TEST(ScorefitIdentity, NonFiniteAndExtremeValuesGiveTheSameBits) {
          p.beta[0] = 20.0;
          for (int i = 0; i < p.nx; ++i) p.C(i, 3) = (i % 3 == 0) ? 1e300 : 0.0;
        }},
-      {"information overflows", &StructuredCounts::literal_step,
+      // Its inversion fails, which ends the iteration.
+      {"information overflows", &StructuredCounts::literal_information,
        [](Problem& p) {
          for (int i = 0; i < p.nx; ++i) p.C(i, 3) = (i % 3 == 0) ? 1e200 : 0.0;
+       }},
+      // A tiny design has a tiny information matrix and a huge inverse: with
+      // counts near 1e305 the step overflows.
+      {"step overflows", &StructuredCounts::literal_step,
+       [](Problem& p) {
+         for (int k = 0; k < p.npar; ++k) {
+           for (int i = 0; i < p.nx; ++i) p.C(i, k) *= 1e-140;
+         }
+         for (int j = 0; j < p.nj; ++j) p.obs[j] = 1e305;
        }},
   };
   for (const Case& k : cases) {
@@ -370,7 +386,7 @@ TEST(DiagonalGinv, DirectInverseHasTheBitsOfTheDecomposition) {
     std::vector<double> a(static_cast<std::size_t>(n) * n, 0.0);
     for (int j = 0; j < n; ++j) a[j * n + j] = d[j];
     int rank_svd = -1, ifault = 0;
-    tabfit::fit::ginv(n, a.data(), rank_svd, ifault);
+    tabfit::fit::ginv(n, a.data(), rank_svd, ifault, work.svd);
     ASSERT_EQ(ifault, 0);
 
     std::vector<double> g(n, -1.0);

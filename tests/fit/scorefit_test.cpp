@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "io/record.h"
@@ -17,7 +18,7 @@
 namespace {
 
 using tabfit::fit::kMaxScoreIterations;
-using tabfit::fit::ScoreResult;
+using tabfit::fit::ScoreWork;
 using tabfit::fit::scorefit;
 using tabfit::testing::capture_stdout;
 
@@ -35,7 +36,7 @@ struct Problem {
   std::vector<double> cov = std::vector<double>(100 * 100, -1.0);
   int rank = -1;
   int ifault = 0;
-  ScoreResult result;
+  std::shared_ptr<ScoreWork> work = std::make_shared<ScoreWork>();
 
   // Rows of the design, one per complete cell; identity filter unless set.
   Problem(const std::vector<std::vector<double>>& rows, const std::vector<double>& counts) {
@@ -49,7 +50,7 @@ struct Problem {
   }
   void fit(double conv = kConv, int iprint = 0) {
     scorefit(c.data(), nx, npar, filter.data(), nj, obs.data(), xfit.data(), yfit.data(),
-             beta.data(), cov.data(), rank, conv, ifault, iprint, result);
+             beta.data(), cov.data(), rank, conv, ifault, iprint, *work);
   }
   std::string fit_traced(double conv = kConv) {
     return capture_stdout([&] { fit(conv, 1); });
@@ -145,7 +146,7 @@ TEST(Scorefit, SaturatedCompleteTableReproducesTheCounts) {
     Problem p(c.rows, c.counts);
     p.fit();
     EXPECT_EQ(p.ifault, 0);
-    EXPECT_TRUE(p.result.converged);
+    EXPECT_TRUE(p.work->converged);
     EXPECT_EQ(p.rank, p.npar);
     for (int i = 0; i < p.nx; ++i) {
       EXPECT_NEAR(p.xfit[i], c.counts[i], 1e-8 * c.counts[i]) << i;
@@ -160,7 +161,7 @@ TEST(Scorefit, IndependenceIn2x3MatchesClosedFormAndStandardErrors) {
   Problem p(kIndep2x3, kCounts2x3);
   p.fit();
   ASSERT_EQ(p.ifault, 0);
-  EXPECT_TRUE(p.result.converged);
+  EXPECT_TRUE(p.work->converged);
   EXPECT_EQ(p.rank, 4);
   const double row[2] = {60, 80}, col[3] = {50, 45, 45};
   std::vector<double> expect(6);
@@ -197,7 +198,7 @@ TEST(Scorefit, TraceRecordsOfEachPass) {
       "    3.1     -.1      .1      .0\n"
       "   21.4    19.3    19.3    28.6    25.7    25.7\n"
       "\n";
-  EXPECT_EQ(p.result.nscore, 2);
+  EXPECT_EQ(p.work->nscore, 2);
   EXPECT_EQ(out, " Scoring Iteration   1\n" + block_tail + " Scoring Iteration   2\n" + block_tail);
 
   Problem quiet(kIndep2x3, kCounts2x3);
@@ -210,7 +211,7 @@ TEST(Scorefit, EqualColumnsGiveRankOneLessAndNoFault) {
   Problem p(rows, kCounts2x3);
   p.fit();
   EXPECT_EQ(p.ifault, 0);
-  EXPECT_TRUE(p.result.converged);
+  EXPECT_TRUE(p.work->converged);
   EXPECT_EQ(p.rank, 4);
   const double row[2] = {60, 80}, col[3] = {50, 45, 45};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(p.xfit[i], row[i / 3] * col[i % 3] / 140.0, 1e-7) << i;
@@ -226,8 +227,8 @@ TEST(Scorefit, ParameterWithoutFiniteEstimateDropsOut) {
   Problem p({{1, 1, 1, 1}, {1, 1, -1, 0}, {1, -1, 1, 0}, {1, -1, -1, 0}}, {0, 5, 8, 12});
   p.fit();
   EXPECT_EQ(p.ifault, 0);
-  EXPECT_TRUE(p.result.converged);
-  EXPECT_LT(p.result.nscore, 200);
+  EXPECT_TRUE(p.work->converged);
+  EXPECT_LT(p.work->nscore, 200);
   EXPECT_EQ(p.rank, 3);
   EXPECT_LT(p.xfit[0], 1e-12);
   EXPECT_LT(p.beta[3], -25.0);
@@ -249,7 +250,7 @@ TEST(Scorefit, IncompleteTableSatisfiesTheLikelihoodEquations) {
   // rounding level rather than at the default's 1e-5 on the parameters.
   p.fit(1e-9);
   ASSERT_EQ(p.ifault, 0);
-  EXPECT_TRUE(p.result.converged);
+  EXPECT_TRUE(p.work->converged);
   EXPECT_EQ(p.rank, 5);
 
   std::vector<double> m(p.nj, 0.0);
@@ -295,7 +296,7 @@ TEST(Scorefit, FilterOutsideTheObservedTableIsRefusedUntouched) {
     EXPECT_EQ(p.cov, std::vector<double>(100 * 100, -1.0));
     EXPECT_EQ(p.beta[0], 0.5);
     EXPECT_EQ(p.rank, -1);
-    EXPECT_TRUE(p.result.converged);
+    EXPECT_EQ(p.work->nscore, 0);
   }
 }
 
@@ -312,7 +313,7 @@ TEST(Scorefit, LargestTableAndSizesBeyondIt) {
   for (int k = 0; k < 100; ++k) p.beta[k] = std::log(counts[k]) + 0.25;
   p.fit();
   EXPECT_EQ(p.ifault, 0);
-  EXPECT_TRUE(p.result.converged);
+  EXPECT_TRUE(p.work->converged);
   EXPECT_EQ(p.rank, 100);
   for (int i = 0; i < 100; ++i) {
     EXPECT_NEAR(p.xfit[i], counts[i], 1e-8 * counts[i]) << i;
@@ -329,12 +330,30 @@ TEST(Scorefit, LargestTableAndSizesBeyondIt) {
   }
 }
 
-TEST(Scorefit, FailedInversionGivesThreeAndTheIterationEnds) {
+TEST(Scorefit, FailedInversionGivesThreeAndTheIterationEndsAtOnce) {
+  // A NaN in the design makes the first information matrix NaN: its
+  // decomposition fails in the first pass, which then makes no step. What is
+  // returned belongs to the start; the covariance matrix is not a number.
   Problem p(kIndep2x3, kCounts2x3);
   p.c[2 * 100 + 4] = std::numeric_limits<double>::quiet_NaN();
+  p.beta[0] = 0.5;
   p.fit();
   EXPECT_EQ(p.ifault, 3);
-  EXPECT_LT(p.result.nscore, kMaxScoreIterations);
+  EXPECT_EQ(p.work->nscore, 1);
+  EXPECT_FALSE(p.work->converged);
+  EXPECT_EQ(p.beta[0], 0.5);
+  EXPECT_EQ(p.beta[1], 0.0);
+  EXPECT_EQ(p.xfit[0], std::exp(0.5));
+  EXPECT_TRUE(std::isnan(p.xfit[4]));
+  for (int k = 0; k < p.npar; ++k) EXPECT_TRUE(std::isnan(p.Cov(k, k))) << k;
+
+  // A code set before the call stays, and does not end the iteration.
+  Problem q(kIndep2x3, kCounts2x3);
+  q.ifault = 5;
+  q.fit();
+  EXPECT_EQ(q.ifault, 5);
+  EXPECT_TRUE(q.work->converged);
+  EXPECT_NEAR(q.xfit[0], 50.0 * 60.0 / 140.0, 1e-6);
 }
 
 TEST(Scorefit, IterationBoundEndsTheFitAtTheLastTracedValues) {
@@ -343,8 +362,8 @@ TEST(Scorefit, IterationBoundEndsTheFitAtTheLastTracedValues) {
   Problem p(kIndep2x3, kCounts2x3);
   const std::string out = p.fit_traced(-1.0);
   EXPECT_EQ(p.ifault, 0);
-  EXPECT_FALSE(p.result.converged);
-  EXPECT_EQ(p.result.nscore, kMaxScoreIterations);
+  EXPECT_FALSE(p.work->converged);
+  EXPECT_EQ(p.work->nscore, kMaxScoreIterations);
   EXPECT_EQ(p.rank, 4);
 
   std::size_t blocks = 0;
@@ -366,7 +385,7 @@ TEST(Scorefit, IterationBoundEndsTheFitAtTheLastTracedValues) {
   Problem z(kIndep2x3, kCounts2x3);
   z.fit(0.0);
   EXPECT_EQ(z.ifault, 0);
-  EXPECT_LE(z.result.nscore, kMaxScoreIterations);
+  EXPECT_LE(z.work->nscore, kMaxScoreIterations);
   for (int i = 0; i < z.nx; ++i) EXPECT_EQ(z.xfit[i], fitted_of_beta(z, i)) << i;
 }
 

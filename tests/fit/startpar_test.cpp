@@ -17,6 +17,8 @@ using tabfit::fit::givsing;
 using tabfit::fit::givsolve;
 using tabfit::fit::startpar;
 
+tabfit::fit::GivensWork work;
+
 struct Uniform {
   std::uint64_t state;
   double operator()() {  // in [-1, 1)
@@ -59,7 +61,7 @@ TEST(Startpar, SaturatedDesignReproducesTheResponses) {
   }
   const Design in = d;
   int ifault = 0;
-  startpar(d.c.data(), 6, 6, d.beta.data(), ifault);
+  startpar(d.c.data(), 6, 6, d.beta.data(), ifault, work);
   ASSERT_EQ(ifault, 0);
   for (int i = 1; i <= 6; ++i) {
     double fitted = 0.0;
@@ -76,7 +78,7 @@ TEST(Startpar, CoefficientsSolveTheNormalEquations) {
     Design d = random_design(t.nrow, t.npar, 17 + t.npar);
     const Design in = d;
     int ifault = 0;
-    startpar(d.c.data(), t.nrow, t.npar, d.beta.data(), ifault);
+    startpar(d.c.data(), t.nrow, t.npar, d.beta.data(), ifault, work);
     ASSERT_EQ(ifault, 0) << "npar " << t.npar;
     // C'(C b - y) = 0, relative to the size of C'y.
     std::vector<double> resid(t.nrow);
@@ -127,7 +129,7 @@ TEST(Startpar, RankDeficientDesignsFail) {
     Design d = random_design(12, 5, 99);
     t.alter(d);
     int ifault = 0;
-    startpar(d.c.data(), t.nrow, 5, d.beta.data(), ifault);
+    startpar(d.c.data(), t.nrow, 5, d.beta.data(), ifault, work);
     EXPECT_EQ(ifault, 5) << t.what;
   }
   // A residual weight of ~1e-10 is above the absolute threshold 1e-12.
@@ -135,7 +137,7 @@ TEST(Startpar, RankDeficientDesignsFail) {
   for (int i = 1; i <= 12; ++i) d.at(i, 4) = d.at(i, 2);
   d.at(1, 4) += 1e-5;
   int ifault = 0;
-  startpar(d.c.data(), 12, 5, d.beta.data(), ifault);
+  startpar(d.c.data(), 12, 5, d.beta.data(), ifault, work);
   EXPECT_EQ(ifault, 0);
 }
 
@@ -143,7 +145,7 @@ TEST(Startpar, HundredParametersFailWithTheResponsesUnchanged) {
   Design d = random_design(100, 100, 5);
   const Design in = d;
   int ifault = 0;
-  startpar(d.c.data(), 100, 100, d.beta.data(), ifault);
+  startpar(d.c.data(), 100, 100, d.beta.data(), ifault, work);
   EXPECT_EQ(ifault, 5);
   EXPECT_EQ(d.beta, in.beta);
 }

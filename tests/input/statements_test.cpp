@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/jobdata.h"
-#include "driver/runstop.h"
+#include "core/jobdata.h"
+#include "core/status.h"
 #include "io/input.h"
 #include "io/record.h"
 #include "support/capture.h"
@@ -47,16 +47,11 @@ Parsed parse(const std::string& script) {
     dup2(out_fd, 1);
     set_defaults(job);
     io::testing::set_input(script);
-    int ending = 0;
-    std::string error;
-    try {
-      readstatements(job);
-    } catch (const RunStop&) {
-      ending = 1;
-    } catch (const InputError& e) {
-      ending = 2;
-      error = e.message;
-    }
+    const Outcome outcome = readstatements(job);
+    const int ending = outcome.ending == tabfit::Ending::stopped      ? 1
+                       : outcome.ending == tabfit::Ending::unreadable ? 2
+                                                                      : 0;
+    const std::string error = outcome.message;
     io::finish();
     std::fflush(stdout);
     std::size_t len = error.size();

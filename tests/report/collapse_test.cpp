@@ -1,11 +1,10 @@
-// The collapsed table, the scatter limit, the odds ratio and the proportions.
+// The collapsed table and the scatter limit.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "driver/jobdata.h"
-#include "driver/runstop.h"
+#include "core/limits.h"
 #include "report/collapse.h"
 #include "support/capture.h"
 
@@ -17,14 +16,17 @@ const char kHead[] =
     "  Collapsed table ------------ \n"
     "\n";
 
+// The table computed, then printed; code the result of collapsetable.
 struct Collapse {
   int ncell = -1;
+  int code = -1;
   double coll[IMAX];
   Collapse() {
     for (double& v : coll) v = 7.0;  // left over from an earlier fit
   }
   std::string run(int ncoll, const int* scatter, const double* xfit) {
-    return testing::capture_stdout([&] { collapsetable(ncoll, scatter, xfit, ncell, coll); });
+    code = collapsetable(ncoll, scatter, xfit, ncell, coll);
+    return testing::capture_stdout([&] { printcollapsed(ncell, coll); });
   }
 };
 
@@ -39,6 +41,7 @@ TEST(CollapseTable, SumsFittedCountsByScatter) {
                                          "[ 2]      3.00\n"
                                          "[ 3]       .00\n"
                                          "[ 4]     10.00\n");
+  EXPECT_EQ(c.code, 0);
   EXPECT_EQ(c.ncell, 4);
   const double expected[] = {1.0, 3.0, 0.0, 10.0};
   for (int k = 0; k < IMAX; ++k) EXPECT_EQ(c.coll[k], k < 4 ? expected[k] : 0.0) << k;
@@ -63,96 +66,27 @@ TEST(CollapseTable, ScatterValueHundredIsTheLast) {
   EXPECT_EQ(out.substr(out.size() - 2 * 15), "[99]       .00\n[**]      2.50\n");
 }
 
-TEST(CollapseTable, ScatterValueAboveHundredStopsTheRun) {
-  // The message is the only output: no heading, no table.
+TEST(CollapseTable, SizesBeyondTheStorageAreRefused) {
+  // A scatter value above IMAX: code 2, with the largest value up to it and
+  // an empty table; the computation writes nothing on the report.
   const int scatter[] = {1, 2, 101, 3};
   const double xfit[] = {1.0, 2.0, 3.0, 4.0};
   Collapse c;
-  bool stopped = false;
-  const std::string out = testing::capture_stdout([&] {
-    try {
-      collapsetable(4, scatter, xfit, c.ncell, c.coll);
-    } catch (const RunStop&) {
-      stopped = true;
-    }
-  });
-  EXPECT_TRUE(stopped);
-  EXPECT_EQ(out, "  Scatter value > IMAX in collapse command\n");
-}
+  const std::string out = testing::capture_stdout(
+      [&] { c.code = collapsetable(4, scatter, xfit, c.ncell, c.coll); });
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(c.code, 2);
+  EXPECT_EQ(c.ncell, 101);
+  for (double v : c.coll) EXPECT_EQ(v, 0.0);
 
-TEST(LogOddsRatio, HalfAddedOnlyWhenACellIsEmpty) {
-  const int cells[] = {1, 2, 3, 4};
-  const double zero[] = {10.0, 0.0, 5.0, 4.0};
-  // (10.5 * 4.5) / 0.5 / 5.5
-  EXPECT_NEAR(std::exp(logoddsratio(zero, cells)), 17.1818, 1e-4);
-  EXPECT_DOUBLE_EQ(logoddsratio(zero, cells), std::log(47.25 / 2.75));
-  const double full[] = {2.0, 3.0, 4.0, 5.0};
-  EXPECT_DOUBLE_EQ(logoddsratio(full, cells), std::log(10.0 / 12.0));
-  // Cells taken in the order given: a = t(3), b = t(1), c = t(4), d = t(2).
-  const int order[] = {3, 1, 4, 2};
-  const double t[] = {2.0, 3.0, 5.0, 7.0};
-  EXPECT_DOUBLE_EQ(logoddsratio(t, order), std::log(15.0 / 14.0));
-}
-
-TEST(Proportion, PropAndCaseStatistics) {
-  const int ij[] = {1, 2};
-  const double t[] = {3.0, 1.0};
-  EXPECT_DOUBLE_EQ(proportion(t, ij, 1), 0.75);
-  EXPECT_DOUBLE_EQ(proportion(t, ij, 2), 6.0 / 7.0);
-  const int ji[] = {2, 1};
-  EXPECT_DOUBLE_EQ(proportion(t, ji, 1), 0.25);
-  EXPECT_DOUBLE_EQ(proportion(t, ji, 2), 2.0 / 5.0);
-  // Two empty cells give 0, not 0 / 0.
-  const double empty[] = {0.0, 0.0};
-  EXPECT_EQ(proportion(empty, ij, 1), 0.0);
-  EXPECT_EQ(proportion(empty, ij, 2), 0.0);
-}
-
-std::string report(const double* coll, int iodds, const int* oddscell, int iprop, int icase,
-                   const int* propij) {
-  return testing::capture_stdout(
-      [&] { oddspropreport(coll, iodds, oddscell, iprop, icase, propij); });
-}
-
-TEST(OddsPropReport, OddsRatioAndProp) {
-  // Prop and case both requested: only prop is printed.
-  double coll[IMAX] = {10.0, 0.0, 5.0, 4.0};
-  const int cells[] = {1, 2, 3, 4};
-  const int ij[] = {4, 3};  // 4 / (4 + 5) = .444
-  EXPECT_EQ(report(coll, 1, cells, 1, 1, ij),
-            " --------------\n"
-            "  OR     17.18\n"
-            " --------------\n"
-            " --------------\n"
-            "\n"
-            "  [ 4]\n"
-            "---------  .444\n"
-            "[ 4]+[ 3]\n"
-            "\n"
-            " --------------\n");
-}
-
-TEST(OddsPropReport, CaseAlone) {
-  double coll[IMAX] = {3.0, 1.0};
-  const int cells[] = {1, 2, 3, 4};
-  const int ij[] = {1, 2};
-  EXPECT_EQ(report(coll, 0, cells, 0, 1, ij),
-            " --------------\n"
-            "\n"
-            " 2*[ 1]\n"
-            "-----------  .857\n"
-            "2*[ 1]+[ 2]\n"
-            "\n"
-            " --------------\n");
-  EXPECT_EQ(report(coll, 0, cells, 0, 0, ij), "");
-}
-
-TEST(OddsPropReport, ProportionOfTwoEmptyCellsPrintsZero) {
-  double coll[IMAX] = {};
-  const int cells[] = {1, 2, 3, 4};
-  const int ij[] = {1, 2};
-  const std::string out = report(coll, 0, cells, 1, 0, ij);
-  EXPECT_NE(out.find("\n---------  .000\n"), std::string::npos) << out;
+  // More scatter entries than the storage holds: code 1, nothing touched.
+  for (int ncoll : {-1, MAXSCAT + 1}) {
+    Collapse d;
+    d.code = collapsetable(ncoll, scatter, xfit, d.ncell, d.coll);
+    EXPECT_EQ(d.code, 1) << ncoll;
+    EXPECT_EQ(d.ncell, -1) << ncoll;
+    EXPECT_EQ(d.coll[0], 7.0) << ncoll;
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/jobdata.h"
+#include "core/jobdata.h"
 #include "report/covreport.h"
 #include "support/capture.h"
 

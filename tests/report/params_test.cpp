@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/jobdata.h"
+#include "core/jobdata.h"
 #include "report/params.h"
 #include "support/capture.h"
 

@@ -10,8 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "driver/jobdata.h"
+#include "core/jobdata.h"
 #include "report/collapse.h"
+#include "report/oddsprop.h"
 #include "report/params.h"
 #include "report/tables.h"
 #include "stats/gof.h"
@@ -118,7 +119,8 @@ TEST(SharedCase, CollapseZeroCaseReportSections) {
     stats::printgof(kCells - kPar, xsq, gsq, ftsq);
     printobserved(kCells, f.obs, f.fit);
     printparams(kPar, f.sel, f.cov, f.beta, f.labels);
-    collapsetable(6, scatter, f.fit, ncell, coll);
+    ASSERT_EQ(collapsetable(6, scatter, f.fit, ncell, coll), 0);
+    printcollapsed(ncell, coll);
     oddspropreport(coll, 1, oddscell, 0, 1, propij);
   });
   EXPECT_EQ(out, expected);

@@ -1,4 +1,4 @@
-#include "driver/jobdata.h"
+#include "core/jobdata.h"
 
 #include <cstring>
 

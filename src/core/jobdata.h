@@ -1,23 +1,16 @@
 // JobData: everything one job knows, in fixed-size arrays. There is exactly one
-// record, in static storage, owned by the job driver; every routine receives
-// the items it needs by reference.
+// record, in static storage, owned by the program and run by the job driver;
+// every routine receives the items it needs by reference.
 //
 // Storage is 0-based: cell i (numbered from 1 in the report) is element i - 1.
 // Matrices are stored by columns with leading dimension 100: the design value
 // c(i, k) of complete cell i for parameter k is c[(k - 1) * 100 + (i - 1)].
-#ifndef TABFIT_DRIVER_JOBDATA_H
-#define TABFIT_DRIVER_JOBDATA_H
+#ifndef TABFIT_CORE_JOBDATA_H
+#define TABFIT_CORE_JOBDATA_H
+
+#include "core/limits.h"
 
 namespace tabfit {
-
-constexpr int MAXCELL = 100;   // cells of the complete and of the observed table
-constexpr int MAXPAR = 100;    // parameters, columns of the design matrix
-constexpr int MAXSCAT = 100;   // entries of the scatter vector
-constexpr int IMAX = 100;      // cells of the collapsed table (largest scatter value)
-constexpr int BOOTMAX = 1000;  // bootstrap samples
-constexpr int LABELLEN = 10;   // a term name or a word of a statement line
-constexpr int LDC = 100;       // leading dimension of c, ccopy and cov
-constexpr int NCOLC = 101;     // columns of c: the parameters and the EM spare column
 
 // The single-precision criterion 0.001 widened to double.
 constexpr double kDefaultConv = static_cast<double>(0.001f);
@@ -81,17 +74,13 @@ struct JobData {
   double propb[BOOTMAX];           // proportion of each sample
   double lormean, lorse, propmean, propse;
 
-  int tstart;  // clock reading at the start of the job, whole seconds
+  long long tstart;  // clock reading at the start of the job, whole seconds
 };
 
 // Everything zero or blank, then the job's defaults: hybrid method, criterion
 // 0.001 (single precision), refits by scoring, blank term names, sel(i) = i,
 // propij = (1, 2), oddscell = (1, 2, 3, 4).
 void set_defaults(JobData& job);
-
-// Element (i, k), 1-based, of a matrix stored by columns with leading dimension ld.
-inline double& at(double* m, int ld, int i, int k) { return m[(k - 1) * ld + (i - 1)]; }
-inline double at(const double* m, int ld, int i, int k) { return m[(k - 1) * ld + (i - 1)]; }
 
 }  // namespace tabfit
 
