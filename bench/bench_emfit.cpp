@@ -67,8 +67,8 @@ tabfit::driver::Workspace work_data;
 int run_job(const std::string& script, SweepKind kind, const char* out_path) {
   char in_name[] = "/tmp/bench-emfit-in-XXXXXX";
   const int in_fd = mkstemp(in_name);
-  if (in_fd < 0 || write(in_fd, script.data(), script.size()) !=
-                       static_cast<ssize_t>(script.size())) {
+  if (in_fd < 0 ||
+      write(in_fd, script.data(), script.size()) != static_cast<ssize_t>(script.size())) {
     std::fprintf(stderr, "bench_emfit: cannot write the job script\n");
     std::exit(2);
   }
@@ -166,8 +166,8 @@ void BM_Emfit(benchmark::State& state, SweepKind kind) {
     std::memcpy(c, m.c, sizeof c);
     for (int i = 0; i < m.nx; ++i) xfit[i] = 1.0;
     int maxem = 3, ifault = 0;
-    tabfit::fit::emfit(maxem, m.nx, m.nx, m.npar, m.npar + 1, m.filter, m.obs, c, 1e-5, work,
-                       xfit, yfit, ifault, 0);
+    tabfit::fit::emfit(maxem, m.nx, m.nx, m.npar, m.npar + 1, m.filter, m.obs, c, 1e-5, work, xfit,
+                       yfit, ifault, 0);
     benchmark::DoNotOptimize(xfit);
     sweeps += work.nsweeps;
   }
@@ -200,8 +200,8 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   for (const char* job : kJobs) {
     for (SweepKind kind : {SweepKind::cheap, SweepKind::literal}) {
-      const std::string name = std::string("BM_Job/") + job +
-                               (kind == SweepKind::cheap ? "/cheap" : "/literal");
+      const std::string name =
+          std::string("BM_Job/") + job + (kind == SweepKind::cheap ? "/cheap" : "/literal");
       benchmark::RegisterBenchmark(name.c_str(), BM_Job, job, kind)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();

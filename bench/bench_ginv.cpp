@@ -78,8 +78,8 @@ void ginv_diagonal(benchmark::State& state, int n, bool literal) {
 
 int main(int argc, char** argv) {
   for (int n : {20, 100}) {
-    benchmark::RegisterBenchmark(("ginv/dense_" + std::to_string(n) + "/call").c_str(),
-                                 ginv_dense, n)
+    benchmark::RegisterBenchmark(("ginv/dense_" + std::to_string(n) + "/call").c_str(), ginv_dense,
+                                 n)
         ->Unit(benchmark::kMicrosecond);
   }
   for (bool literal : {true, false}) {

@@ -71,8 +71,8 @@ void register_all() {
   for (const Case* c : cases) {
     for (bool literal : {true, false}) {
       const std::string variant = literal ? "literal" : "structured";
-      benchmark::RegisterBenchmark(("scorefit/" + c->problem.name + "/" + variant).c_str(), call,
-                                   c, literal)
+      benchmark::RegisterBenchmark(("scorefit/" + c->problem.name + "/" + variant).c_str(), call, c,
+                                   literal)
           ->Unit(benchmark::kMillisecond);
     }
   }

@@ -38,8 +38,8 @@ inline void em_stage(const Problem& p, FitState& f) {
   for (int i = 0; i < p.nx; ++i) f.xfit[i] = 1.0;
   int maxem = 0;
   f.ifault = 0;
-  fit::emfit(maxem, p.nx, p.nj, p.npar, p.npar + 1, p.filter, p.obs, f.c, kConv, f.work.em,
-             f.xfit, f.yfit, f.ifault, 0);
+  fit::emfit(maxem, p.nx, p.nj, p.npar, p.npar + 1, p.filter, p.obs, f.c, kConv, f.work.em, f.xfit,
+             f.yfit, f.ifault, 0);
 }
 
 // Starting values from the EM fit.
@@ -51,8 +51,8 @@ inline void start_stage(const Problem& p, FitState& f) {
 
 // Returns the scoring passes made.
 inline int score_stage(const Problem& p, FitState& f) {
-  fit::scorefit(f.ccopy, p.nx, p.npar, p.filter, p.nj, p.obs, f.xfit, f.yfit, f.beta, f.cov,
-                f.rank, kConv, f.ifault, 0, f.work.score);
+  fit::scorefit(f.ccopy, p.nx, p.npar, p.filter, p.nj, p.obs, f.xfit, f.yfit, f.beta, f.cov, f.rank,
+                kConv, f.ifault, 0, f.work.score);
   return f.work.score.nscore;
 }
 

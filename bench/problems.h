@@ -22,9 +22,9 @@
 
 namespace tabfit::bench {
 
-constexpr int kLd = 100;     // leading dimension of the design matrix (as the job data)
-constexpr int kCols = 101;   // its columns, the EM spare column included
-constexpr int kSide = 10;    // rows and columns of the table
+constexpr int kLd = 100;    // leading dimension of the design matrix (as the job data)
+constexpr int kCols = 101;  // its columns, the EM spare column included
+constexpr int kSide = 10;   // rows and columns of the table
 
 struct Problem {
   std::string name;

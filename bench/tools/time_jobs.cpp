@@ -7,9 +7,8 @@
 // N times (default 3). Printed: the median wall-clock times and their ratio,
 // and the peak resident memory (ru_maxrss of the child) of the program (the
 // larger of PATH of tabfit, run once on the samples of its own clock, and the
-// structured runs) and of the literal evaluation. The reports of the two evaluations must be identical to
-// the byte, bootstrap included.
-// Exit status 1 when a report differs or a run fails.
+// structured runs) and of the literal evaluation. The reports of the two evaluations must be
+// identical to the byte, bootstrap included. Exit status 1 when a report differs or a run fails.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -157,8 +156,8 @@ int main(int argc, char** argv) {
     all_ok = all_ok && ok;
     const double tf = median(fast);
     const double ts = median(slow);
-    std::printf("%-26s %8.3f s %8.3f s %6.1fx %8.1f MB %8.1f MB  %s\n", base_name(job).c_str(),
-                tf, ts, tf > 0.0 ? ts / tf : 0.0, rss_product / 1024.0, rss_slow / 1024.0,
+    std::printf("%-26s %8.3f s %8.3f s %6.1fx %8.1f MB %8.1f MB  %s\n", base_name(job).c_str(), tf,
+                ts, tf > 0.0 ? ts / tf : 0.0, rss_product / 1024.0, rss_slow / 1024.0,
                 same ? "identical" : "DIFFERENT");
     std::fflush(stdout);
   }

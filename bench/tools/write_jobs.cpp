@@ -12,7 +12,8 @@ namespace {
 using tabfit::bench::Problem;
 
 void write_ints(std::FILE* f, const int* v, int n) {
-  for (int i = 0; i < n; ++i) std::fprintf(f, "%d%s", v[i], (i % 20 == 19 || i == n - 1) ? "\n" : " ");
+  for (int i = 0; i < n; ++i)
+    std::fprintf(f, "%d%s", v[i], (i % 20 == 19 || i == n - 1) ? "\n" : " ");
 }
 
 bool write_job(const std::string& dir, const Problem& p, const char* what) {

@@ -98,8 +98,8 @@ void print_proportion(const JobData& job) {
 // bootstrap's figures are. Fault codes are left as the fitting routines set
 // them: every refit enters the summary.
 void refit(JobData& job, fit::FitWork& work) {
-  fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.bobs, job.c,
-             job.conv, work.em, job.xfit, job.yfit, job.ifault, 0);
+  fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.bobs, job.c, job.conv,
+             work.em, job.xfit, job.yfit, job.ifault, 0);
   if (job.bootsc == 0) return;
   for (int i = 0; i < job.nx; ++i) job.beta[i] = std::log(job.xfit[i]);
   fit::startpar(job.ccopy, job.nrow, job.npar, job.beta, job.ifault, work.givens);
@@ -110,8 +110,7 @@ void refit(JobData& job, fit::FitWork& work) {
 }  // namespace
 
 int percentile_position(int nboot, int column) {
-  const double x =
-      static_cast<double>(nboot) * static_cast<double>(kPercentileFactor[column - 1]);
+  const double x = static_cast<double>(nboot) * static_cast<double>(kPercentileFactor[column - 1]);
   int k = static_cast<int>(std::lround(x));
   if (column > 1) k += 1;
   // Few samples put the upper positions beyond the last one.
@@ -143,8 +142,10 @@ void indexsort(int n, const double* a, int* idx) {
       int i = first + 1;
       int j = last;
       for (;;) {
-        do ++i; while (key(i) < pivot);
-        do --j; while (key(j) > pivot);
+        do ++i;
+        while (key(i) < pivot);
+        do --j;
+        while (key(j) > pivot);
         if (j < i) break;
         exchange(i, j);
       }

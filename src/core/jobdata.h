@@ -17,61 +17,61 @@ constexpr double kDefaultConv = static_cast<double>(0.001f);
 
 struct JobData {
   // Sizes and counts.
-  int nx;      // cells of the complete table, on which the model is fitted
-  int nj;      // cells of the observed table
-  int nrow;    // rows of the design matrix given by the model statement
-  int npar;    // parameters: columns of c in use
-  int npar1;   // npar + 1: the column of c that takes the EM spare column
-  int ncoll;   // entries of the scatter vector; 0: no collapsed table
-  int ncell;   // cells of the collapsed table: the largest scatter value
-  int nboot;   // bootstrap samples; 0: no bootstrap
-  int rank;    // rank of the information matrix found by scoring
-  int df;      // degrees of freedom, nj - rank
-  int total;   // total of the observed counts, cumtot(nj)
+  int nx;     // cells of the complete table, on which the model is fitted
+  int nj;     // cells of the observed table
+  int nrow;   // rows of the design matrix given by the model statement
+  int npar;   // parameters: columns of c in use
+  int npar1;  // npar + 1: the column of c that takes the EM spare column
+  int ncoll;  // entries of the scatter vector; 0: no collapsed table
+  int ncell;  // cells of the collapsed table: the largest scatter value
+  int nboot;  // bootstrap samples; 0: no bootstrap
+  int rank;   // rank of the information matrix found by scoring
+  int df;     // degrees of freedom, nj - rank
+  int total;  // total of the observed counts, cumtot(nj)
 
   // Options, flags and codes.
-  int istat;   // model 1 + data 2 + cells 4, added once per statement
-  int method;  // 1 hybrid, 2 scoring only, 3 EM (then scoring)
-  int maxem;   // limit on EM iterations; emfit turns 0 into 1
-  double conv; // convergence criterion
-  int iprint;  // print level: 0 none, 1 fitting trace, 2 also IPF sweeps
-  int icov;    // 1: print the covariance matrix
-  int ifull;   // 1: print the full (complete) table
-  int iodds;   // 1: odds ratio of four collapsed cells
-  int iprop;   // 1: proportion a / (a + b)
-  int icase;   // 1: case-weighted proportion 2a / (2a + b)
-  int bootsc;  // 1: bootstrap refits by EM, starting values and scoring; 0: by EM
-  int ifault;  // fault code of the last fitting step
+  int istat;    // model 1 + data 2 + cells 4, added once per statement
+  int method;   // 1 hybrid, 2 scoring only, 3 EM (then scoring)
+  int maxem;    // limit on EM iterations; emfit turns 0 into 1
+  double conv;  // convergence criterion
+  int iprint;   // print level: 0 none, 1 fitting trace, 2 also IPF sweeps
+  int icov;     // 1: print the covariance matrix
+  int ifull;    // 1: print the full (complete) table
+  int iodds;    // 1: odds ratio of four collapsed cells
+  int iprop;    // 1: proportion a / (a + b)
+  int icase;    // 1: case-weighted proportion 2a / (2a + b)
+  int bootsc;   // 1: bootstrap refits by EM, starting values and scoring; 0: by EM
+  int ifault;   // fault code of the last fitting step
 
   // Input arrays.
-  double obs[MAXCELL];           // observed counts
-  int filter[MAXCELL];           // observed cell (1..nj) of each complete cell
-  double c[LDC * NCOLC];         // design matrix; altered in place by the EM fit
-  double ccopy[LDC * NCOLC];     // unaltered copy of c for starting values and scoring
-  char labels[MAXPAR][LABELLEN]; // term name of each design column as read
-  int sel[MAXPAR];               // design column (as read) of each parameter
-  int scatter[MAXSCAT];          // collapsed cell of each complete cell; <= 0 leaves it out
-  int propij[2];                 // the two collapsed cells of the proportion
-  int oddscell[4];               // the four collapsed cells of the odds ratio
+  double obs[MAXCELL];            // observed counts
+  int filter[MAXCELL];            // observed cell (1..nj) of each complete cell
+  double c[LDC * NCOLC];          // design matrix; altered in place by the EM fit
+  double ccopy[LDC * NCOLC];      // unaltered copy of c for starting values and scoring
+  char labels[MAXPAR][LABELLEN];  // term name of each design column as read
+  int sel[MAXPAR];                // design column (as read) of each parameter
+  int scatter[MAXSCAT];           // collapsed cell of each complete cell; <= 0 leaves it out
+  int propij[2];                  // the two collapsed cells of the proportion
+  int oddscell[4];                // the four collapsed cells of the odds ratio
 
   // Fit results and statistics.
-  double xfit[MAXCELL];          // fitted complete table
-  double yfit[MAXCELL];          // fitted observed table
-  double beta[MAXCELL];          // parameters; log xfit on entry to the starting values
-  double cov[LDC * MAXPAR];      // covariance matrix of the estimates
-  double gsq, xsq, ftsq;         // likelihood-ratio, Pearson, Freeman-Tukey chi-squares
-  int cumtot[MAXCELL];           // running totals of the observed counts, truncated
-  double coll[IMAX];             // collapsed table of fitted counts
+  double xfit[MAXCELL];      // fitted complete table
+  double yfit[MAXCELL];      // fitted observed table
+  double beta[MAXCELL];      // parameters; log xfit on entry to the starting values
+  double cov[LDC * MAXPAR];  // covariance matrix of the estimates
+  double gsq, xsq, ftsq;     // likelihood-ratio, Pearson, Freeman-Tukey chi-squares
+  int cumtot[MAXCELL];       // running totals of the observed counts, truncated
+  double coll[IMAX];         // collapsed table of fitted counts
 
   // Bootstrap storage.
-  double bobs[MAXCELL];            // the current resampled observed table
-  double gsqb[BOOTMAX];            // likelihood-ratio chi-square of each sample
-  int bidx[BOOTMAX];               // order of gsqb after the index sort (1-based values)
-  double bcoll[IMAX * BOOTMAX];    // collapsed fit of sample b, cell i: [(i - 1) * BOOTMAX + b - 1]
-  double bmean[IMAX];              // sum, then mean, per collapsed cell
-  double bse[IMAX];                // sum of squared deviations, then standard error
-  double lorb[BOOTMAX];            // log odds ratio of each sample
-  double propb[BOOTMAX];           // proportion of each sample
+  double bobs[MAXCELL];          // the current resampled observed table
+  double gsqb[BOOTMAX];          // likelihood-ratio chi-square of each sample
+  int bidx[BOOTMAX];             // order of gsqb after the index sort (1-based values)
+  double bcoll[IMAX * BOOTMAX];  // collapsed fit of sample b, cell i: [(i - 1) * BOOTMAX + b - 1]
+  double bmean[IMAX];            // sum, then mean, per collapsed cell
+  double bse[IMAX];              // sum of squared deviations, then standard error
+  double lorb[BOOTMAX];          // log odds ratio of each sample
+  double propb[BOOTMAX];         // proportion of each sample
   double lormean, lorse, propmean, propse;
 
   long long tstart;  // clock reading at the start of the job, whole seconds

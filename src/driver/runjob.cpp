@@ -63,8 +63,8 @@ bool fit(JobData& job, fit::FitWork& work) {
 
   if (job.method != 2) {
     if (job.iprint >= 1) io::List().lit(" EM algorithm called ");
-    fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.obs, job.c,
-               job.conv, work.em, job.xfit, job.yfit, job.ifault, job.iprint);
+    fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.obs, job.c, job.conv,
+               work.em, job.xfit, job.yfit, job.ifault, job.iprint);
     if (work.em.ipf_capped) report_ipf_cap();
     if (job.iprint >= 1) io::List().lit(" with ifault=").i(job.ifault);
     if (job.ifault != 0) {

@@ -14,18 +14,15 @@ constexpr double kTol = 1e-5;  // design values, margins and fitted counts at or
 // Element (i, k) of c, both 1-based.
 double& cel(double* c, int i, int k) { return at(c, LDC, i, k); }
 
-void trace_table(const double* xfit, int nx) {
-  io::Formatted("(10(f7.1,1x))").dbls(xfit, nx);
-}
+void trace_table(const double* xfit, int nx) { io::Formatted("(10(f7.1,1x))").dbls(xfit, nx); }
 
 }  // namespace
 
-void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter,
-           const double* obs, double* c, double conv, EmWork& w, double* xfit, double* yfit,
-           int& ifault, int iprint) {
+void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, const double* obs,
+           double* c, double conv, EmWork& w, double* xfit, double* yfit, int& ifault, int iprint) {
   // Sizes the storage cannot hold are refused before anything is touched.
-  if (nx < 0 || nx > MAXCELL || nj < 0 || nj > MAXCELL || npar < 0 || npar > MAXPAR ||
-      npar1 < 1 || npar1 > NCOLC) {
+  if (nx < 0 || nx > MAXCELL || nj < 0 || nj > MAXCELL || npar < 0 || npar > MAXPAR || npar1 < 1 ||
+      npar1 > NCOLC) {
     ifault = 4;
     return;
   }

@@ -52,9 +52,9 @@ struct EmWork {
   bool ipf_capped = false;  // the sweep bound ended the fit (or left no sweep for a step)
 };
 
-void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter,
-           const double* obs, double* c, double conv, EmWork& work, double* xfit,
-           double* yfit, int& ifault, int iprint);
+void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, const double* obs,
+           double* c, double conv, EmWork& work, double* xfit, double* yfit, int& ifault,
+           int iprint);
 
 }  // namespace tabfit::fit
 

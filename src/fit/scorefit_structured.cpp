@@ -24,11 +24,11 @@
 // operations as for every complete cell of that observed cell.
 #include <cmath>
 
+#include "fit/epsilon.h"
 #include "fit/ginv.h"
+#include "fit/lanes.h"
 #include "fit/scorefit.h"
 #include "fit/scorefit_stages.h"
-#include "fit/epsilon.h"
-#include "fit/lanes.h"
 
 namespace tabfit::fit::scoring {
 

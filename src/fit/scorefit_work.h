@@ -73,14 +73,14 @@ struct ScoreWork {
   // stages it hands over. Rows of S and columns of (inverse information) S'
   // are the same for all complete cells of one observed cell: they are kept
   // once per observed cell.
-  int cell[kOrder];         // nx    observed cell of each complete cell, 0-based
-  double gdiag[kOrder];     // nj    diagonal of the inverse of F'F, then of F'WF
-  double mtot[kOrder];      // nj    fitted observed totals: the diagonal of F'WF
-  double rw[kOrder];        // nx    g(j) mu(i), j the cell of i: R(i', i) for i' in j
-  double srow[kMatrix];     // nj x npar   S(i, k) = srow(j, k), j the cell of i
-  double tcol[kMatrix];     // npar x nj   ((inverse information) S')(k, i) = tcol(k, j)
-  bool filter_built;        // f and ft hold the filter matrix of this call
-  bool literal_call;        // the whole call is evaluated literally
+  int cell[kOrder];      // nx    observed cell of each complete cell, 0-based
+  double gdiag[kOrder];  // nj    diagonal of the inverse of F'F, then of F'WF
+  double mtot[kOrder];   // nj    fitted observed totals: the diagonal of F'WF
+  double rw[kOrder];     // nx    g(j) mu(i), j the cell of i: R(i', i) for i' in j
+  double srow[kMatrix];  // nj x npar   S(i, k) = srow(j, k), j the cell of i
+  double tcol[kMatrix];  // npar x nj   ((inverse information) S')(k, i) = tcol(k, j)
+  bool filter_built;     // f and ft hold the filter matrix of this call
+  bool literal_call;     // the whole call is evaluated literally
 };
 
 }  // namespace tabfit::fit

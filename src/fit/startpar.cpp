@@ -6,7 +6,7 @@ namespace tabfit::fit {
 
 namespace {
 
-constexpr double kStol = 1e-12; // pivot weights below this are negligible
+constexpr double kStol = 1e-12;  // pivot weights below this are negligible
 
 // Position (0-based) of element (r, k), r <= k, both 1-based, in the packed
 // upper triangle: column k holds k(k - 1)/2 + 1 .. k(k + 1)/2.

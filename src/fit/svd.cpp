@@ -8,12 +8,12 @@
 // the column-by-column storage.
 #include "fit/svd.h"
 
-#include "fit/lanes.h"
-
 #include <cblas.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "fit/lanes.h"
 
 namespace tabfit::fit {
 
@@ -22,8 +22,8 @@ namespace {
 // The updates of the level-1 BLAS routines daxpy and drot (unit strides),
 // which the decomposition spends most of its time in: element by element the
 // operations of the reference routines, in their order, two elements at a time.
-using lanes::Pair;
 using lanes::daxpy;
+using lanes::Pair;
 
 // The plane rotation (x, y) = (c x + s y, c y - s x) of n element pairs.
 void rot(int n, double* x, double* y, double c, double s) {
@@ -58,8 +58,8 @@ double dmax5(double a, double b, double c, double d, double e) {
 
 }  // namespace
 
-void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu,
-           double* v, int ldv, double* work, int job, int& info) {
+void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu, double* v,
+           int ldv, double* work, int job, int& info) {
   // 1-based element access: X(i, j), U(i, j), V(i, j), and the vectors S, E, WORK.
   auto X = [x, ldx](int i, int j) -> double& { return x[(j - 1) * ldx + (i - 1)]; };
   auto U = [u, ldu](int i, int j) -> double& { return u[(j - 1) * ldu + (i - 1)]; };
@@ -104,7 +104,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
       }
       S(l) = -S(l);
     }
-    if (p >= lp1) {  // 50
+    if (p >= lp1) {                     // 50
       for (int j = lp1; j <= p; ++j) {  // 40
         if (l <= nct && S(l) != 0.0) {  // 30
           // Apply the transformation.
@@ -131,7 +131,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
       if (lp1 <= n && E(l) != 0.0) {  // 120
         // Apply the transformation.
         for (int i = lp1; i <= n; ++i) WORK(i) = 0.0;  // 90
-        for (int j = lp1; j <= p; ++j) {                // 100
+        for (int j = lp1; j <= p; ++j) {               // 100
           daxpy(n - l, E(j), &X(lp1, j), &WORK(lp1));
         }
         for (int j = lp1; j <= p; ++j) {  // 110
@@ -155,9 +155,9 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
   E(m) = 0.0;
 
   // Generate u.
-  if (wantu) {  // 300
-    if (ncu >= nctp1) {  // 200
-      for (int j = nctp1; j <= ncu; ++j) {  // 190
+  if (wantu) {                                       // 300
+    if (ncu >= nctp1) {                              // 200
+      for (int j = nctp1; j <= ncu; ++j) {           // 190
         for (int i = 1; i <= n; ++i) U(i, j) = 0.0;  // 180
         U(j, j) = 1.0;
       }
@@ -174,19 +174,19 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
         U(l, l) = 1.0 + U(l, l);
         const int lm1 = l - 1;
         for (int i = 1; i <= lm1; ++i) U(i, l) = 0.0;  // 230 (to 240 when lm1 < 1)
-      } else {  // 250
-        for (int i = 1; i <= n; ++i) U(i, l) = 0.0;  // 260
+      } else {                                         // 250
+        for (int i = 1; i <= n; ++i) U(i, l) = 0.0;    // 260
         U(l, l) = 1.0;
       }  // 270
     }
   }
 
   // Generate v.
-  if (wantv) {  // 350
+  if (wantv) {                         // 350
     for (int ll = 1; ll <= p; ++ll) {  // 340
       const int l = p - ll + 1;
       const int lp1 = l + 1;
-      if (l <= nrt && E(l) != 0.0) {  // 320
+      if (l <= nrt && E(l) != 0.0) {      // 320
         for (int j = lp1; j <= p; ++j) {  // 310
           t = -cblas_ddot(p - l, &V(lp1, l), 1, &V(lp1, j), 1) / V(lp1, l);
           daxpy(p - l, t, &V(lp1, l), &V(lp1, j));
@@ -245,7 +245,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
           S(ls) = 0.0;
           break;  // to 440
         }
-      }  // 440
+      }               // 440
       if (ls == l) {  // 450
         kase = 3;
       } else if (ls == m) {  // 460
@@ -254,7 +254,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
         kase = 2;
         l = ls;
       }  // 470
-    }  // 480
+    }    // 480
     l = l + 1;
 
     // A NaN in the bidiagonal matrix (overflow in the sweeps, or in the
@@ -358,7 +358,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
           if (wantv) cblas_dscal(p, -1.0, &V(1, l), 1);
         }
         // Order the singular value.
-        while (l != mm) {  // 590 (to 600 when l = mm)
+        while (l != mm) {               // 590 (to 600 when l = mm)
           if (S(l) >= S(l + 1)) break;  // to 600
           t = S(l);
           S(l) = S(l + 1);
@@ -374,7 +374,7 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
       default:
         break;
     }  // 610
-  }  // 620
+  }    // 620
 }
 
 }  // namespace tabfit::fit

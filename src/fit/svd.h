@@ -12,8 +12,8 @@
 
 namespace tabfit::fit {
 
-void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu,
-           double* v, int ldv, double* work, int job, int& info);
+void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu, double* v,
+           int ldv, double* work, int job, int& info);
 
 }  // namespace tabfit::fit
 

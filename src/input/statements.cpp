@@ -34,9 +34,7 @@ struct Statement {
 
   const Word& word(int n) const { return words[n - 1]; }
 
-  bool prefix(const char* key) const {
-    return std::strncmp(words[0], key, std::strlen(key)) == 0;
-  }
+  bool prefix(const char* key) const { return std::strncmp(words[0], key, std::strlen(key)) == 0; }
 
   bool whole(const char* key) const {
     const std::size_t n = std::strlen(key);

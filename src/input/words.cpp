@@ -17,7 +17,8 @@ void splitwords(const char (&line)[io::kLineLength], int& nwords, Word* words) {
     const int first = col;
     while (col < kWordColumns && line[col] != ' ') ++col;
     const int len = col - first;
-    std::memcpy(words[found], line + first, static_cast<std::size_t>(len < kWordLength ? len : kWordLength));
+    std::memcpy(words[found], line + first,
+                static_cast<std::size_t>(len < kWordLength ? len : kWordLength));
     ++found;
     ++col;  // past the blank that ended the word
   }

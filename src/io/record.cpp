@@ -70,8 +70,8 @@ List& List::dbls(const double* v, int n) {
   ftnint type = f2c::kDouble;
   ftnint count = n;
   if (status_ == 0 && n > 0) {
-    status_ = do_lio(&type, &count, reinterpret_cast<char*>(const_cast<double*>(v)),
-                     sizeof(doublereal));
+    status_ =
+        do_lio(&type, &count, reinterpret_cast<char*>(const_cast<double*>(v)), sizeof(doublereal));
   }
   return *this;
 }

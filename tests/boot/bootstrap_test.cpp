@@ -32,7 +32,7 @@ namespace {
 
 using tabfit::testing::capture_stdout;
 
-JobData job;       // static: the bootstrap storage is large
+JobData job;        // static: the bootstrap storage is large
 fit::FitWork work;  // and so is the fit's
 Seeds seeds;
 
@@ -423,9 +423,8 @@ TEST(ReferenceCase, BootSmall) {
   const std::string want = ref.substr(from + 1, to + tail.size() - from - 1);
 
   set_defaults(job);
-  const double design[8][7] = {{1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 1, 0, 0},
-                               {1, 1, 0, 1, 0, 1, 0}, {1, 1, 0, 0, 0, 0, 0},
-                               {1, 0, 1, 1, 0, 0, 1}, {1, 0, 1, 0, 0, 0, 0},
+  const double design[8][7] = {{1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 1, 0, 0}, {1, 1, 0, 1, 0, 1, 0},
+                               {1, 1, 0, 0, 0, 0, 0}, {1, 0, 1, 1, 0, 0, 1}, {1, 0, 1, 0, 0, 0, 0},
                                {1, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}};
   const double counts[8] = {911, 538, 44, 456, 3, 43, 2, 279};
   const int scatter[8] = {1, 2, 1, 2, 3, 4, 3, 4};
@@ -446,8 +445,8 @@ TEST(ReferenceCase, BootSmall) {
   for (int i = 0; i < job.nx; ++i) job.xfit[i] = 1.0;
   job.npar1 = job.npar + 1;
   capture_stdout([] {
-    fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.obs, job.c,
-               job.conv, work.em, job.xfit, job.yfit, job.ifault, job.iprint);
+    fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.obs, job.c, job.conv,
+               work.em, job.xfit, job.yfit, job.ifault, job.iprint);
     for (int i = 0; i < job.nx; ++i) job.beta[i] = std::log(job.xfit[i]);
     fit::startpar(job.ccopy, job.nrow, job.npar, job.beta, job.ifault, work.givens);
     fit::scorefit(job.ccopy, job.nx, job.npar, job.filter, job.nj, job.obs, job.xfit, job.yfit,

@@ -26,9 +26,9 @@ TEST(SeedRandom, ClockReadings) {
       {1000, 1000, 15225, 1972},         // at most the modulus: iy from ix
       {29282, 0, 6173, 15844},           // the modulus itself: ix is 0
       {29283, 1, 1, 6592},               // just above it
-      {4102444800, 7318, 22973, 27364},    // 2100-01-01: beyond 32 bits
-      {0, 0, 6173, 15844},                    // the epoch
-      {-1, 0, 6173, 15844},                   // a failed clock seeds as the epoch
+      {4102444800, 7318, 22973, 27364},  // 2100-01-01: beyond 32 bits
+      {0, 0, 6173, 15844},               // the epoch
+      {-1, 0, 6173, 15844},              // a failed clock seeds as the epoch
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.t);

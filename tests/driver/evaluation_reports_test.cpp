@@ -80,7 +80,8 @@ TEST(EvaluationReports, BootstrapOnAnIncompleteTableGivesTheSameReport) {
   expect_same_reports(std::string(kIncomplete) + "boot 200\n", "boot 200");
   expect_same_reports(std::string(kIncomplete) + "output print=1 cov\nboot 15\n",
                       "boot 15, traced");
-  expect_same_reports(std::string(kIncomplete) + "fit scoring\nboot 40 em\n", "scoring, boot by EM");
+  expect_same_reports(std::string(kIncomplete) + "fit scoring\nboot 40 em\n",
+                      "scoring, boot by EM");
 }
 
 }  // namespace

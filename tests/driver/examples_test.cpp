@@ -167,7 +167,8 @@ double half_unit(const std::string& printed) {
   const std::string mantissa = printed.substr(0, e);
   const int exponent = e == std::string::npos ? 0 : std::atoi(printed.c_str() + e + 1);
   const std::size_t point = mantissa.find('.');
-  const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  const int decimals =
+      point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
   return 0.5 * std::pow(10.0, exponent - decimals);
 }
 
@@ -235,7 +236,8 @@ TEST_P(Example, RunsCleanlyAndShowsTheIndependentFigures) {
   for (const Figure& f : figures) {
     auto it = fig.find(f.key);
     if (it == fig.end()) {
-      ADD_FAILURE() << GetParam() << ".expect:" << f.line << ": the report shows no '" << f.key << "'";
+      ADD_FAILURE() << GetParam() << ".expect:" << f.line << ": the report shows no '" << f.key
+                    << "'";
       continue;
     }
     const double tol = (f.tol >= 0.0 ? f.tol : 0.0) + half_unit(it->second) * (1.0 + 1e-6);
@@ -270,7 +272,8 @@ TEST(ExampleFiles, AreListedInTheReadmeAndHaveScripts) {
       << "make example runs examples/haireye_indep.tab";
   const std::string readme = read_file(std::string(TABFIT_SOURCE_DIR) + "/README.md");
   for (const std::string& n : names) {
-    EXPECT_NE(readme.find("examples/" + n + ".tab"), std::string::npos) << n << " is not in README.md";
+    EXPECT_NE(readme.find("examples/" + n + ".tab"), std::string::npos)
+        << n << " is not in README.md";
   }
   DIR* d = opendir(kExamples.c_str());
   ASSERT_NE(d, nullptr);

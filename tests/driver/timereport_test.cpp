@@ -12,9 +12,7 @@ long long fake_clock() { return elapsed_now; }
 
 std::string line_for(long long seconds) {
   elapsed_now = 1000000000L + seconds;
-  return testing::capture_stdout([] {
-    timereport(1000000000, fake_clock);
-  });
+  return testing::capture_stdout([] { timereport(1000000000, fake_clock); });
 }
 
 TEST(TimeReport, SecondsMinutesHours) {
@@ -22,9 +20,9 @@ TEST(TimeReport, SecondsMinutesHours) {
     long long seconds;
     const char* line;
   } cases[] = {
-      {0, "\nThis job took     0 seconds\n"},    {119, "\nThis job took   119 seconds\n"},
-      {120, "\nThis job took   2.0 minutes\n"},  {7199, "\nThis job took 120.0 minutes\n"},
-      {7200, "\nThis job took   2.0 hours\n"},   {45000, "\nThis job took  12.5 hours\n"},
+      {0, "\nThis job took     0 seconds\n"},   {119, "\nThis job took   119 seconds\n"},
+      {120, "\nThis job took   2.0 minutes\n"}, {7199, "\nThis job took 120.0 minutes\n"},
+      {7200, "\nThis job took   2.0 hours\n"},  {45000, "\nThis job took  12.5 hours\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);

@@ -19,8 +19,8 @@
 
 namespace {
 
-using tabfit::fit::EmWork;
 using tabfit::fit::emfit;
+using tabfit::fit::EmWork;
 using tabfit::fit::kMaxIpfSweeps;
 using tabfit::fit::SweepKind;
 using tabfit::testing::capture_stdout;
@@ -55,8 +55,7 @@ Outcome run(const Input& in, SweepKind kind) {
   out.work.sweeps = kind;
   out.trace = capture_stdout([&] {
     emfit(out.maxem, in.nx, in.nj, in.npar, in.npar + 1, in.filter.data(), in.obs.data(),
-          out.c.data(), in.conv, out.work, out.xfit.data(), out.yfit.data(), out.ifault,
-          in.iprint);
+          out.c.data(), in.conv, out.work, out.xfit.data(), out.yfit.data(), out.ifault, in.iprint);
   });
   return out;
 }
@@ -70,8 +69,7 @@ bool same(double a, double b) {
   return x == y;
 }
 
-::testing::AssertionResult same_values(const char* what, const double* a, const double* b,
-                                       int n) {
+::testing::AssertionResult same_values(const char* what, const double* a, const double* b, int n) {
   for (int i = 0; i < n; ++i) {
     if (!same(a[i], b[i])) {
       std::ostringstream s;

@@ -16,8 +16,8 @@
 
 namespace {
 
-using tabfit::fit::EmWork;
 using tabfit::fit::emfit;
+using tabfit::fit::EmWork;
 using tabfit::fit::kMaxIpfSweeps;
 using tabfit::testing::capture_stdout;
 
@@ -195,8 +195,8 @@ TEST(EmfitFaults, SizesBeyondTheStorageChangeNothing) {
     p.maxem = 0;
     const Problem before = p;
     const std::string out = capture_stdout([&] {
-      emfit(p.maxem, t.nx, t.nj, t.npar, t.npar1, p.filter.data(), p.obs.data(), p.c.data(),
-            p.conv, p.work, p.xfit.data(), p.yfit.data(), p.ifault, 2);
+      emfit(p.maxem, t.nx, t.nj, t.npar, t.npar1, p.filter.data(), p.obs.data(), p.c.data(), p.conv,
+            p.work, p.xfit.data(), p.yfit.data(), p.ifault, 2);
     });
     EXPECT_EQ(p.ifault, 4) << t.nx << " " << t.nj << " " << t.npar << " " << t.npar1;
     EXPECT_EQ(out, "");
@@ -287,15 +287,14 @@ TEST(EmfitIncomplete, AboFitSatisfiesTheLikelihoodEquations) {
   for (int it = 0; it < 10000; ++it) {
     const double na = 186 * (pa * pa + pa * po) / (pa * pa + 2 * pa * po) + 6.5;
     const double nb = 38 * (pb * pb + pb * po) / (pb * pb + 2 * pb * po) + 6.5;
-    const double nO = 186 * (pa * po) / (pa * pa + 2 * pa * po) +
-                      38 * (pb * po) / (pb * pb + 2 * pb * po) + 284;
+    const double nO =
+        186 * (pa * po) / (pa * pa + 2 * pa * po) + 38 * (pb * po) / (pb * pb + 2 * pb * po) + 284;
     pa = na / n;
     pb = nb / n;
     po = nO / n;
   }
   const double pr[3] = {pa, pb, po};
-  const int allele[9][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1},
-                            {1, 2}, {2, 0}, {2, 1}, {2, 2}};
+  const int allele[9][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}};
   for (int i = 0; i < 9; ++i) {
     const double expected = n * pr[allele[i][0]] * pr[allele[i][1]];
     EXPECT_NEAR(p.xfit[i], expected, 1e-6) << "cell " << i + 1;

@@ -14,8 +14,8 @@
 namespace {
 
 using tabfit::fit::ginv;
-using tabfit::fit::SvdWork;
 using tabfit::fit::svdinv;
+using tabfit::fit::SvdWork;
 
 constexpr double kEps = 0x1.0p-52;
 
@@ -134,7 +134,7 @@ TEST(Ginv, DiagonalMatricesInvertAboveTheRelativeCut) {
   const Case cases[] = {
       {{1.0, 4.0, 0.25, 2.0}, 4},
       {{1.0, 0.0, 5.0, 0.0}, 2},
-      {{max, max * kEps}, 1},                      // exactly eps * max: dropped
+      {{max, max * kEps}, 1},                       // exactly eps * max: dropped
       {{max, std::nextafter(max * kEps, 1.0)}, 2},  // just above it: kept
       {{max * kEps * 0.5, max, 1e-300}, 1},
       {{7.0, 1e-14, 6.0, 1e-17, 5.0}, 4},

@@ -228,8 +228,9 @@ TEST(ScorefitIdentity, LargeTablesGiveTheSameBits) {
           p.obs[j] = std::floor(m[j] * (0.7 + 0.6 * rng.uniform()) + 0.5);
         }
       }
-      expect_identical(p, round, "large problem: nx " + std::to_string(p.nx) + ", nj " +
-                                     std::to_string(p.nj) + ", npar " + std::to_string(p.npar));
+      expect_identical(p, round,
+                       "large problem: nx " + std::to_string(p.nx) + ", nj " +
+                           std::to_string(p.nj) + ", npar " + std::to_string(p.npar));
     }
   }
 }
@@ -263,8 +264,7 @@ TEST(ScorefitIdentity, NonFiniteAndExtremeValuesGiveTheSameBits) {
     void (*change)(Problem&);
   };
   const Case cases[] = {
-      {"design value NaN", &StructuredCounts::literal_calls,
-       [](Problem& p) { p.C(3, 2) = kNaN; }},
+      {"design value NaN", &StructuredCounts::literal_calls, [](Problem& p) { p.C(3, 2) = kNaN; }},
       {"design value infinite", &StructuredCounts::literal_calls,
        [](Problem& p) { p.C(5, 1) = -kInf; }},
       {"count infinite", &StructuredCounts::literal_calls, [](Problem& p) { p.obs[2] = kInf; }},
@@ -401,8 +401,8 @@ TEST(DiagonalGinv, DirectInverseHasTheBitsOfTheDecomposition) {
 
   // Outside the range where the decomposition keeps 1/d exactly, the direct
   // inverse is not used.
-  for (double v : {-1.0, 0x1p-1001, 0x1p1001, std::numeric_limits<double>::denorm_min(), kInf,
-                   kNaN}) {
+  for (double v :
+       {-1.0, 0x1p-1001, 0x1p1001, std::numeric_limits<double>::denorm_min(), kInf, kNaN}) {
     const double d[3] = {1.0, v, 2.0};
     EXPECT_FALSE(diagonal_ginv_direct(3, d)) << v;
   }

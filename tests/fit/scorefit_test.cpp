@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <limits>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "io/record.h"
@@ -18,8 +18,8 @@
 namespace {
 
 using tabfit::fit::kMaxScoreIterations;
-using tabfit::fit::ScoreWork;
 using tabfit::fit::scorefit;
+using tabfit::fit::ScoreWork;
 using tabfit::testing::capture_stdout;
 
 constexpr double kConv = 0.0010000000474974513;  // the default criterion
@@ -60,8 +60,8 @@ struct Problem {
 };
 
 // The 2 x 3 table 10 20 30 / 40 25 15 under independence, effect-coded.
-const std::vector<std::vector<double>> kIndep2x3 = {
-    {1, 1, 1, 0}, {1, 1, 0, 1}, {1, 1, -1, -1}, {1, -1, 1, 0}, {1, -1, 0, 1}, {1, -1, -1, -1}};
+const std::vector<std::vector<double>> kIndep2x3 = {{1, 1, 1, 0},  {1, 1, 0, 1},  {1, 1, -1, -1},
+                                                    {1, -1, 1, 0}, {1, -1, 0, 1}, {1, -1, -1, -1}};
 const std::vector<double> kCounts2x3 = {10, 20, 30, 40, 25, 15};
 
 // Inverse of a small symmetric positive definite matrix by Gauss-Jordan.

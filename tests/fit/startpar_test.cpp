@@ -50,9 +50,8 @@ Design random_design(int nrow, int npar, std::uint64_t seed) {
 TEST(Startpar, SaturatedDesignReproducesTheResponses) {
   // Effect-coded saturated model of a 2 x 3 table; fitted counts above 1,
   // below 1 and 0 (log 0 = -inf).
-  const double design[6][6] = {{1, 1, 1, 0, 1, 0},   {1, 1, 0, 1, 0, 1},
-                               {1, 1, -1, -1, -1, -1}, {1, -1, 1, 0, -1, 0},
-                               {1, -1, 0, 1, 0, -1},  {1, -1, -1, -1, 1, 1}};
+  const double design[6][6] = {{1, 1, 1, 0, 1, 0},   {1, 1, 0, 1, 0, 1},   {1, 1, -1, -1, -1, -1},
+                               {1, -1, 1, 0, -1, 0}, {1, -1, 0, 1, 0, -1}, {1, -1, -1, -1, 1, 1}};
   const double xfit[6] = {21.4, 0.5, 19.3, 0.0, 25.7, 1.0};
   Design d{6, 6};
   for (int i = 1; i <= 6; ++i) {

@@ -100,8 +100,8 @@ std::vector<double> lapack_singular_values(std::vector<double> a, int n, int p) 
           &info, 1, 1);
   lwork = static_cast<int>(query);
   std::vector<double> work(lwork);
-  dgesvd_("N", "N", &n, &p, a.data(), &n, s.data(), &dummy, &one, &dummy, &one, work.data(),
-          &lwork, &info, 1, 1);
+  dgesvd_("N", "N", &n, &p, a.data(), &n, s.data(), &dummy, &one, &dummy, &one, work.data(), &lwork,
+          &info, 1, 1);
   EXPECT_EQ(info, 0);
   return s;
 }
@@ -150,8 +150,8 @@ TEST(Dsvdc, AgreesWithLapackOnRandomMatrices) {
   struct Shape {
     int n, p;
   };
-  const Shape shapes[] = {{1, 1}, {1, 4}, {4, 1}, {2, 2}, {5, 3}, {3, 5},
-                          {7, 7}, {20, 13}, {13, 20}, {40, 40}};
+  const Shape shapes[] = {{1, 1}, {1, 4}, {4, 1},   {2, 2},   {5, 3},
+                          {3, 5}, {7, 7}, {20, 13}, {13, 20}, {40, 40}};
   Uniform rnd{20010909};
   for (const Shape& sh : shapes) {
     std::vector<double> a(static_cast<std::size_t>(sh.n) * sh.p);

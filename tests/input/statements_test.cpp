@@ -3,9 +3,8 @@
 #include "input/statements.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -107,19 +106,19 @@ TEST(Keywords, EachWordStartsItsStatementOrIsASyntaxError) {
     bool reads_a_value;  // the statement reads one value on the next line
   };
   const Case cases[] = {
-      {"model 1 1", true, true},   {"mo 1 1", true, true},      {"mod 1 1", true, true},
-      {"design 1 1", true, true},  {"Model 1 1", false, true},  {"co 1", true, false},
-      {"conv 1", true, false},     {"convergence", true, false}, {"cov", false, false},
-      {"coll 1", true, true},      {"collapse 1", true, true},  {"cl 1", true, true},
-      {"clx 1", false, true},      {"s 1", true, true},         {"se 1", true, true},
-      {"select 1", true, true},    {"set 1", true, true},       {"oddsratio", true, false},
-      {"or", true, false},         {"odds", false, false},      {"!", true, false},
-      {"!note", true, false},      {"rem", true, false},        {"remark", false, false},
-      {"c", true, false},          {"output", true, false},     {"ou", true, false},
-      {"out", false, false},       {"boot 1", true, false},     {"bs 1", true, false},
-      {"prop", true, false},       {"pr", true, false},         {"case", true, false},
-      {"cw", true, false},         {"fit em", true, false},     {"data 1", true, true},
-      {"ce 1", true, true},        {"au 1", false, false},      {"xyz", false, false},
+      {"model 1 1", true, true},  {"mo 1 1", true, true},       {"mod 1 1", true, true},
+      {"design 1 1", true, true}, {"Model 1 1", false, true},   {"co 1", true, false},
+      {"conv 1", true, false},    {"convergence", true, false}, {"cov", false, false},
+      {"coll 1", true, true},     {"collapse 1", true, true},   {"cl 1", true, true},
+      {"clx 1", false, true},     {"s 1", true, true},          {"se 1", true, true},
+      {"select 1", true, true},   {"set 1", true, true},        {"oddsratio", true, false},
+      {"or", true, false},        {"odds", false, false},       {"!", true, false},
+      {"!note", true, false},     {"rem", true, false},         {"remark", false, false},
+      {"c", true, false},         {"output", true, false},      {"ou", true, false},
+      {"out", false, false},      {"boot 1", true, false},      {"bs 1", true, false},
+      {"prop", true, false},      {"pr", true, false},          {"case", true, false},
+      {"cw", true, false},        {"fit em", true, false},      {"data 1", true, true},
+      {"ce 1", true, true},       {"au 1", false, false},       {"xyz", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -141,9 +140,8 @@ TEST(Keywords, EachWordStartsItsStatementOrIsASyntaxError) {
 TEST(Keywords, SyntaxErrorStopsAtTheStatement) {
   Parsed p = parse("rem first\nModel 2 1\ndata 2\n3 4\n");
   EXPECT_EQ(p.ending, Ending::stop);
-  EXPECT_EQ(p.out,
-            "rem first" + std::string(71, ' ') + "\nModel 2 1" + std::string(71, ' ') +
-                "\n  ERROR: Syntax error in input \n  Problem is -->Model     <--\n");
+  EXPECT_EQ(p.out, "rem first" + std::string(71, ' ') + "\nModel 2 1" + std::string(71, ' ') +
+                       "\n  ERROR: Syntax error in input \n  Problem is -->Model     <--\n");
   EXPECT_EQ(p.job->nj, 0);
 }
 
@@ -197,7 +195,8 @@ TEST(Data, ValuesSpreadOverLinesAndTheNextStatementFollows) {
 TEST(Labels, ContinuationLinesAndShortLines) {
   Parsed p = parse("model 1 5\n1 1 1 1 1\nlabels\na b c :\nd e\n");
   ASSERT_EQ(p.ending, Ending::normal);
-  for (int j = 1; j <= 5; ++j) EXPECT_EQ(label(*p.job, j), std::string(1, "abcde"[j - 1]) + std::string(9, ' '));
+  for (int j = 1; j <= 5; ++j)
+    EXPECT_EQ(label(*p.job, j), std::string(1, "abcde"[j - 1]) + std::string(9, ' '));
 
   p = parse("model 1 5\n1 1 1 1 1\nlabels\na b c\n");
   EXPECT_EQ(label(*p.job, 3), "c         ");
@@ -345,11 +344,13 @@ TEST(Bounds, OversizedCountsAndCellNumbersAreRefused) {
   // At the limits everything is accepted.
   EXPECT_EQ(parse("cells 1\n100\nselect 1\n100\nprop 100 1\nor 1 2 3 100\n").ending,
             Ending::normal);
-  EXPECT_EQ(parse("data 100\n" + std::string(200, ' ') + "\n" + [] {
-              std::string v;
-              for (int i = 0; i < 100; ++i) v += "1 ";
-              return v + "\n";
-            }()).ending,
+  EXPECT_EQ(parse("data 100\n" + std::string(200, ' ') + "\n" +
+                  [] {
+                    std::string v;
+                    for (int i = 0; i < 100; ++i) v += "1 ";
+                    return v + "\n";
+                  }())
+                .ending,
             Ending::normal);
 }
 

@@ -51,7 +51,9 @@ TEST(SplitWords, Cases) {
       {"word cut at column 72", col70, 10, {"abc"}},
       {"columns 73 on never count", std::string(72, ' ') + "data 4", 10, {}},
       {"lone colon", "a b c :", 10, {"a", "b", "c", ":"}},
-      {"tab, comma and equals are word characters", "x\ty a,b print=1", 10,
+      {"tab, comma and equals are word characters",
+       "x\ty a,b print=1",
+       10,
        {"x\ty", "a,b", "print=1"}},
       {"no separator but the blank", "!note", 10, {"!note"}},
   };
@@ -85,9 +87,9 @@ TEST(WordConversion, Integers) {
     bool ok;
     int value;
   };
-  const Case cases[] = {{"", true, 0},      {"12", true, 12},  {"-1", true, -1},
-                        {"+2", true, 2},    {"4,3", true, 4},  {"abc", false, 0},
-                        {"2.0", false, 0},  {"2.5", false, 0}, {"1e-4", false, 0}};
+  const Case cases[] = {{"", true, 0},     {"12", true, 12},  {"-1", true, -1},
+                        {"+2", true, 2},   {"4,3", true, 4},  {"abc", false, 0},
+                        {"2.0", false, 0}, {"2.5", false, 0}, {"1e-4", false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Word w;
@@ -105,8 +107,8 @@ TEST(WordConversion, Reals) {
     bool ok;
     double value;
   };
-  const Case cases[] = {{"", true, 0.0},        {"0.1", true, 0.1},    {"5", true, 5.0},
-                        {"-3", true, -3.0},     {"1e-4", true, 1e-4},  {"2.5e1", true, 25.0},
+  const Case cases[] = {{"", true, 0.0},    {"0.1", true, 0.1},   {"5", true, 5.0},
+                        {"-3", true, -3.0}, {"1e-4", true, 1e-4}, {"2.5e1", true, 25.0},
                         {"x", false, 0.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

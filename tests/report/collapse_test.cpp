@@ -1,11 +1,12 @@
 // The collapsed table and the scatter limit.
+#include "report/collapse.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "core/limits.h"
-#include "report/collapse.h"
 #include "support/capture.h"
 
 namespace tabfit::report {
@@ -72,8 +73,8 @@ TEST(CollapseTable, SizesBeyondTheStorageAreRefused) {
   const int scatter[] = {1, 2, 101, 3};
   const double xfit[] = {1.0, 2.0, 3.0, 4.0};
   Collapse c;
-  const std::string out = testing::capture_stdout(
-      [&] { c.code = collapsetable(4, scatter, xfit, c.ncell, c.coll); });
+  const std::string out =
+      testing::capture_stdout([&] { c.code = collapsetable(4, scatter, xfit, c.ncell, c.coll); });
   EXPECT_EQ(out, "");
   EXPECT_EQ(c.code, 2);
   EXPECT_EQ(c.ncell, 101);

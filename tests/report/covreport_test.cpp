@@ -1,4 +1,6 @@
 // The covariance matrix in blocks of six columns, labelled by design column.
+#include "report/covreport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "core/jobdata.h"
-#include "report/covreport.h"
 #include "support/capture.h"
 
 namespace tabfit::report {

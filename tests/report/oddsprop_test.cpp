@@ -1,11 +1,12 @@
 // The odds ratio and the proportions of a collapsed table, and their records.
+#include "report/oddsprop.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "core/limits.h"
-#include "report/oddsprop.h"
 #include "support/capture.h"
 
 namespace tabfit::report {

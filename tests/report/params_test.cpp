@@ -1,5 +1,7 @@
 // The parameter estimates block: numbering and names by the design column,
 // exp(estimate) and its 95% limits with the single-precision 1.96.
+#include "report/params.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "core/jobdata.h"
-#include "report/params.h"
 #include "support/capture.h"
 
 namespace tabfit::report {
@@ -37,8 +38,8 @@ struct Params {
 };
 
 // One row as the format "(a1,i2,a1,f9.3,4(2x,f9.3),4x,a10)" lays it out.
-std::string row(const char* num, const char* est, const char* se, const char* expp,
-                const char* lo, const char* hi, const char* label) {
+std::string row(const char* num, const char* est, const char* se, const char* expp, const char* lo,
+                const char* hi, const char* label) {
   return std::string("[") + num + "]" + est + "  " + se + "  " + expp + "  " + lo + "  " + hi +
          "    " + label + "\n";
 }
@@ -50,12 +51,11 @@ TEST(PrintParams, DefaultNumberingAndBlankNames) {
   p.beta[1] = 0.5;
   at(p.cov, LDC, 2, 2) = 0.01;
   at(p.cov, LDC, 1, 2) = at(p.cov, LDC, 2, 1) = 5.0;  // off the diagonal: not used
-  EXPECT_EQ(p.print(2),
-            std::string(kHead) +
-                row(" 1", "     .000", "     .000", "    1.000", "    1.000", "    1.000",
-                    "          ") +
-                row(" 2", "     .500", "     .100", "    1.649", "    1.355", "    2.006",
-                    "          "));
+  EXPECT_EQ(
+      p.print(2),
+      std::string(kHead) +
+          row(" 1", "     .000", "     .000", "    1.000", "    1.000", "    1.000", "          ") +
+          row(" 2", "     .500", "     .100", "    1.649", "    1.355", "    2.006", "          "));
 }
 
 TEST(PrintParams, SelectedColumnsCarryTheirNumbersAndNames) {
@@ -73,12 +73,11 @@ TEST(PrintParams, SelectedColumnsCarryTheirNumbersAndNames) {
   p.beta[1] = 2.0;
   // exp(-1) = .368, exp(-1.98) = .138, exp(-.02) = .980;
   // exp(2) = 7.389, exp(-1.92) = .147, exp(5.92) = 372.41.
-  EXPECT_EQ(p.print(2),
-            std::string(kHead) +
-                row(" 3", "   -1.000", "     .500", "     .368", "     .138", "     .980",
-                    "ABCDEFGHIJ") +
-                row(" 1", "    2.000", "    2.000", "    7.389", "     .147", "  372.412",
-                    "mean      "));
+  EXPECT_EQ(
+      p.print(2),
+      std::string(kHead) +
+          row(" 3", "   -1.000", "     .500", "     .368", "     .138", "     .980", "ABCDEFGHIJ") +
+          row(" 1", "    2.000", "    2.000", "    7.389", "     .147", "  372.412", "mean      "));
 }
 
 TEST(PrintParams, ColumnNumbersBeyondTwoDigits) {

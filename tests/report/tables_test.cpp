@@ -1,10 +1,11 @@
 // The observed table (observed, fitted, Freeman-Tukey deviate) and the full
 // table, byte for byte as their formats write them.
+#include "report/tables.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "report/tables.h"
 #include "support/capture.h"
 
 namespace tabfit::report {
@@ -21,9 +22,8 @@ TEST(PrintObserved, RowsByHand) {
   const double obs[] = {0.0, 4.0};
   const double fit[] = {2.0, 4.0};
   const std::string out = testing::capture_stdout([&] { printobserved(2, obs, fit); });
-  EXPECT_EQ(out, std::string(kObservedHead) +
-                     " [ 1] " + "      .00" + "     2.00" + "        " + "-2.00\n" +
-                     " [ 2] " + "     4.00" + "     4.00" + "        " + "  .11\n");
+  EXPECT_EQ(out, std::string(kObservedHead) + " [ 1] " + "      .00" + "     2.00" + "        " +
+                     "-2.00\n" + " [ 2] " + "     4.00" + "     4.00" + "        " + "  .11\n");
 }
 
 TEST(PrintObserved, NoCellsGiveTheHeadingsOnly) {

@@ -1,11 +1,12 @@
 // Goodness-of-fit statistics: which cells take part, the doubling of the
 // likelihood ratio, the Freeman-Tukey deviate, and the printed block.
+#include "stats/gof.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "stats/gof.h"
 #include "support/capture.h"
 
 namespace tabfit::stats {

@@ -1,11 +1,11 @@
 // P values: the chi-square upper tail (series, Fisher's approximation above
 // 500) and the normal upper tail (Moran's Fourier series), against values
 // computed here in other ways.
+#include "stats/probability.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "stats/probability.h"
 
 namespace tabfit::stats {
 namespace {

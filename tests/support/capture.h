@@ -120,10 +120,10 @@ inline std::vector<std::string> job_names(const std::string& dir) {
 // without them skips the tests that read them, and says so.
 inline bool shared_cases_present() { return !job_names(TABFIT_SHARED_CASES).empty(); }
 
-#define TABFIT_SKIP_WITHOUT_SHARED_CASES()                                       \
-  do {                                                                           \
-    if (!::tabfit::testing::shared_cases_present())                              \
-      GTEST_SKIP() << "no shared acceptance cases in " TABFIT_SHARED_CASES;      \
+#define TABFIT_SKIP_WITHOUT_SHARED_CASES()                                  \
+  do {                                                                      \
+    if (!::tabfit::testing::shared_cases_present())                         \
+      GTEST_SKIP() << "no shared acceptance cases in " TABFIT_SHARED_CASES; \
   } while (false)
 
 // Masks the lines of a report that depend on the run: the date, the build
