@@ -5,10 +5,10 @@
 #  - make deb gives a package holding exactly the files of
 #    packaging/tabfit.files, whose dependencies name no BLAS or LAPACK, and
 #    whose program runs the example to its timing line.
-#   scripts/check-release.sh [JOBS]
+#   scripts/check-release.sh [JOBS]   (JOBS defaults to $JOBS, else the number of processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${1:-$(nproc)}
+jobs=${1:-${JOBS:-$(nproc)}}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "check-release: $*" >&2; exit 1; }
