@@ -23,9 +23,10 @@ export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_re
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:symbolize=0:print_stacktrace=1
 
 build_binary() {
-  scripts/setup.sh afl++ clang
+  # The fixed-clock program is one of the test build's targets.
+  scripts/setup.sh afl++ clang libgtest-dev liblapack-dev
   CC=afl-clang-fast CXX=afl-clang-fast++ cmake -S . -B $build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTABFIT_SANITIZE=ON >/dev/null
+    -DTABFIT_SANITIZE=ON -DTABFIT_TESTS=ON >/dev/null
   cmake --build $build --target tabfit-fixedclock -j 4 >/dev/null
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing: with
 # apt-get when running as root, otherwise prints the apt-get line and stops.
+# Silent when nothing is missing.
+#   scripts/setup.sh [PACKAGE...]   the program's packages, and these besides
 set -euo pipefail
 
-packages=(g++ make cmake libf2c2-dev libblas-dev liblapack-dev libgtest-dev)
+packages=(g++ make cmake libf2c2-dev libblas-dev)
 for extra in "$@"; do packages+=("$extra"); done
 
 missing=()
@@ -14,12 +16,21 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
+if [ "$(id -u)" -ne 0 ]; then
   echo "tabfit: missing packages; install them with:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "tabfit: set-up: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if [ -n "${VERBOSE:-}" ]; then
+  apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"
+elif ! { apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"; } \
+  >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "tabfit: set-up: apt-get failed" >&2
   exit 1
 fi

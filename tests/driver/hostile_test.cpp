@@ -702,6 +702,39 @@ TEST(Hostile, HugeCounts) {
   for (const auto& c : cases) check(c);
 }
 
+TEST(Hostile, RepeatedModelDataOrCells) {
+  // The statement sum (model 1, data 2, cells 4 for every one given) must be 3
+  // or 7. Another sum is refused; a repeat that reaches 3 or 7 all the same
+  // leaves a table of no cells, which no fit makes anything of. (Two data
+  // statements after one model are the case two_data.)
+  const std::string data = "data 2\n3 4\n";
+  const std::string cells = "cells 2\n1 2\n";
+  const char* const kNoComplete = "  No. cells complete table=   0";
+  const char* const kDegenerate = " Error: all the elements of c (the model matrix) are equal";
+  const Case cases[] = {
+      {"model twice", kModel + kModel + data, 0, {kMissing}, kTiming, ""},
+      {"cells twice", kJob + cells + cells, 0, {kMissing}, kTiming, ""},
+      {"three data statements", kJob + data + data, 0, {kNoComplete, kDegenerate}, kTiming, ""},
+      {"three model statements", kModel + kModel + kModel, 0, {kNoComplete, kDegenerate}, kTiming,
+       ""},
+      {"three models and a cells statement",
+       kModel + kModel + kModel + cells,
+       0,
+       {"  No. cells observed table=   0", " Error: an element of the filter vector from y to x"},
+       kTiming,
+       ""},
+      // Scoring alone runs on the empty complete table: rank 0, every fitted
+      // count 0, so the first deviate is sqrt(3) + sqrt(4) - sqrt(1) = 2.73.
+      {"three data statements, fit score",
+       kJob + data + data + "fit score\n",
+       0,
+       {kNoComplete, "  Rank of design matrix   =   0", " [ 1]      3.00      .00         2.73"},
+       kTiming,
+       ""},
+  };
+  for (const auto& c : cases) check(c);
+}
+
 TEST(Hostile, StatementsOutOfPlaceAndFailingRefits) {
   const Case cases[] = {
       {"au before data", "au 0.5\n" + kJob, 0, {kSyntax}, problem("au", ""), ""},
