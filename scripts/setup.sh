@@ -3,7 +3,7 @@
 # apt-get when running as root, otherwise prints the apt-get line and stops.
 set -euo pipefail
 
-packages=(g++ make cmake libf2c2-dev libblas-dev liblapack-dev libgtest-dev)
+packages=(g++ make cmake libf2c2-dev libblas-dev liblapack-dev libgtest-dev libcli11-dev libcsv-dev)
 for extra in "$@"; do packages+=("$extra"); done
 
 missing=()
