@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "design/factors.h"
 #include "design/limits.h"
 #include "design/longtable.h"
 #include "design/statements.h"
@@ -97,14 +98,8 @@ void write_comments(const Job& job, std::ostream& out) {
   comment_command(out, job.command);
   for (const std::string& c : job.comments) {
     std::vector<std::string> words;
-    std::string w;
-    for (char ch : c + " ") {
-      if (ch == ' ') {
-        if (!w.empty()) words.push_back(w);
-        w.clear();
-      } else {
-        w += ch;
-      }
+    for (const std::string& w : split(c, ' ')) {
+      if (!w.empty()) words.push_back(w);
     }
     comment_words(out, "", words, "");
   }
@@ -123,7 +118,7 @@ void write_comments(const Job& job, std::ostream& out) {
     out << "! Left out as structural zeros, absent from the design and the data ("
         << job.cells.omitted.size() << "),\n! by";
     for (const Omission& o : job.omissions) {
-      out << (o.first >= 0 ? " --omit-diagonal " : " --omit ") << o.text;
+      out << (o.first >= 0 ? " --omit-diagonal " : " --omit ") << shell_command({o.text});
     }
     out << ":\n";
     comment_cells(out, job, job.cells.omitted, false);
@@ -154,10 +149,12 @@ void write_comments(const Job& job, std::ostream& out) {
         << '\n';
   }
   if (!job.dependent.empty()) {
-    std::vector<std::string> names;
-    for (const Column& c : job.dependent) names.push_back(column_name(c, job.factors));
-    comment_words(out, "Left out, fixed by the cells kept or by earlier columns:", names, "  ",
-                  ",");
+    std::string names;
+    for (const Column& c : job.dependent) {
+      names += (names.empty() ? "" : ", ") + column_name(c, job.factors);
+    }
+    comment_words(
+        out, "Left out, fixed by the cells kept or by earlier columns:", split(names, ' '), "  ");
   }
   if (job.data_path.empty()) {
     out << "! No data: add a data statement of " << job.cells.kept.size()
