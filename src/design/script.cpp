@@ -43,7 +43,9 @@ std::string padded(const std::string& s, std::size_t width) {
 void comment_command(std::ostream& out, const std::vector<std::string>& args) {
   std::vector<std::string> words;
   for (std::size_t k = 0; k < args.size(); ++k) {
-    std::string w = shell_command({k == 0 ? "tabfit-design" : args[k]});
+    // a comment's text is the paragraph that follows the command
+    const bool comment = k > 1 && args[k - 1] == "--comment";
+    std::string w = comment ? "'...'" : shell_command({k == 0 ? "tabfit-design" : args[k]});
     // an option and its value stay together
     if (k > 1 && args[k - 1].rfind("--", 0) == 0 && args[k].rfind("--", 0) != 0 && !words.empty()) {
       words.back() += " " + w;
