@@ -1,0 +1,92 @@
+#include "design/cells.h"
+
+#include "design/error.h"
+
+namespace tabfit::design {
+
+bool Omission::covers(const Cell& cell, const std::vector<Factor>& factors) const {
+  if (first >= 0) {
+    return factors[first].levels[cell[first]] == factors[second].levels[cell[second]];
+  }
+  for (const auto& [f, l] : fixed) {
+    if (cell[f] != l) return false;
+  }
+  return true;
+}
+
+Omission parse_omit(const std::string& spec, const std::vector<Factor>& factors) {
+  const std::string where = "--omit '" + spec + "': ";
+  Omission o;
+  o.text = spec;
+  for (const std::string& piece : split(spec, ',')) {
+    const std::size_t eq = piece.find('=');
+    if (eq == std::string::npos) throw DesignError{where + "expected FACTOR=LEVEL,..."};
+    const std::string name = trim(piece.substr(0, eq));
+    const std::string level = trim(piece.substr(eq + 1));
+    const int f = find_factor(factors, name);
+    if (f < 0) {
+      throw DesignError{where + "no factor '" + name + "' (the factors are " +
+                        factor_list(factors) + ")"};
+    }
+    const int l = factors[f].level(level);
+    if (l < 0) throw DesignError{where + "no level '" + level + "' of " + name};
+    for (const auto& fl : o.fixed) {
+      if (fl.first == f) throw DesignError{where + name + " is given twice"};
+    }
+    o.fixed.emplace_back(f, l);
+  }
+  return o;
+}
+
+Omission parse_omit_diagonal(const std::string& spec, const std::vector<Factor>& factors) {
+  const std::string where = "--omit-diagonal '" + spec + "': ";
+  const std::vector<std::string> names = split(spec, ',');
+  if (names.size() != 2) throw DesignError{where + "expected two factors, FACTOR,FACTOR"};
+  Omission o;
+  o.text = spec;
+  int f[2];
+  for (int k = 0; k < 2; ++k) {
+    f[k] = find_factor(factors, trim(names[k]));
+    if (f[k] < 0) {
+      throw DesignError{where + "no factor '" + trim(names[k]) + "' (the factors are " +
+                        factor_list(factors) + ")"};
+    }
+  }
+  if (f[0] == f[1]) throw DesignError{where + "the two factors must differ"};
+  const Factor& a = factors[f[0]];
+  const Factor& b = factors[f[1]];
+  bool same = a.levels.size() == b.levels.size();
+  for (const std::string& l : a.levels) same = same && b.level(l) >= 0;
+  if (!same) throw DesignError{where + a.name + " and " + b.name + " do not have the same levels"};
+  o.first = f[0];
+  o.second = f[1];
+  return o;
+}
+
+long complete_cells(const std::vector<Factor>& factors) {
+  long n = 1;
+  for (const Factor& f : factors) {
+    n *= static_cast<long>(f.levels.size());
+    if (n > 1000000) return 1000001;
+  }
+  return n;
+}
+
+CellOrder order_cells(const std::vector<Factor>& factors, const std::vector<Omission>& omissions) {
+  CellOrder order;
+  const long n = complete_cells(factors);
+  Cell cell(factors.size(), 0);
+  for (long i = 0; i < n; ++i) {
+    bool out = false;
+    for (const Omission& o : omissions) out = out || o.covers(cell, factors);
+    (out ? order.omitted : order.kept).push_back(cell);
+    // the next cell: the last factor moves fastest
+    for (std::size_t k = factors.size(); k-- > 0;) {
+      if (++cell[k] < static_cast<int>(factors[k].levels.size())) break;
+      cell[k] = 0;
+    }
+  }
+  return order;
+}
+
+}  // namespace tabfit::design

@@ -1,0 +1,131 @@
+#include "design/coding.h"
+
+#include <cmath>
+
+#include "design/error.h"
+
+namespace tabfit::design {
+
+std::vector<int> reference_levels(const std::vector<Factor>& factors, Coding coding,
+                                  const std::vector<std::string>& specs) {
+  std::vector<int> reference;
+  for (const Factor& f : factors) {
+    reference.push_back(coding == Coding::dummy ? 0 : static_cast<int>(f.levels.size()) - 1);
+  }
+  std::vector<bool> given(factors.size(), false);
+  for (const std::string& spec : specs) {
+    for (const std::string& piece : split(spec, ',')) {
+      const std::string where = "--reference '" + piece + "': ";
+      const std::size_t eq = piece.find('=');
+      if (eq == std::string::npos) throw DesignError{where + "expected FACTOR=LEVEL"};
+      const std::string name = trim(piece.substr(0, eq));
+      const std::string level = trim(piece.substr(eq + 1));
+      const int f = find_factor(factors, name);
+      if (f < 0) {
+        throw DesignError{where + "no factor '" + name + "' (the factors are " +
+                          factor_list(factors) + ")"};
+      }
+      const int l = factors[f].level(level);
+      if (l < 0) throw DesignError{where + "no level '" + level + "' of " + name};
+      if (given[f]) throw DesignError{where + "a second reference level of " + name};
+      given[f] = true;
+      reference[f] = l;
+    }
+  }
+  return reference;
+}
+
+std::vector<Column> model_columns(const std::vector<Term>& terms,
+                                  const std::vector<Factor>& factors,
+                                  const std::vector<int>& reference) {
+  std::vector<Column> columns{Column{}};
+  for (const Term& term : terms) {
+    // the levels with a column of their own, per factor of the term
+    std::vector<std::vector<int>> own;
+    for (int f : term) {
+      std::vector<int> levels;
+      for (int l = 0; l < static_cast<int>(factors[f].levels.size()); ++l) {
+        if (l != reference[f]) levels.push_back(l);
+      }
+      own.push_back(levels);
+    }
+    bool empty = false;
+    for (const auto& o : own) empty = empty || o.empty();
+    if (empty) continue;  // a factor of one level has no column
+    std::vector<std::size_t> at(term.size(), 0);
+    for (;;) {
+      Column c{term, {}};
+      for (std::size_t k = 0; k < term.size(); ++k) c.levels.push_back(own[k][at[k]]);
+      columns.push_back(c);
+      std::size_t k = term.size();
+      while (k-- > 0) {
+        if (++at[k] < own[k].size()) break;
+        at[k] = 0;
+      }
+      if (k == static_cast<std::size_t>(-1)) break;
+    }
+  }
+  return columns;
+}
+
+int design_value(const Column& column, const Cell& cell, Coding coding,
+                 const std::vector<int>& reference) {
+  int v = 1;
+  for (std::size_t k = 0; k < column.term.size(); ++k) {
+    const int f = column.term[k];
+    if (cell[f] == column.levels[k]) continue;
+    if (coding == Coding::effect && cell[f] == reference[f]) {
+      v = -v;
+    } else {
+      return 0;
+    }
+  }
+  return v;
+}
+
+std::string column_name(const Column& column, const std::vector<Factor>& factors) {
+  if (column.term.empty()) return "constant";
+  std::string s;
+  for (std::size_t k = 0; k < column.term.size(); ++k) {
+    const Factor& f = factors[column.term[k]];
+    s += (k ? ":" : "") + f.name + "=" + f.levels[column.levels[k]];
+  }
+  return s;
+}
+
+std::vector<int> dependent_columns(const std::vector<std::vector<int>>& design) {
+  // Gram-Schmidt over the columns in order; the values are small integers,
+  // so a relative tolerance far above rounding separates dependence.
+  std::vector<int> dependent;
+  if (design.empty()) return dependent;
+  const std::size_t rows = design.size();
+  const std::size_t cols = design[0].size();
+  std::vector<std::vector<double>> basis;
+  for (std::size_t j = 0; j < cols; ++j) {
+    std::vector<double> v(rows);
+    double norm0 = 0.0;
+    for (std::size_t i = 0; i < rows; ++i) {
+      v[i] = design[i][j];
+      norm0 += v[i] * v[i];
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const auto& b : basis) {
+        double dot = 0.0;
+        for (std::size_t i = 0; i < rows; ++i) dot += v[i] * b[i];
+        for (std::size_t i = 0; i < rows; ++i) v[i] -= dot * b[i];
+      }
+    }
+    double norm = 0.0;
+    for (double x : v) norm += x * x;
+    if (norm0 == 0.0 || norm <= 1e-18 * norm0 * static_cast<double>(rows * cols) || norm < 1e-12) {
+      dependent.push_back(static_cast<int>(j));
+      continue;
+    }
+    const double len = std::sqrt(norm);
+    for (double& x : v) x /= len;
+    basis.push_back(v);
+  }
+  return dependent;
+}
+
+}  // namespace tabfit::design

@@ -1,0 +1,51 @@
+// Coding the model's terms as columns of the design: dummy coding (a 0/1
+// column for every level but the reference) or effect coding (the same
+// columns, with the reference level -1 in all of them). An interaction's
+// columns are the products of its factors' columns, its last factor's columns
+// varying fastest.
+#ifndef TABFIT_DESIGN_CODING_H
+#define TABFIT_DESIGN_CODING_H
+
+#include <string>
+#include <vector>
+
+#include "design/cells.h"
+#include "design/factors.h"
+#include "design/formula.h"
+
+namespace tabfit::design {
+
+enum class Coding { dummy, effect };
+
+// The reference level of each factor: the first (dummy) or the last (effect)
+// unless one of the --reference options (FACTOR=LEVEL) names another. Throws
+// DesignError for an unknown factor or level, or a factor named twice.
+std::vector<int> reference_levels(const std::vector<Factor>& factors, Coding coding,
+                                  const std::vector<std::string>& specs);
+
+// A column of the design: a term and, for each of its factors, the level the
+// column stands for. The constant has an empty term.
+struct Column {
+  Term term;
+  std::vector<int> levels;
+};
+
+// The constant, then the columns of every term in order.
+std::vector<Column> model_columns(const std::vector<Term>& terms,
+                                  const std::vector<Factor>& factors,
+                                  const std::vector<int>& reference);
+
+// The value of a column in a cell: 1, 0 or -1.
+int design_value(const Column& column, const Cell& cell, Coding coding,
+                 const std::vector<int>& reference);
+
+// "hair=Brown:eye=Blue", or "constant".
+std::string column_name(const Column& column, const std::vector<Factor>& factors);
+
+// The indices of the columns that are zero or a linear combination of
+// earlier columns over the cells kept (possible once cells are left out).
+std::vector<int> dependent_columns(const std::vector<std::vector<int>>& design);
+
+}  // namespace tabfit::design
+
+#endif

@@ -1,0 +1,45 @@
+// Everything a job script holds, built from the command line and the data,
+// with every check made before anything is written.
+#ifndef TABFIT_DESIGN_JOB_H
+#define TABFIT_DESIGN_JOB_H
+
+#include <string>
+#include <vector>
+
+#include "design/cells.h"
+#include "design/coding.h"
+#include "design/factors.h"
+#include "design/formula.h"
+#include "design/options.h"
+
+namespace tabfit::design {
+
+struct Job {
+  std::vector<std::string> command;
+  std::vector<std::string> comments;
+  std::string data_path;  // empty: no data statement
+  std::string count_name;
+  std::vector<Factor> factors;
+  std::string formula;
+  std::vector<Term> terms;
+  Coding coding = Coding::dummy;
+  std::vector<int> reference;
+  std::vector<Omission> omissions;
+  CellOrder cells;
+  std::vector<Column> columns;    // the columns written
+  std::vector<Column> dependent;  // the columns left out as dependent
+  std::vector<std::string> labels;
+  std::vector<std::vector<int>> design;  // row per kept cell, value per column
+  std::vector<double> counts;            // per kept cell; empty without data
+  std::vector<int> collapse_factors;
+  std::vector<int> scatter;             // collapsed cell (1-based) per kept cell
+  std::vector<std::string> statements;  // the option statements, in order
+  std::vector<std::string> warnings;    // for standard error
+};
+
+// Throws DesignError with the message for the one line on standard error.
+Job build_job(const Options& options);
+
+}  // namespace tabfit::design
+
+#endif

@@ -1,0 +1,42 @@
+// A long table: one CSV row per cell, a column per factor holding the cell's
+// level names and one column of counts. Turns the rows into the factors
+// (levels in order of first appearance unless --factor fixes them) and a count
+// for each cell met.
+#ifndef TABFIT_DESIGN_LONGTABLE_H
+#define TABFIT_DESIGN_LONGTABLE_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "design/csvread.h"
+#include "design/factors.h"
+
+namespace tabfit::design {
+
+struct CellCount {
+  double count = 0.0;
+  int line = 0;  // the CSV line that gave it
+};
+
+struct LongTable {
+  std::string path;
+  std::string count_name;
+  std::vector<Factor> factors;                   // the factor columns, in their order
+  std::map<std::vector<int>, CellCount> counts;  // level indices of a cell -> its count
+};
+
+// count_name empty: the last column holds the counts. declared: the --factor
+// declarations, each of which must name a factor column; its levels are then
+// the only ones allowed, in its order. Throws DesignError for an unknown
+// column or level, a cell given twice or a count that is not a non-negative
+// number, naming the CSV line.
+LongTable read_long_table(const CsvTable& csv, const std::string& count_name,
+                          const std::vector<Factor>& declared);
+
+// The cell as "hair=Black, eye=Brown", for messages and comments.
+std::string cell_name(const std::vector<Factor>& factors, const std::vector<int>& cell);
+
+}  // namespace tabfit::design
+
+#endif

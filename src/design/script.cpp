@@ -1,0 +1,258 @@
+#include "design/script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "design/factors.h"
+#include "design/limits.h"
+#include "design/longtable.h"
+#include "design/statements.h"
+
+namespace tabfit::design {
+
+namespace {
+
+constexpr std::size_t kCommentWidth = kStatementColumns;
+
+// Words joined into comment lines of at most 72 columns: "! " and the first
+// words, then further lines with the continuation indent.
+void comment_words(std::ostream& out, const std::string& first,
+                   const std::vector<std::string>& words, const std::string& indent,
+                   const std::string& tail = "") {
+  std::string line = "! " + first;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    const std::string w = words[k] + (k + 1 < words.size() ? tail : "");
+    if (line.size() + 1 + w.size() > kCommentWidth && line.size() > 2 + first.size()) {
+      out << line << '\n';
+      line = "! " + indent + w;
+    } else {
+      line += (line.size() == 2 ? "" : " ") + w;
+    }
+  }
+  out << line << '\n';
+}
+
+std::string padded(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+// The shell words of the command, with " \" at the end of a line to continue.
+void comment_command(std::ostream& out, const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    // a comment's text is the paragraph that follows the command
+    const bool comment = k > 1 && args[k - 1] == "--comment";
+    std::string w = comment ? "'...'" : shell_command({k == 0 ? "tabfit-design" : args[k]});
+    // an option and its value stay together
+    if (k > 1 && args[k - 1].rfind("--", 0) == 0 && args[k].rfind("--", 0) != 0 && !words.empty()) {
+      words.back() += " " + w;
+    } else {
+      words.push_back(w);
+    }
+  }
+  std::string line = "!   ";
+  for (const std::string& w : words) {
+    if (line.size() > 4 && line.size() + 1 + w.size() + 2 > kCommentWidth) {
+      out << line << " \\\n";
+      line = "!     ";
+    } else if (line.size() > 4) {
+      line += ' ';
+    }
+    line += w;
+  }
+  out << line << '\n';
+}
+
+std::string level_text(const Factor& f, int level) { return f.levels[level]; }
+
+void comment_cells(std::ostream& out, const Job& job, const std::vector<Cell>& cells,
+                   bool numbered) {
+  std::vector<std::size_t> width;
+  for (const Factor& f : job.factors) {
+    std::size_t w = f.name.size();
+    for (const std::string& l : f.levels) w = std::max(w, l.size());
+    width.push_back(w);
+  }
+  const std::size_t number_width = std::to_string(cells.size()).size();
+  auto row = [&](const std::string& number, const std::vector<std::string>& names) {
+    std::string line = "!   " + std::string(number_width - number.size(), ' ') + number;
+    for (std::size_t k = 0; k < names.size(); ++k) line += "  " + padded(names[k], width[k]);
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << line << '\n';
+  };
+  std::vector<std::string> heading;
+  for (const Factor& f : job.factors) heading.push_back(f.name);
+  row(numbered ? std::string(number_width, ' ') : std::string(number_width, ' '), heading);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < job.factors.size(); ++k) {
+      names.push_back(level_text(job.factors[k], cells[i][k]));
+    }
+    row(numbered ? std::to_string(i + 1) : std::string(), names);
+  }
+}
+
+void write_comments(const Job& job, std::ostream& out) {
+  out << "! Written by tabfit-design:\n";
+  comment_command(out, job.command);
+  for (const std::string& c : job.comments) {
+    std::vector<std::string> words;
+    for (const std::string& w : split(c, ' ')) {
+      if (!w.empty()) words.push_back(w);
+    }
+    comment_words(out, "", words, "");
+  }
+  if (!job.data_path.empty()) {
+    out << "! Data: " << job.data_path << ", counts in column " << job.count_name << ".\n";
+  }
+  out << "! Factors and levels (the last factor varies fastest in the cells):\n";
+  for (const Factor& f : job.factors) {
+    comment_words(out, "  " + f.name + " (" + std::to_string(f.levels.size()) + "):", f.levels,
+                  "    ", ",");
+  }
+  out << "! Cells, in the order of the design rows and the counts (" << job.cells.kept.size()
+      << "):\n";
+  comment_cells(out, job, job.cells.kept, true);
+  if (!job.cells.omitted.empty()) {
+    out << "! Left out as structural zeros, absent from the design and the data ("
+        << job.cells.omitted.size() << "),\n! by";
+    for (const Omission& o : job.omissions) {
+      out << (o.first >= 0 ? " --omit-diagonal " : " --omit ") << shell_command({o.text});
+    }
+    out << ":\n";
+    comment_cells(out, job, job.cells.omitted, false);
+  }
+  std::vector<std::string> terms{"mean"};
+  for (const Term& t : job.terms) terms.push_back(term_name(t, job.factors));
+  out << "! Formula: " << job.formula << "\n";
+  comment_words(out, "Terms:", terms, "  ", " +");
+  std::vector<std::string> refs;
+  for (std::size_t f = 0; f < job.factors.size(); ++f) {
+    refs.push_back(job.factors[f].name + "=" + job.factors[f].levels[job.reference[f]]);
+  }
+  if (job.coding == Coding::dummy) {
+    out << "! Coding: dummy (a column is 1 in the cells of its level, else 0).\n";
+  } else {
+    out << "! Coding: effect (a column is 1 in the cells of its level, -1 in\n"
+           "! those of the reference level, else 0).\n";
+  }
+  comment_words(out, "Reference levels:", refs, "  ", ",");
+  out << "! Columns (an interaction's column is the product of its factors'):\n";
+  std::size_t label_width = 0;
+  for (const std::string& l : job.labels) label_width = std::max(label_width, l.size());
+  const std::size_t number_width = std::to_string(job.columns.size()).size();
+  for (std::size_t j = 0; j < job.columns.size(); ++j) {
+    const std::string n = std::to_string(j + 1);
+    out << "!   " << std::string(number_width - n.size(), ' ') << n << "  "
+        << padded(job.labels[j], label_width) << "  " << column_name(job.columns[j], job.factors)
+        << '\n';
+  }
+  if (!job.dependent.empty()) {
+    std::string names;
+    for (const Column& c : job.dependent) {
+      names += (names.empty() ? "" : ", ") + column_name(c, job.factors);
+    }
+    comment_words(
+        out, "Left out, fixed by the cells kept or by earlier columns:", split(names, ' '), "  ");
+  }
+  if (job.data_path.empty()) {
+    out << "! No data: add a data statement of " << job.cells.kept.size()
+        << " counts in the order of the cells.\n";
+  }
+}
+
+}  // namespace
+
+std::string shell_command(const std::vector<std::string>& args) {
+  std::string s;
+  for (const std::string& a : args) {
+    bool plain = !a.empty();
+    for (unsigned char ch : a) {
+      plain = plain && (std::isalnum(ch) ||
+                        std::string("-_./=,:@%+").find(static_cast<char>(ch)) != std::string::npos);
+    }
+    std::string q;
+    if (plain) {
+      q = a;
+    } else {
+      q = "'";
+      for (char ch : a) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+      q += "'";
+    }
+    s += (s.empty() ? "" : " ") + q;
+  }
+  return s;
+}
+
+std::string count_text(double count) {
+  char buf[40];
+  if (count == std::floor(count) && count < 1e15) {
+    std::snprintf(buf, sizeof buf, "%.0f", count);
+    return buf;
+  }
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, count);
+    if (std::strtod(buf, nullptr) == count) break;
+  }
+  return buf;
+}
+
+void write_script(const Job& job, std::ostream& out) {
+  write_comments(job, out);
+  out << "model " << job.design.size() << ' ' << job.columns.size() << '\n';
+  for (const std::vector<int>& row : job.design) {
+    std::string line;
+    for (int v : row) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "%2d", v);
+      line += (line.empty() ? "" : " ") + std::string(buf);
+    }
+    out << line << '\n';
+  }
+  // label lines: words count in columns 1 to 72, and a line that another
+  // follows ends in a lone ':'
+  out << "labels\n";
+  std::string line;
+  for (const std::string& label : job.labels) {
+    if (!line.empty() && line.size() + 1 + label.size() + 2 > kCommentWidth) {
+      out << line << " :\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + label;
+  }
+  out << line << '\n';
+  if (!job.counts.empty()) {
+    out << "data " << job.counts.size() << '\n';
+    // one line per level of the factors but the last
+    std::vector<std::string> values;
+    std::size_t width = 1;
+    for (double c : job.counts) {
+      values.push_back(count_text(c));
+      width = std::max(width, values.back().size());
+    }
+    const std::size_t per_line =
+        std::max<std::size_t>(1, std::min<std::size_t>(job.factors.back().levels.size(),
+                                                       (kStatementColumns + 1) / (width + 1)));
+    std::string l;
+    std::size_t in_line = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const bool new_group =
+          i > 0 && !std::equal(job.cells.kept[i].begin(), job.cells.kept[i].end() - 1,
+                               job.cells.kept[i - 1].begin());
+      if (i > 0 && (new_group || in_line == per_line)) {
+        out << l << '\n';
+        l.clear();
+        in_line = 0;
+      }
+      l += (l.empty() ? "" : " ") + std::string(width - values[i].size(), ' ') + values[i];
+      ++in_line;
+    }
+    out << l << '\n';
+  }
+  for (const std::string& s : job.statements) out << s << '\n';
+}
+
+}  // namespace tabfit::design

@@ -1,0 +1,122 @@
+// Every mistake in the CSV, the formula or the command line, and every size
+// beyond tabfit's limits: exit status 2, exactly one line on standard error
+// that says what and where, and nothing on standard output.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "design/run.h"
+
+namespace tabfit::testing {
+namespace {
+
+struct Case {
+  const char* csv;  // the file t.csv, or nullptr for none
+  std::vector<std::string> args;
+  const char* message;
+};
+
+const char* kGood = "A,B,n\na1,b1,1\na1,b2,2\na2,b1,3\na2,b2,4\n";
+
+TEST(Errors, OneLineSayingWhatAndWhere) {
+  const Case cases[] = {
+      // the data
+      {"A,B,n\na1,b1,1\na1,b2,2\na2,b1,3\n",
+       {"--model", "A+B"},
+       "t.csv: no row for the cell A=a2, B=b2 (a count of 0 needs its row too)"},
+      {"A,B,n\na1,b1,1\na1,b2,2\na2,b1,3\na1,b1,4\n",
+       {"--model", "A+B"},
+       "t.csv line 5: the cell A=a1, B=b1 is already on line 2"},
+      {"A,B,n\na1,b1,1\na1,b3,2\n",
+       {"--model", "A+B", "--factor", "B=b1,b2"},
+       "t.csv line 3: unknown level 'b3' of B (--factor gives b1, b2)"},
+      {"A,B,n\na1,b1,x\n",
+       {"--model", "A+B"},
+       "t.csv line 2: count 'x' in column n is not a non-negative number"},
+      {"A,B,n\na1,b1,1\na1,b2,-1\n",
+       {"--model", "A+B"},
+       "t.csv line 3: count '-1' in column n is not a non-negative number"},
+      {"A,B,n\na1,b1,\n",
+       {"--model", "A+B"},
+       "t.csv line 2: count '' in column n is not a non-negative number"},
+      {"A,B,n\na1,b1,1\na1,b2\n", {"--model", "A+B"}, "t.csv line 3: 2 fields, the header has 3"},
+      {"A,B,n\na1,\"b1,1\na2,b2,3\n",
+       {"--model", "A+B"},
+       "t.csv line 3: a quote out of place, or a quoted field not closed"},
+      {"A,B,n\na1,,1\n", {"--model", "A+B"}, "t.csv line 2: no level of B"},
+      {"A,A,n\na1,b1,1\n", {"--model", "A"}, "t.csv line 1: two columns are called 'A'"},
+      {"A,B,n\n", {"--model", "A"}, "t.csv: no data rows after the header"},
+      {kGood, {"--model", "A+B", "--count", "Freq"}, "t.csv line 1: no column 'Freq' for --count"},
+      {kGood,
+       {"--model", "A+B", "--factor", "C:2"},
+       "--factor C: t.csv has no factor column 'C' (its factors are A, B)"},
+      {nullptr,
+       {"--data", "none.csv", "--model", "A"},
+       "cannot read none.csv: No such file or directory"},
+      // the formula and the options
+      {kGood,
+       {"--model", "A + C"},
+       "--model 'A + C': no factor 'C' (the factors are A, B) at character 5"},
+      {kGood, {"--model", "A*B", "--omit", "A=a3"}, "--omit 'A=a3': no level 'a3' of A"},
+      {kGood,
+       {"--model", "A*B", "--omit-diagonal", "A,B"},
+       "--omit-diagonal 'A,B': A and B do not have the same levels"},
+      {kGood,
+       {"--model", "A*B", "--collapse", "B", "--prop", "b1,b3"},
+       "--prop: no level 'b3' of B"},
+      {kGood,
+       {"--model", "A*B", "--collapse", "A,B", "--odds-ratio", "a1,a2,a1,a2"},
+       "--odds-ratio: cell 'a1' must give 2 level(s) joined by ':', one for each factor of "
+       "--collapse"},
+      {kGood,
+       {"--model", "A*B", "--conv", "0.0000000001"},
+       "--conv '0.0000000001': tabfit reads 10 characters; write it as 1e-9, say"},
+      {kGood,
+       {"--model", "A*B", "--fit", "newton"},
+       "--fit 'newton': expected em, score, hybrid or hybrid=N"},
+      {kGood,
+       {"--model", "A*B", "--output", "print=3"},
+       "--output 'print=3': unknown word 'print=3' (print=1, print=2, cov, full)"},
+      {nullptr, {"--model", "A"}, "no factors: give --data FILE or --factor"},
+      // the limits, with both figures and what brings them down
+      {nullptr,
+       {"--factor", "A:5", "--factor", "B:5", "--factor", "C:5", "--model", "A+B+C"},
+       "the job would have 125 cells and 13 parameters; tabfit takes at most 100 cells "
+       "(5 x 5 x 5 = 125): drop a factor, merge levels or leave cells out"},
+      {nullptr,
+       {"--factor", "A:10", "--factor", "B:10", "--model", "A*B"},
+       "the job would have 100 cells and 100 parameters; tabfit takes at most 99 parameters "
+       "(100 with --fit score): drop terms from the model, such as A:B (81 columns), or merge "
+       "levels"},
+      // the command line
+      {kGood, {"--model", "A", "--bogus"}, "The following argument was not expected: --bogus"},
+      {kGood, {}, "--model is required"},
+  };
+  const std::string dir = ::testing::TempDir() + "/design-errors";
+  mkdir(dir.c_str(), 0700);
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    if (c.csv) {
+      std::ofstream(dir + "/t.csv") << c.csv;
+      args.insert(args.begin(), {"--data", "t.csv"});
+    }
+    const RunResult r = run_design(args, dir);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err, std::string("tabfit-design: ") + c.message + "\n");
+    EXPECT_EQ(r.out, "") << c.message;
+  }
+}
+
+// A model that is not hierarchical is written, with a warning.
+TEST(Errors, NonHierarchicalModelIsWrittenWithAWarning) {
+  const RunResult r = run_design({"--factor", "A:2", "--factor", "B:2", "--model", "A:B"}, ".");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "tabfit-design: warning: the model is not hierarchical: A:B without A and B; "
+            "written as given\n");
+  EXPECT_NE(r.out.find("\nmodel 4 2\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tabfit::testing

@@ -1,0 +1,32 @@
+// Running tabfit-design with arguments in a directory, and tabfit on the
+// script it writes.
+#ifndef TABFIT_TESTS_DESIGN_RUN_H
+#define TABFIT_TESTS_DESIGN_RUN_H
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/capture.h"
+
+namespace tabfit::testing {
+
+inline const std::string kDesignData = std::string(TABFIT_SOURCE_DIR) + "/tests/design/data";
+
+// tabfit-design with args, run in dir, with input on standard input.
+inline RunResult run_design(const std::vector<std::string>& args, const std::string& dir,
+                            const std::string& input = "") {
+  return run_in_child(input, [&] {
+    if (chdir(dir.c_str()) != 0) return 126;
+    std::vector<char*> argv{const_cast<char*>(TABFIT_DESIGN_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TABFIT_DESIGN_BINARY, argv.data());
+    return 127;
+  });
+}
+
+}  // namespace tabfit::testing
+
+#endif
