@@ -698,6 +698,13 @@ TEST(Hostile, HugeCounts) {
         "  Note: bootstrap not run: samples times total of counts above 1e10"},
        kTiming,
        ""},
+      // Beyond both bootstrap bounds: the sample limit is the one reported.
+      {"total 2^31 - 1 and 1001 samples",
+       kModel + "data 2\n2147483000 647\nboot 1001\n",
+       0,
+       {"  Total of cell counts    = ******"},
+       "  bootstrap parameter >BOOTMAX ",
+       ""},
   };
   for (const auto& c : cases) check(c);
 }
@@ -715,7 +722,11 @@ TEST(Hostile, RepeatedModelDataOrCells) {
       {"model twice", kModel + kModel + data, 0, {kMissing}, kTiming, ""},
       {"cells twice", kJob + cells + cells, 0, {kMissing}, kTiming, ""},
       {"three data statements", kJob + data + data, 0, {kNoComplete, kDegenerate}, kTiming, ""},
-      {"three model statements", kModel + kModel + kModel, 0, {kNoComplete, kDegenerate}, kTiming,
+      {"three model statements",
+       kModel + kModel + kModel,
+       0,
+       {kNoComplete, kDegenerate},
+       kTiming,
        ""},
       {"three models and a cells statement",
        kModel + kModel + kModel + cells,

@@ -185,6 +185,35 @@ TEST(EmfitFaults, DegenerateDesign) {
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(p.xfit[i], 140.0 / 6.0, 1e-3);
 }
 
+TEST(EmfitPreparation, SpareColumnOnlyForRowsBeyondTheTolerance) {
+  // One design column: the largest row sum is 1, so no scaling; the other
+  // row's sum lies 2^-17 (within 1e-5) or 2^-16 (beyond it) below 1. Only
+  // beyond it is the spare column written, and then for every row.
+  for (int e : {17, 16}) {
+    Problem p;
+    p.nx = p.nj = 2;
+    p.npar = 1;
+    p.at(1, 1) = 1.0;
+    p.at(2, 1) = 1.0 - std::ldexp(1.0, -e);
+    p.filter[0] = 1;
+    p.filter[1] = 2;
+    p.obs[0] = 3.0;
+    p.obs[1] = 4.0;
+    p.xfit[0] = p.xfit[1] = 1.0;
+    p.at(1, 2) = p.at(2, 2) = -9.0;  // whatever the spare column held before
+    const std::string out = p.run_traced(1);
+    ASSERT_EQ(p.ifault, 0) << e;
+    EXPECT_EQ(count_of(out, " Scaling iteration "), 1) << e;
+    if (e == 17) {
+      EXPECT_EQ(p.at(1, 2), -9.0);
+      EXPECT_EQ(p.at(2, 2), -9.0);
+    } else {
+      EXPECT_EQ(p.at(1, 2), 0.0);
+      EXPECT_EQ(p.at(2, 2), std::ldexp(1.0, -16));
+    }
+  }
+}
+
 TEST(EmfitFaults, SizesBeyondTheStorageChangeNothing) {
   struct Case {
     int nx, nj, npar, npar1;
