@@ -19,21 +19,13 @@ Omission parse_omit(const std::string& spec, const std::vector<Factor>& factors)
   Omission o;
   o.text = spec;
   for (const std::string& piece : split(spec, ',')) {
-    const std::size_t eq = piece.find('=');
-    if (eq == std::string::npos) throw DesignError{where + "expected FACTOR=LEVEL,..."};
-    const std::string name = trim(piece.substr(0, eq));
-    const std::string level = trim(piece.substr(eq + 1));
-    const int f = find_factor(factors, name);
-    if (f < 0) {
-      throw DesignError{where + "no factor '" + name + "' (the factors are " +
-                        factor_list(factors) + ")"};
+    const FactorLevel fl = parse_factor_level(piece, factors, where, "FACTOR=LEVEL,...");
+    for (const auto& given : o.fixed) {
+      if (given.first == fl.factor) {
+        throw DesignError{where + factors[fl.factor].name + " is given twice"};
+      }
     }
-    const int l = factors[f].level(level);
-    if (l < 0) throw DesignError{where + "no level '" + level + "' of " + name};
-    for (const auto& fl : o.fixed) {
-      if (fl.first == f) throw DesignError{where + name + " is given twice"};
-    }
-    o.fixed.emplace_back(f, l);
+    o.fixed.emplace_back(fl.factor, fl.level);
   }
   return o;
 }

@@ -16,20 +16,12 @@ std::vector<int> reference_levels(const std::vector<Factor>& factors, Coding cod
   for (const std::string& spec : specs) {
     for (const std::string& piece : split(spec, ',')) {
       const std::string where = "--reference '" + piece + "': ";
-      const std::size_t eq = piece.find('=');
-      if (eq == std::string::npos) throw DesignError{where + "expected FACTOR=LEVEL"};
-      const std::string name = trim(piece.substr(0, eq));
-      const std::string level = trim(piece.substr(eq + 1));
-      const int f = find_factor(factors, name);
-      if (f < 0) {
-        throw DesignError{where + "no factor '" + name + "' (the factors are " +
-                          factor_list(factors) + ")"};
+      const FactorLevel fl = parse_factor_level(piece, factors, where, "FACTOR=LEVEL");
+      if (given[fl.factor]) {
+        throw DesignError{where + "a second reference level of " + factors[fl.factor].name};
       }
-      const int l = factors[f].level(level);
-      if (l < 0) throw DesignError{where + "no level '" + level + "' of " + name};
-      if (given[f]) throw DesignError{where + "a second reference level of " + name};
-      given[f] = true;
-      reference[f] = l;
+      given[fl.factor] = true;
+      reference[fl.factor] = fl.level;
     }
   }
   return reference;

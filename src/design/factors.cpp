@@ -67,6 +67,22 @@ int find_factor(const std::vector<Factor>& factors, const std::string& name) {
   return -1;
 }
 
+FactorLevel parse_factor_level(const std::string& piece, const std::vector<Factor>& factors,
+                               const std::string& where, const char* expected) {
+  const std::size_t eq = piece.find('=');
+  if (eq == std::string::npos) throw DesignError{where + "expected " + expected};
+  const std::string name = trim(piece.substr(0, eq));
+  const std::string level = trim(piece.substr(eq + 1));
+  const int f = find_factor(factors, name);
+  if (f < 0) {
+    throw DesignError{where + "no factor '" + name + "' (the factors are " + factor_list(factors) +
+                      ")"};
+  }
+  const int l = factors[f].level(level);
+  if (l < 0) throw DesignError{where + "no level '" + level + "' of " + name};
+  return FactorLevel{f, l};
+}
+
 std::string factor_list(const std::vector<Factor>& factors) {
   std::string s;
   for (const Factor& f : factors) s += (s.empty() ? "" : ", ") + f.name;

@@ -23,6 +23,16 @@ Factor parse_factor(const std::string& spec);
 // The index of the factor called name, or -1.
 int find_factor(const std::vector<Factor>& factors, const std::string& name);
 
+// One "FACTOR=LEVEL" of an option: the factor's index and the level's index;
+// throws DesignError, its message starting with where, when the text has no
+// '=', or names a factor or a level that is not there.
+struct FactorLevel {
+  int factor;
+  int level;
+};
+FactorLevel parse_factor_level(const std::string& piece, const std::vector<Factor>& factors,
+                               const std::string& where, const char* expected);
+
 // The names of the factors, "A, B, C", for messages.
 std::string factor_list(const std::vector<Factor>& factors);
 

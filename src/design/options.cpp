@@ -4,6 +4,19 @@
 
 namespace tabfit::design {
 
+namespace {
+
+// An option that may be given many times, each time with one value.
+void repeatable(CLI::App& app, const char* name, std::vector<std::string>& values, const char* help,
+                const char* type) {
+  app.add_option(name, values, help)
+      ->type_name(type)
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+}  // namespace
+
 Parsed parse_options(int argc, const char* const* argv, Options& o, std::string& message) {
   CLI::App app{
       "Writes a tabfit job script (design, labels, data and options) for a log-linear\n"
@@ -13,31 +26,19 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
       ->type_name("FILE");
   app.add_option("--count", o.count, "the count column (default: the last column)")
       ->type_name("NAME");
-  app.add_option("--factor", o.factors, "NAME=LEVEL,LEVEL,... or NAME:COUNT (repeatable)")
-      ->type_name("SPEC")
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  repeatable(app, "--factor", o.factors, "NAME=LEVEL,LEVEL,... or NAME:COUNT (repeatable)", "SPEC");
   app.add_option("--model", o.model, "the formula, e.g. 'hair*eye + sex'")
       ->type_name("FORMULA")
       ->required();
   app.add_option("--coding", o.coding, "dummy (default) or effect")
       ->check(CLI::IsMember({"dummy", "effect"}));
-  app.add_option("--reference", o.references, "FACTOR=LEVEL: the reference level (repeatable)")
-      ->type_name("FACTOR=LEVEL")
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--omit", o.omit, "FACTOR=LEVEL,...: leave those cells out (repeatable)")
-      ->type_name("CELLS")
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--omit-diagonal", o.omit_diagonal, "FACTOR,FACTOR: leave the diagonal out")
-      ->type_name("FACTORS")
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--comment", o.comments, "a comment line at the top (repeatable)")
-      ->type_name("TEXT")
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  repeatable(app, "--reference", o.references, "FACTOR=LEVEL: the reference level (repeatable)",
+             "FACTOR=LEVEL");
+  repeatable(app, "--omit", o.omit, "FACTOR=LEVEL,...: leave those cells out (repeatable)",
+             "CELLS");
+  repeatable(app, "--omit-diagonal", o.omit_diagonal, "FACTOR,FACTOR: leave the diagonal out",
+             "FACTORS");
+  repeatable(app, "--comment", o.comments, "a comment line at the top (repeatable)", "TEXT");
   app.add_option("--fit", o.fit, "em, score, hybrid or hybrid=N")->type_name("METHOD");
   app.add_option("--conv", o.conv, "the convergence criterion")->type_name("X");
   CLI::Option* boot = app.add_option("--boot", o.boot, "bootstrap samples")
