@@ -202,7 +202,7 @@ void mean_and_se(const double* v, int n, double& mean, double& se) {
   se = std::sqrt(n > 1 ? ssq / static_cast<double>(n - 1) : 0.0);
 }
 
-int bootstrap(JobData& job, fit::FitWork& work, Seeds& seeds) {
+int bootstrap(JobData& job, fit::FitWork& work, Seeds& seeds, SampleObserver* observer) {
   if (job.nboot < 1 || job.nboot > BOOTMAX || job.ncoll < 0 || job.ncoll > MAXSCAT) return 1;
   for (int i = 0; i < job.ncoll; ++i) {
     if (job.scatter[i] > IMAX) return 1;
@@ -236,6 +236,7 @@ int bootstrap(JobData& job, fit::FitWork& work, Seeds& seeds) {
     for (int i = 1; i <= job.ncell; ++i) job.bcoll[(i - 1) * BOOTMAX + (b - 1)] = job.coll[i - 1];
     if (job.iodds != 0) job.lorb[b - 1] = report::logoddsratio(job.coll, job.oddscell);
     if (want_prop) job.propb[b - 1] = report::proportion(job.coll, job.propij, kind);
+    if (observer != nullptr) observer->sample_done(b, nboot);
   }
 
   indexsort(nboot, job.gsqb, job.bidx);

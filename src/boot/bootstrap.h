@@ -4,7 +4,7 @@
 // of the collapsed cells, the log odds ratio and the proportion.
 //   bootstrap: job as the main fit left it (its reports printed: the refits
 //   reuse the job data freely), work the fit's storage, seeds the run's
-//   generator. Returns
+//   generator, observer (if any) told of every sample done. Returns
 //     0  the samples drawn, refitted and summarised;
 //     1  nboot outside 1..BOOTMAX, or the collapse sizes beyond their storage
 //        (ncoll above 100, a scatter value above IMAX): nothing done.
@@ -25,7 +25,14 @@
 
 namespace tabfit::boot {
 
-int bootstrap(JobData& job, fit::FitWork& work, Seeds& seeds);
+// Told of each sample once it is refitted (the job driver shows progress).
+class SampleObserver {
+ public:
+  virtual ~SampleObserver() = default;
+  virtual void sample_done(int done, int total) = 0;
+};
+
+int bootstrap(JobData& job, fit::FitWork& work, Seeds& seeds, SampleObserver* observer = nullptr);
 void indexsort(int n, const double* a, int* idx);
 
 constexpr int kPercentileColumns = 7;

@@ -9,20 +9,27 @@
 namespace tabfit {
 
 // The exit statuses.
-constexpr int kExitDone = 0;        // the job ended as its report shows
-constexpr int kExitInputError = 2;  // the script could not be read
+constexpr int kExitDone = 0;        // the job did all the script asked
+constexpr int kExitIncomplete = 1;  // the report says the job could not be completed
+constexpr int kExitInputError = 2;  // the script or the command line could not be used
+constexpr int kExitWriteError = 3;  // the report could not be written
 
-// The end of a step that reads or checks what the script asked for.
+// The end of a step of the run.
 //   ok:         go on.
 //   stopped:    the report holds the message (a syntax error, a value the job
-//               cannot hold or use); nothing further is written.
+//               cannot hold or use, a stop); nothing further is written.
+//   incomplete: the report says the job could not be completed, and ends
+//               with its timing line (a missing matrix, a fit fault).
 //   unreadable: the script cannot be read (input ends inside a statement's
-//               data, a value is not a number of the wanted kind); message is
-//               the line for standard error, without the program's name.
-enum class Ending { ok, stopped, unreadable };
+//               data, a value is not a number of the wanted kind, a read
+//               fails).
+// message: what the line on standard error says, without the program's name
+// and the line number; line: the script's line it concerns (0: none).
+enum class Ending { ok, stopped, incomplete, unreadable };
 
 struct Outcome {
   Ending ending = Ending::ok;
+  int line = 0;
   std::string message;
 };
 

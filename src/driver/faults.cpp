@@ -52,4 +52,12 @@ void report_boot_draws() {
   io::Formatted("(1x,a)").lit(" Note: bootstrap not run: samples times total of counts above 1e10");
 }
 
+void report_refusal(const char* word, const std::string& what) {
+  io::List().lit(" ERROR: Value out of range in input ");
+  std::string w = word;
+  w.resize(10, ' ');
+  const std::string msg = " Problem is -->" + w + "<-- " + what;
+  io::List().chars(msg.data(), static_cast<int>(msg.size()));
+}
+
 }  // namespace tabfit::driver

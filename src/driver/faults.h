@@ -3,6 +3,8 @@
 #ifndef TABFIT_DRIVER_FAULTS_H
 #define TABFIT_DRIVER_FAULTS_H
 
+#include <string>
+
 namespace tabfit::driver {
 
 // The records of fault code ifault (1..5); other codes write nothing.
@@ -20,6 +22,10 @@ void report_bootmax_stop();
 
 // The bootstrap is not run: samples times total of counts above the bound.
 void report_boot_draws();
+
+// A refusal of the statement whose first word is word, as the statement reader
+// writes one: the value out of range, and what is wrong with it.
+void report_refusal(const char* word, const std::string& what);
 
 }  // namespace tabfit::driver
 

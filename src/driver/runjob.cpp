@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "boot/bootstrap.h"
 #include "boot/random.h"
 #include "core/jobdata.h"
 #include "core/status.h"
 #include "driver/faults.h"
+#include "driver/messages.h"
+#include "driver/progress.h"
 #include "driver/workspace.h"
 #include "fit/emfit.h"
 #include "fit/scorefit.h"
@@ -54,9 +58,15 @@ int truncated(double v) {
   return static_cast<int>(v);
 }
 
+// What the run has to say on standard error besides its outcome: a warning
+// for each note of the report (shown only when the job succeeds).
+struct RunNotes {
+  std::vector<std::string> warnings;
+};
+
 // The EM phase (unless the method is scoring only), starting values, scoring.
 // Returns false after a fault, whose message has been written.
-bool fit(JobData& job, fit::FitWork& work) {
+bool fit(JobData& job, fit::FitWork& work, RunNotes& notes) {
   std::memcpy(job.ccopy, job.c, sizeof job.c);
   for (int i = 0; i < job.nx; ++i) job.xfit[i] = 1.0;
   job.npar1 = job.npar + 1;
@@ -65,7 +75,10 @@ bool fit(JobData& job, fit::FitWork& work) {
     if (job.iprint >= 1) io::List().lit(" EM algorithm called ");
     fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.obs, job.c, job.conv,
                work.em, job.xfit, job.yfit, job.ifault, job.iprint);
-    if (work.em.ipf_capped) report_ipf_cap();
+    if (work.em.ipf_capped) {
+      report_ipf_cap();
+      notes.warnings.push_back(ipf_cap_warning());
+    }
     if (job.iprint >= 1) io::List().lit(" with ifault=").i(job.ifault);
     if (job.ifault != 0) {
       print_fault(job.ifault);
@@ -82,7 +95,10 @@ bool fit(JobData& job, fit::FitWork& work) {
   if (job.iprint >= 1) io::List().lit(" Scoring algorithm called ");
   fit::scorefit(job.ccopy, job.nx, job.npar, job.filter, job.nj, job.obs, job.xfit, job.yfit,
                 job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, work.score);
-  if (job.ifault == 0 && !work.score.converged) report_score_cap(work.score.nscore);
+  if (job.ifault == 0 && !work.score.converged) {
+    report_score_cap(work.score.nscore);
+    notes.warnings.push_back(score_cap_warning(work.score.nscore));
+  }
   if (job.iprint >= 1) io::List().lit(" with ifault=").i(job.ifault);
   if (job.ifault != 0) {
     print_fault(job.ifault);
@@ -108,9 +124,9 @@ void fit_summary(JobData& job) {
   io::Formatted("(1x,a,i3)").lit(" Rank of design matrix   = ").i(job.rank);
 }
 
-// The reports of the fit. Returns false when the run stops (a scatter value
-// above IMAX, whose message has been written).
-bool reports(JobData& job) {
+// The reports of the fit. Ending::stopped when a scatter value above IMAX
+// stops the run, its message written.
+Outcome reports(JobData& job) {
   stats::gofstats(job.obs, job.yfit, job.nj, job.xsq, job.gsq, job.ftsq);
   stats::printgof(job.df, job.xsq, job.gsq, job.ftsq);
   report::printobserved(job.nj, job.obs, job.yfit);
@@ -120,39 +136,59 @@ bool reports(JobData& job) {
   if (job.ncoll != 0) {
     if (report::collapsetable(job.ncoll, job.scatter, job.xfit, job.ncell, job.coll) != 0) {
       report_scatter_stop();
-      return false;
+      return Outcome{Ending::stopped, job.line_collapse, scatter_stop_message(job.ncell)};
     }
     report::printcollapsed(job.ncell, job.coll);
     report::oddspropreport(job.coll, job.iodds, job.oddscell, job.iprop, job.icase, job.propij);
   }
-  return true;
+  return Outcome{};
 }
 
 // Every bootstrap sample draws `total` times; past this many draws in all the
 // bootstrap would run for hours (a total near 2^31 takes minutes per sample).
 constexpr double kMaxBootDraws = 1e10;
 
-// The bootstrap, when asked for. Returns false when the run stops (more than
-// BOOTMAX samples, whose message has been written). The sample limit is
-// tested first: a job beyond it stops, whatever its total.
-bool bootstrap(JobData& job, Workspace& work) {
-  if (job.nboot == 0) return true;
+// The bootstrap, when asked for. The sample limit is tested first: a job
+// beyond it stops (Ending::stopped), whatever its total; one beyond the draws
+// bound is not run (Ending::incomplete). A seed statement seeds the generator
+// for it.
+Outcome bootstrap(JobData& job, Workspace& work) {
+  if (job.nboot == 0) return Outcome{};
   if (job.nboot > BOOTMAX) {
     report_bootmax_stop();
-    return false;
+    return Outcome{Ending::stopped, job.line_boot, bootmax_message(job.nboot)};
   }
   if (static_cast<double>(job.total) * static_cast<double>(job.nboot) > kMaxBootDraws) {
     report_boot_draws();
-    return true;
+    return Outcome{Ending::incomplete, job.line_boot, boot_draws_message(job.nboot, job.total)};
   }
-  boot::bootstrap(job, work.fit, work.seeds);
-  return true;
+  if (job.seed > 0) boot::seedrandom(work.seeds, job.seed);
+  Progress progress;
+  boot::bootstrap(job, work.fit, work.seeds, progress.observer());
+  return Outcome{};
+}
+
+// Model rows that are not the cells the job fits: the fit would use rows the
+// model did not give, or leave rows out. Refused as a value out of range.
+Outcome check_rows(const JobData& job) {
+  if (job.line_repeat != 0) return Outcome{};
+  const bool cells = job.istat == 7;
+  if (!(job.istat == 3 && job.nrow != job.nj) && !(cells && job.nrow != job.nx)) {
+    return Outcome{};
+  }
+  const char* statement = cells ? "cells" : "data";
+  const int n = cells ? job.nx : job.nj;
+  std::string what = std::to_string(n) + " cells, but " + std::to_string(job.nrow) + " model rows";
+  if (!cells) what += ", no cells statement";
+  report_refusal(statement, what);
+  return Outcome{Ending::stopped, cells ? job.line_cells : job.line_data,
+                 row_mismatch_message(statement, n, job.nrow)};
 }
 
 // The job from the banner on. Ending::stopped: the run stopped after the
-// stop's message (nothing after it, not even the timing line);
-// Ending::unreadable: the script could not be read.
-Outcome run(JobData& job, Workspace& work, Clock clock) {
+// stop's message (nothing after it, not even the timing line); the others
+// end with the timing line, except Ending::unreadable.
+Outcome run(JobData& job, Workspace& work, Clock clock, RunNotes& notes) {
   const long long now = clock();
   boot::seedrandom(work.seeds, now);
   banner(now);
@@ -161,21 +197,32 @@ Outcome run(JobData& job, Workspace& work, Clock clock) {
 
   const Outcome read = input::readstatements(job);
   if (read.ending != Ending::ok) return read;
+  const Outcome rows = check_rows(job);
+  if (rows.ending != Ending::ok) return rows;
   if (job.istat == 3) {
     job.nx = job.nj;
     for (int i = 0; i < job.nj; ++i) job.filter[i] = i + 1;
     job.istat = 7;
   }
   input::printsummary(job.nx, job.nj, job.npar, job.conv, job.method);
+  Outcome result;
   if (job.istat != 7) {
     io::blank();
     io::List().lit("Missing matrix in input statement: cannot continue");
-  } else if (fit(job, work.fit)) {
+    result = missing_matrix(job);
+  } else if (!fit(job, work.fit, notes)) {
+    result = Outcome{Ending::incomplete, 0, fault_message(job.ifault)};
+  } else {
     fit_summary(job);
-    if (!reports(job) || !bootstrap(job, work)) return Outcome{Ending::stopped, ""};
+    result = reports(job);
+    if (result.ending == Ending::stopped) return result;
+    result = bootstrap(job, work);
+    if (result.ending == Ending::stopped) return result;
   }
   timereport(job.tstart, clock);
-  return Outcome{};
+  // A repeated model, data or cells statement is never what the script meant.
+  if (result.ending == Ending::ok && job.line_repeat != 0) result = missing_matrix(job);
+  return result;
 }
 
 }  // namespace
@@ -197,15 +244,25 @@ void timereport(long long tstart, Clock clock) {
   }
 }
 
-int runjob(JobData& job, Workspace& work, Clock clock) {
-  io::attach_standard_input();
-  const Outcome outcome = run(job, work, clock);
-  io::finish();
-  if (outcome.ending == Ending::unreadable) {
-    std::fprintf(stderr, "tabfit: %s\n", outcome.message.c_str());
-    return kExitInputError;
+int runjob(JobData& job, Workspace& work, Clock clock, int fd) {
+  io::attach_input(fd);
+  RunNotes notes;
+  const Outcome outcome = run(job, work, clock, notes);
+  if (!io::finish()) {
+    say(0, std::string("cannot write the report: ") + std::strerror(io::write_error()));
+    return kExitWriteError;
   }
-  return kExitDone;
+  switch (outcome.ending) {
+    case Ending::ok:
+      for (const std::string& w : notes.warnings) say(0, "warning: " + w);
+      return kExitDone;
+    case Ending::unreadable:
+      say(outcome.line, outcome.message);
+      return kExitInputError;
+    default:
+      say(outcome.line, outcome.message);
+      return kExitIncomplete;
+  }
 }
 
 }  // namespace tabfit::driver

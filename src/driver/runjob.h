@@ -1,12 +1,18 @@
 // runjob: one run of the program is one job, from the banner to the timing
-// line. Reads the script from standard input and writes the report to standard
-// output through the record layer.
+// line. Reads the script from file descriptor fd (0: standard input) and
+// writes the report to standard output through the record layer.
 //   job, work: the run's job record and working storage (the caller's; their
 //   contents on entry do not matter, except work's choice of evaluations).
 //   clock: the clock in whole seconds (the program passes std::time; tests fix it).
-//   Returns the exit status: kExitDone at the end of a job, after a fault or
-//   missing-matrix message and after a stop; kExitInputError after an input
-//   error, whose one-line message has gone to standard error.
+//   Returns the exit status, with exactly one line on standard error for every
+//   status but kExitDone:
+//     kExitDone        the job did all the script asked (a warning line for
+//                      each note of an iteration bound in the report);
+//     kExitIncomplete  the report says the job could not be completed: a
+//                      refused statement, a missing or repeated model, data or
+//                      cells statement, a fit fault, a stop, a bootstrap not run;
+//     kExitInputError  the script could not be read;
+//     kExitWriteError  the report could not be written.
 #ifndef TABFIT_DRIVER_RUNJOB_H
 #define TABFIT_DRIVER_RUNJOB_H
 
@@ -17,7 +23,7 @@ namespace tabfit::driver {
 
 using Clock = long long (*)();
 
-int runjob(JobData& job, Workspace& work, Clock clock);
+int runjob(JobData& job, Workspace& work, Clock clock, int fd = 0);
 
 // The elapsed-time line: seconds up to 119, minutes up to 7199, then hours.
 void timereport(long long tstart, Clock clock);

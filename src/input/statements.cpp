@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "core/quote.h"
 #include "input/words.h"
 #include "io/input.h"
 #include "io/record.h"
@@ -20,17 +21,28 @@ using Line = char[io::kLineLength];
 // The two ways a statement ends the reading early, thrown inside this file
 // only and turned into the reader's outcome by readstatements.
 //   Stopped:    the refusal is in the report; nothing further is read.
-//   Unreadable: the script cannot be read; the message says why.
-struct Stopped {};
-struct Unreadable {
+//   Unreadable: the script cannot be read.
+// Each with the line it concerns and what it says on standard error.
+struct Stopped {
+  int line;
   std::string message;
 };
+struct Unreadable {
+  int line;
+  std::string message;
+};
+
+// A failed read of the input, never taken for its end.
+[[noreturn]] void read_failed() {
+  throw Unreadable{0, std::string("cannot read the script: ") + std::strerror(io::read_error())};
+}
 
 // The words of the current statement line, with the conversions that refuse
 // a word that is not a number.
 struct Statement {
   Word words[kMaxWords];
   const char* name = "";
+  int line = 0;  // the line of the statement
 
   const Word& word(int n) const { return words[n - 1]; }
 
@@ -52,12 +64,12 @@ struct Statement {
   }
 
   // The script cannot be read: what of this statement failed, and why.
-  [[noreturn]] void unreadable(const std::string& what) const {
-    throw Unreadable{std::string(name) + " statement: " + what};
+  [[noreturn]] void unreadable(const std::string& what, int at = 0) const {
+    throw Unreadable{at != 0 ? at : line, std::string(name) + " statement: " + what};
   }
 
   [[noreturn]] void bad_word(int n, const char* why) const {
-    unreadable("word " + std::to_string(n) + " '" + text(n) + "' " + why);
+    unreadable("word " + std::to_string(n) + " " + quoted(text(n)) + " " + why);
   }
 
   int integer(int n) const {
@@ -82,7 +94,7 @@ struct Statement {
     std::string msg =
         " Problem is -->" + std::string(word(1), kWordLength) + "<-- " + subject + ", " + limit;
     io::List().chars(msg.data(), static_cast<int>(msg.size()));
-    throw Stopped{};
+    throw Stopped{line, std::string(name) + " statement: " + escaped(subject) + ": " + limit};
   }
 
   [[noreturn]] void refuse(const char* what, int value, const char* limit) const {
@@ -129,12 +141,14 @@ void check_finite(const Statement& st, const double* v, int n, const char* what)
 void check_read(const Statement& st, const io::ListRead& r, int n, const char* kind,
                 const char* not_one) {
   if (r.status == io::ReadStatus::end) {
+    if (io::read_error() != 0) read_failed();
     st.unreadable("expected " + std::to_string(n) + " values, input ended after " +
                   std::to_string(r.count));
   }
   if (r.status == io::ReadStatus::bad) {
-    st.unreadable("expected " + std::to_string(n) + " " + kind + ", value " +
-                  std::to_string(r.count + 1) + " " + not_one);
+    st.unreadable("expected " + std::to_string(n) + " " + kind + "; value " +
+                      std::to_string(r.count + 1) + ", " + quoted(r.word) + ", " + not_one,
+                  r.line);
   }
 }
 
@@ -160,8 +174,20 @@ void echo_ints(const int* v, int n) {
   io::blank();
 }
 
+// The line of a model, data or cells statement; the first that repeats an
+// earlier one is kept with the line of that one.
+void note_line(const Statement& st, JobData& job, int& line, int kind) {
+  if (line != 0 && job.line_repeat == 0) {
+    job.line_repeat = st.line;
+    job.line_first = line;
+    job.kind_repeat = kind;
+  }
+  line = st.line;
+}
+
 void model(Statement& st, JobData& job) {
   st.name = "model";
+  note_line(st, job, job.line_model, 1);
   job.istat += 1;
   const int r = st.integer(2);
   const int p = st.integer(3);
@@ -198,6 +224,7 @@ void labels(Statement& st, JobData& job) {
   for (;;) {
     Line line;
     if (io::read_line(line) != io::ReadStatus::ok) {
+      if (io::read_error() != 0) read_failed();
       st.unreadable("expected a label line, input ended");
     }
     echo_line(line);
@@ -214,6 +241,7 @@ void labels(Statement& st, JobData& job) {
 
 void data(Statement& st, JobData& job) {
   st.name = "data";
+  note_line(st, job, job.line_data, 2);
   job.istat += 2;
   const int n = st.integer(2);
   st.check_count("cells", n, MAXCELL);
@@ -253,19 +281,26 @@ void select(Statement& st, JobData& job) {
   const int n = st.integer(2);
   st.check_count("count", n, MAXPAR);
   job.npar = n;
-  read_ints(st, job.sel, n);
-  echo_ints(job.sel, n);
-  for (int j = 0; j < n; ++j) st.check_cell("column", job.sel[j]);
-  // Columns may repeat and come in any order: choose them from a copy.
+  int chosen[MAXPAR];
+  read_ints(st, chosen, n);
+  echo_ints(chosen, n);
+  for (int j = 0; j < n; ++j) st.check_cell("column", chosen[j]);
+  // Columns may repeat and come in any order: choose them from a copy. A
+  // select after another chooses among the columns the first one chose, and
+  // sel keeps the column of the matrix as read that each parameter now is.
   double scratch[LDC * NCOLC];
   std::memcpy(scratch, job.c, sizeof scratch);
+  int was[MAXPAR];
+  std::memcpy(was, job.sel, sizeof was);
+  for (int j = 0; j < n; ++j) job.sel[j] = was[chosen[j] - 1];
   for (int i = 1; i <= job.nrow; ++i) {
-    for (int j = 1; j <= n; ++j) at(job.c, LDC, i, j) = at(scratch, LDC, i, job.sel[j - 1]);
+    for (int j = 1; j <= n; ++j) at(job.c, LDC, i, j) = at(scratch, LDC, i, chosen[j - 1]);
   }
 }
 
 void collapse(Statement& st, JobData& job) {
   st.name = "collapse";
+  job.line_collapse = st.line;
   int n = st.integer(2);
   if (n == 0) n = job.nx;
   st.check_count("count", n, MAXSCAT);
@@ -289,10 +324,19 @@ void fit(Statement& st, JobData& job) {
 
 void boot(Statement& st, JobData& job) {
   st.name = "boot";
+  job.line_boot = st.line;
   const int n = st.integer(2);
   if (n < 0) st.refuse("samples", n, "must not be negative");
   job.nboot = n;
   if (std::strncmp(st.word(3), "em", 2) == 0) job.bootsc = 0;
+}
+
+void seed(Statement& st, JobData& job) {
+  st.name = "seed";
+  const int n = st.integer(2);
+  if (n < 1) st.refuse("seed", n, "must lie in 1..2147483647");
+  job.seed = n;
+  job.line_seed = st.line;
 }
 
 void conv(Statement& st, JobData& job) {
@@ -343,6 +387,7 @@ void oddsratio(Statement& st, JobData& job) {
 
 void cells(Statement& st, JobData& job) {
   st.name = "cells";
+  note_line(st, job, job.line_cells, 4);
   job.ifull = 1;
   const int n = st.integer(2);
   st.check_count("cells", n, MAXCELL);
@@ -364,7 +409,7 @@ void output(Statement& st, JobData& job) {
 [[noreturn]] void syntax_error(const Statement& st) {
   io::List().lit(" ERROR: Syntax error in input ");
   io::List().lit(" Problem is -->").chars(st.word(1), kWordLength).lit("<--");
-  throw Stopped{};
+  throw Stopped{st.line, "syntax error: " + quoted(st.text(1)) + " is not a statement"};
 }
 
 void carry_out(Statement& st, JobData& job) {
@@ -373,6 +418,7 @@ void carry_out(Statement& st, JobData& job) {
   if (st.prefix("da")) return data(st, job);
   if (st.prefix("au") && job.nj != 0) return au(st, job);
   if (st.prefix("st")) return start(st, job);
+  if (st.whole("seed")) return seed(st, job);
   if (st.prefix("se")) return select(st, job);
   if (st.prefix("coll") || st.whole("cl")) return collapse(st, job);
   if (st.prefix("fi")) return fit(st, job);
@@ -395,20 +441,24 @@ Outcome readstatements(JobData& job) {
     for (;;) {
       Line line;
       const io::ReadStatus status = io::read_line(line);
-      if (status == io::ReadStatus::end) return Outcome{};
+      if (status == io::ReadStatus::end) {
+        if (io::read_error() != 0) read_failed();
+        return Outcome{};
+      }
       if (status == io::ReadStatus::bad) {
-        return Outcome{Ending::unreadable, "a statement line cannot be read"};
+        return Outcome{Ending::unreadable, io::lines_read() + 1, "a statement line cannot be read"};
       }
       echo_line(line);
       int n = kStatementWords;
       splitwords(line, n, st.words);
       st.name = "";
+      st.line = io::lines_read();
       carry_out(st, job);
     }
-  } catch (const Stopped&) {
-    return Outcome{Ending::stopped, ""};
+  } catch (const Stopped& e) {
+    return Outcome{Ending::stopped, e.line, e.message};
   } catch (const Unreadable& e) {
-    return Outcome{Ending::unreadable, e.message};
+    return Outcome{Ending::unreadable, e.line, e.message};
   }
 }
 

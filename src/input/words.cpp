@@ -4,18 +4,25 @@
 
 namespace tabfit::input {
 
+namespace {
+
+// A tab separates words as a blank does.
+bool blank(char ch) { return ch == ' ' || ch == '\t'; }
+
+}  // namespace
+
 void splitwords(const char (&line)[io::kLineLength], int& nwords, Word* words) {
   const int wanted = nwords;
   for (int w = 0; w < wanted; ++w) std::memset(words[w], ' ', kWordLength);
   int found = 0;
   int col = 0;  // 0-based column; words stand in columns 0..71
   while (col < kWordColumns && found < wanted) {
-    if (line[col] == ' ') {
+    if (blank(line[col])) {
       ++col;
       continue;
     }
     const int first = col;
-    while (col < kWordColumns && line[col] != ' ') ++col;
+    while (col < kWordColumns && !blank(line[col])) ++col;
     const int len = col - first;
     std::memcpy(words[found], line + first,
                 static_cast<std::size_t>(len < kWordLength ? len : kWordLength));

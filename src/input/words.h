@@ -1,5 +1,6 @@
-// Words of a statement line: blank-separated fields of columns 1 to 72, each
-// kept as 10 characters, blank-padded (a longer word is cut, its rest dropped).
+// Words of a statement line: fields of columns 1 to 72 separated by blanks or
+// tabs, each kept as 10 characters, blank-padded (a longer word is cut, its
+// rest dropped).
 //   splitwords: nwords in: the most words wanted (at most 100); out: the number
 //   found. words 1..(entry nwords) are blank except those found.
 //   wordtoint / wordtoreal: a blank word is 0; otherwise the word is read as one

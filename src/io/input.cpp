@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "io/f2c_api.h"
 
@@ -13,8 +15,9 @@ namespace tabfit::io {
 
 namespace {
 
-// Line-end filter over file descriptor 0 (or over a text given by a test).
+// Line-end filter over a file descriptor (or over a text given by a test).
 struct InputFilter {
+  int fd = 0;
   bool from_text = false;
   std::string text;
   std::size_t text_pos = 0;
@@ -28,9 +31,34 @@ struct InputFilter {
   char raw[4096];
   std::size_t raw_len = 0;
   std::size_t raw_pos = 0;
+  bool at_source_start = true;  // no byte of the source taken yet
+  int error = 0;                // errno of a failed read
 
-  // Next byte of the source, or -1 at its end.
-  int next_raw() {
+  // What has been handed over: the line ends, every byte, the last two bytes
+  // and the current line so far (for the text of a bad value).
+  int lines = 0;
+  long handed = 0;
+  int last = -1, before_last = -1;
+  std::string line_so_far;
+  std::string previous_line;  // the line before it
+
+  // ch goes to libf2c; shown, kept for the text of a bad value, may differ.
+  void hand(char* buf, std::size_t& n, int ch, int shown = -1) {
+    buf[n++] = static_cast<char>(ch);
+    if (shown < 0) shown = ch;
+    ++handed;
+    before_last = last;
+    last = static_cast<unsigned char>(ch);
+    if (ch == '\n') {
+      ++lines;
+      previous_line.swap(line_so_far);
+      line_so_far.clear();
+    } else if (line_so_far.size() < 4096) {
+      line_so_far += static_cast<char>(shown);
+    }
+  }
+
+  int next_source_byte() {
     if (from_text) {
       if (text_pos >= text.size()) return -1;
       return static_cast<unsigned char>(text[text_pos++]);
@@ -38,14 +66,43 @@ struct InputFilter {
     if (raw_pos == raw_len) {
       ssize_t got;
       do {
-        got = ::read(0, raw, sizeof raw);
+        got = ::read(fd, raw, sizeof raw);
       } while (got < 0 && errno == EINTR);
+      if (got < 0) error = errno;
       if (got <= 0) return -1;
       raw_len = static_cast<std::size_t>(got);
       raw_pos = 0;
     }
     return static_cast<unsigned char>(raw[raw_pos++]);
   }
+
+  // Next byte of the source, or -1 at its end; a byte-order mark (EF BB BF)
+  // that opens the source is passed over.
+  int next_raw() {
+    if (at_source_start) {
+      at_source_start = false;
+      int b[3];
+      int n = 0;
+      while (n < 3) {
+        b[n] = next_source_byte();
+        if (b[n] < 0) break;
+        ++n;
+        if (b[n - 1] != (n == 1 ? 0xEF : n == 2 ? 0xBB : 0xBF)) break;
+      }
+      if (!(n == 3 && b[2] == 0xBF)) {
+        for (int k = n - 1; k >= 0; --k) unread(b[k]);
+      }
+    }
+    if (!held.empty()) {
+      const int ch = held.back();
+      held.pop_back();
+      return ch;
+    }
+    return next_source_byte();
+  }
+
+  std::vector<int> held;  // bytes read ahead at the start, to be taken again (last first)
+  void unread(int ch) { held.push_back(ch); }
 
   ssize_t fill(char* buf, std::size_t size) {
     std::size_t n = 0;
@@ -57,18 +114,18 @@ struct InputFilter {
         if (pending_cr || !at_line_start) {
           pending_cr = false;
           at_line_start = true;
-          buf[n++] = '\n';
+          hand(buf, n, '\n');
         }
         break;
       }
       if (pending_cr) {
         pending_cr = false;
         if (ch == '\n') {
-          buf[n++] = '\n';
+          hand(buf, n, '\n');
           at_line_start = true;
           continue;
         }
-        buf[n++] = '\r';
+        hand(buf, n, '\r');
         at_line_start = false;
         if (n == size) {  // no room for ch: read it again next time
           push_back(ch);
@@ -79,21 +136,13 @@ struct InputFilter {
         pending_cr = true;
         continue;
       }
-      if (list_mode && ch > 127) ch = '?';
-      buf[n++] = static_cast<char>(ch);
+      hand(buf, n, list_mode && ch > 127 ? '?' : ch, ch);
       at_line_start = (ch == '\n');
     }
     return static_cast<ssize_t>(n);
   }
 
-  void push_back(int ch) {
-    if (from_text) {
-      --text_pos;
-    } else {
-      --raw_pos;
-    }
-    (void)ch;
-  }
+  void push_back(int ch) { unread(ch); }
 };
 
 InputFilter filter;
@@ -106,6 +155,59 @@ ReadStatus status_of(integer code) {
   return code < 0 ? ReadStatus::end : ReadStatus::bad;
 }
 
+// A byte that ends a value of a list-directed read, or -1 (no byte: the start
+// or the end of the input).
+bool separates(int ch) {
+  return ch < 0 || ch == ' ' || ch == '\t' || ch == ',' || ch == '/' || ch == '\n' || ch == '\r';
+}
+
+// The byte libf2c takes next, left for it to take; from_held tells whether it
+// had already been handed over (libf2c put it back).
+int peek(bool& from_held) {
+  const long before = filter.handed;
+  const int ch = std::getc(stdin);
+  from_held = filter.handed == before;
+  if (ch != EOF) std::ungetc(ch, stdin);
+  return ch == EOF ? -1 : ch;
+}
+
+// After a value: does it end at a separator? It does when the byte before the
+// next one is a separator or the next one is. held: libf2c had looked at the
+// next byte already and put it back.
+bool value_ends_cleanly(bool& held) {
+  const int last = filter.last;
+  const int before_last = filter.before_last;
+  const int next = peek(held);
+  const int consumed = held ? before_last : last;
+  return separates(consumed) || separates(next);
+}
+
+// The bad value as typed: the first value of its line at or after position
+// from (where the last good value of that line ended), up to the next
+// separator. libf2c reads the rest of the line of a value it cannot convert;
+// of a value that does not end at a separator the rest is read here.
+std::string bad_word(int from_line, std::size_t from) {
+  const bool line_read = filter.last == '\n';
+  const int line = line_read ? filter.lines : filter.lines + 1;
+  if (!line_read) {  // the rest of the value
+    for (;;) {
+      const int ch = std::getc(stdin);
+      if (ch == EOF) break;
+      if (separates(ch)) {
+        std::ungetc(ch, stdin);
+        break;
+      }
+    }
+  }
+  // The line's text is the previous one once its line end has been handed over.
+  const std::string& text = filter.lines == line ? filter.previous_line : filter.line_so_far;
+  std::size_t k = line == from_line ? std::min(from, text.size()) : 0;
+  while (k < text.size() && separates(static_cast<unsigned char>(text[k]))) ++k;
+  std::size_t end = k;
+  while (end < text.size() && !separates(static_cast<unsigned char>(text[end]))) ++end;
+  return text.substr(k, end - k);
+}
+
 // One list-directed read of n items of one type, item by item, so that the
 // number read before a failure is known.
 ListRead read_list(ftnint type, char* base, int item_size, int n) {
@@ -114,15 +216,40 @@ ListRead read_list(ftnint type, char* base, int item_size, int n) {
   integer code = s_rsle(&c);
   int count = 0;
   ftnint one = 1;
+  bool bad = false;
+  // Where the value being read begins, at the earliest: its line, and the
+  // position in it after the value before.
+  int from_line = filter.lines + 1;
+  std::size_t from = filter.line_so_far.size();
   while (code == 0 && count < n) {
     code = do_lio(&type, &one, base + static_cast<std::size_t>(count) * item_size, item_size);
-    if (code == 0) ++count;
+    if (code != 0) break;
+    const int end_line = filter.lines + 1;  // before the look at the next byte
+    std::size_t end = filter.line_so_far.size();
+    bool held = false;
+    if (!value_ends_cleanly(held)) {
+      bad = true;
+      break;
+    }
+    if (held && end > 0) --end;  // the byte put back is not read yet
+    ++count;
+    from_line = end_line;
+    from = end;
+  }
+  ListRead r{ReadStatus::ok, count, 0, ""};
+  if (bad || code > 0) {
+    r.status = ReadStatus::bad;
+    r.line = filter.last == '\n' ? filter.lines : filter.lines + 1;
+    r.word = bad_word(from_line, from);
+    filter.list_mode = false;
+    return r;
   }
   if (code == 0) code = e_rsle();
   filter.list_mode = false;
   // An empty list at the end of input is no error: there was nothing to read.
   if (n == 0 && code < 0) code = 0;
-  return ListRead{status_of(code), count};
+  r.status = status_of(code);
+  return r;
 }
 
 bool read_field(ftnint type, const char* field, int len, char* out, int item_size) {
@@ -146,7 +273,8 @@ bool read_field(ftnint type, const char* field, int len, char* out, int item_siz
 
 }  // namespace
 
-void attach_standard_input() {
+void attach_input(int fd) {
+  filter.fd = fd;
   if (attached) return;
   cookie_io_functions_t fns{};
   fns.read = filter_read;
@@ -159,6 +287,10 @@ void attach_standard_input() {
     attached = true;
   }
 }
+
+int lines_read() { return filter.lines; }
+
+int read_error() { return filter.error; }
 
 ReadStatus read_line(char (&line)[kLineLength]) {
   cilist c = f2c::control(f2c::kStdin, "(a128)");
@@ -203,6 +335,14 @@ void set_input(const std::string& text) {
   filter.at_line_start = true;
   filter.source_done = false;
   filter.list_mode = false;
+  filter.at_source_start = true;
+  filter.held.clear();
+  filter.error = 0;
+  filter.lines = 0;
+  filter.handed = 0;
+  filter.last = filter.before_last = -1;
+  filter.line_so_far.clear();
+  filter.previous_line.clear();
   clearerr(stdin);
 }
 

@@ -1,8 +1,25 @@
 #include "io/record.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "io/f2c_api.h"
 
 namespace tabfit::io {
+
+namespace {
+
+int first_write_error = 0;
+
+// After every record: a failed write of standard output shows in its error
+// flag (or in the code libf2c returned).
+void check_written(int code) {
+  if (first_write_error == 0 && (code != 0 || std::ferror(stdout))) {
+    first_write_error = errno != 0 ? errno : EIO;
+  }
+}
+
+}  // namespace
 
 Formatted::Formatted(const char* format) {
   cilist c = f2c::control(f2c::kStdout, format);
@@ -10,7 +27,8 @@ Formatted::Formatted(const char* format) {
 }
 
 Formatted::~Formatted() {
-  if (status_ == 0) e_wsfe();
+  if (status_ == 0) status_ = e_wsfe();
+  check_written(status_);
 }
 
 Formatted& Formatted::chars(const char* s, int len) {
@@ -46,7 +64,8 @@ List::List() {
 }
 
 List::~List() {
-  if (status_ == 0) e_wsle();
+  if (status_ == 0) status_ = e_wsle();
+  check_written(status_);
 }
 
 List& List::chars(const char* s, int len) {
@@ -78,6 +97,14 @@ List& List::dbls(const double* v, int n) {
 
 void blank() { List(); }
 
-void finish() { f_exit(); }
+bool finish() {
+  errno = 0;
+  if (std::fflush(stdout) != 0) check_written(1);
+  check_written(0);
+  f_exit();
+  return first_write_error == 0;
+}
+
+int write_error() { return first_write_error; }
 
 }  // namespace tabfit::io

@@ -64,7 +64,12 @@ class List {
 void blank();
 
 // Flushes and closes libf2c's units; call on every way out of the program.
-void finish();
+// Returns false when a record could not be written (write_error says why).
+bool finish();
+
+// The errno of the first record that could not be written (0: none); checked
+// at every record. Writing goes on being attempted, to no effect.
+int write_error();
 
 }  // namespace tabfit::io
 

@@ -1,8 +1,9 @@
 // Whole reports: the program (with its clock frozen) on every job script of
 // tests/cases/ and of the shared acceptance cases, compared byte for byte with
 // the expected report after masking the date, the build note and the elapsed
-// time. NAME.exit holds the exit status where it is not 0; NAME.err, where it
-// exists, the exact standard error.
+// time. NAME.status holds the exit status where it is not 0; NAME.err, where
+// it exists, the exact standard error, which is otherwise empty for status 0
+// and one line for the others.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,12 +48,16 @@ TEST_P(Golden, ReportMatches) {
   }
   EXPECT_EQ(actual, expected) << "report of " << base << " differs";
   int status = 0;
-  if (exists(base + ".exit")) status = std::stoi(read_file(base + ".exit"));
+  if (exists(base + ".status")) status = std::stoi(read_file(base + ".status"));
   EXPECT_EQ(r.status, status);
   if (exists(base + ".err")) {
     EXPECT_EQ(r.err, read_file(base + ".err"));
   } else if (status == 0) {
     EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_EQ(r.err.rfind("tabfit: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.back(), '\n') << r.err;
   }
 }
 

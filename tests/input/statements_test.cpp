@@ -231,6 +231,65 @@ TEST(Select, ReordersRepeatsAndKeepsLaterColumns) {
   EXPECT_NE(p.out.find("\n 3  3\n\n"), std::string::npos);
 }
 
+TEST(Select, ASecondSelectChoosesAmongTheColumnsTheFirstChose) {
+  // The first makes the parameters columns 3, 1, 2 of the matrix as read;
+  // the second takes parameters 2 and 3 of those: columns 1 and 2.
+  Parsed p = parse("model 2 3\n1 2 3\n4 5 6\nselect 3\n3 1 2\nselect 2\n2 3\n");
+  ASSERT_EQ(p.ending, Ending::normal);
+  const JobData& job = *p.job;
+  EXPECT_EQ(job.npar, 2);
+  EXPECT_EQ(job.sel[0], 1);
+  EXPECT_EQ(job.sel[1], 2);
+  EXPECT_EQ(at(job.c, LDC, 1, 1), 1.0);
+  EXPECT_EQ(at(job.c, LDC, 2, 1), 4.0);
+  EXPECT_EQ(at(job.c, LDC, 1, 2), 2.0);
+  EXPECT_EQ(at(job.c, LDC, 2, 2), 5.0);
+}
+
+TEST(Seed, AWholeWordBeforeSelect) {
+  Parsed p = parse("seed 2147483647\n");
+  ASSERT_EQ(p.ending, Ending::normal);
+  EXPECT_EQ(p.job->seed, 2147483647);
+  EXPECT_EQ(p.job->npar, 0);  // not a select statement
+  for (const char* bad : {"seed 0\n", "seed -5\n"}) {
+    p = parse(bad);
+    EXPECT_EQ(p.ending, Ending::stop) << bad;
+    EXPECT_EQ(p.error, "seed statement: seed " + std::string(bad).substr(5, bad[5] == '0' ? 1 : 2) +
+                           ": must lie in 1..2147483647")
+        << bad;
+  }
+  EXPECT_EQ(parse("seed 3000000000\n").ending, Ending::input_error);
+  // Longer words starting with se are still a select.
+  p = parse("model 1 2\n1 2\nseeds 1\n2\n");
+  ASSERT_EQ(p.ending, Ending::normal);
+  EXPECT_EQ(p.job->seed, 0);
+  EXPECT_EQ(p.job->sel[0], 2);
+}
+
+TEST(Script, TabsSeparateAndAByteOrderMarkIsPassedOver) {
+  Parsed p = parse(
+      "\xEF\xBB\xBF"
+      "data\t2\n3\t4\n");
+  ASSERT_EQ(p.ending, Ending::normal);
+  EXPECT_EQ(p.job->nj, 2);
+  EXPECT_EQ(p.job->obs[0], 3.0);
+  EXPECT_EQ(p.job->obs[1], 4.0);
+  EXPECT_EQ(p.out.rfind("data\t2 ", 0), 0u) << p.out;  // echoed without the mark
+  // A mark anywhere else is part of the line: a syntax error.
+  EXPECT_EQ(parse("rem\n\xEF\xBB\xBF"
+                  "data 2\n3 4\n")
+                .ending,
+            Ending::stop);
+}
+
+TEST(Values, FortranFormsStayOneNumberEach) {
+  // 1+2 is 1e+2, 3*4 three fours, a tab or a comma separates.
+  Parsed p = parse("data 5\n1+2\t3*4 ,7\n");
+  ASSERT_EQ(p.ending, Ending::normal) << p.error;
+  const double want[5] = {100.0, 4.0, 4.0, 4.0, 7.0};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(p.job->obs[i], want[i]) << i;
+}
+
 TEST(Au, AddsASinglePrecisionConstantAfterData) {
   Parsed p = parse("data 2\n1 2\nau 0.1\n");
   ASSERT_EQ(p.ending, Ending::normal);
@@ -362,8 +421,19 @@ TEST(InputErrors, EndOfInputAndBadNumbers) {
   const Case cases[] = {
       {"data 6\n1 2 3 4\n", "data statement: expected 6 values, input ended after 4"},
       {"model 2 2\n1\n", "model statement: expected 4 values, input ended after 1"},
-      {"data 3\n1 x 3\n", "data statement: expected 3 numbers, value 2 is not a number"},
-      {"cells 2\n1 2.0\n", "cells statement: expected 2 integers, value 2 is not an integer"},
+      {"data 3\n1 x 3\n", "data statement: expected 3 numbers; value 2, 'x', is not a number"},
+      {"cells 2\n1 2.0\n",
+       "cells statement: expected 2 integers; value 2, '2.0', is not an integer"},
+      // Characters that do not make one number are one bad value, not two numbers.
+      {"data 4\n10 20.5.5 30 40\n",
+       "data statement: expected 4 numbers; value 2, '20.5.5', is not a number"},
+      {"data 3\n1.2.3 0.5e1.5 7\n",
+       "data statement: expected 3 numbers; value 1, '1.2.3', is not a number"},
+      {"data 2\n4 0.5e1.5\n",
+       "data statement: expected 2 numbers; value 2, '0.5e1.5', is not a number"},
+      {"model 2 1\n1q2\n1\n",
+       "model statement: expected 2 numbers; value 1, '1q2', is not a number"},
+      {"data 2\n3 2x\n", "data statement: expected 2 numbers; value 2, '2x', is not a number"},
       {"data two\n", "data statement: word 2 'two' is not an integer"},
       {"conv fast\n", "conv statement: word 2 'fast' is not a number"},
       {"model 1 1\n1\nstart\n", "start statement: expected 1 values, input ended after 0"},

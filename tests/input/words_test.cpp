@@ -51,10 +51,10 @@ TEST(SplitWords, Cases) {
       {"word cut at column 72", col70, 10, {"abc"}},
       {"columns 73 on never count", std::string(72, ' ') + "data 4", 10, {}},
       {"lone colon", "a b c :", 10, {"a", "b", "c", ":"}},
-      {"tab, comma and equals are word characters",
-       "x\ty a,b print=1",
+      {"a tab separates as a blank does; comma and equals are word characters",
+       "x\ty a,b\t\tprint=1",
        10,
-       {"x\ty", "a,b", "print=1"}},
+       {"x", "y", "a,b", "print=1"}},
       {"no separator but the blank", "!note", 10, {"!note"}},
   };
   for (const auto& c : cases) {

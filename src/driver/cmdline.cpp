@@ -1,0 +1,67 @@
+#include "driver/cmdline.h"
+
+#include <CLI/CLI.hpp>
+
+#include "core/quote.h"
+
+namespace tabfit::driver {
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: tabfit [FILE]\n"
+    "       tabfit --help | --version\n"
+    "\n"
+    "Fits the log-linear model of the job script in FILE (standard input when FILE\n"
+    "is - or not given) and writes the report on standard output.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the job did all the script asked\n"
+    "  1  the report says the job could not be completed (a refused statement, a\n"
+    "     missing or repeated matrix, a fit fault, a stop, a bootstrap not run)\n"
+    "  2  the script or the command line could not be used\n"
+    "  3  the report could not be written\n"
+    "Every status but 0 comes with one line on standard error saying why.\n"
+    "\n"
+    "The statement language and the report: man tabfit.\n";
+
+}  // namespace
+
+Command parse_command(int argc, const char* const* argv) {
+  Command c;
+  CLI::App app{"tabfit", "tabfit"};
+  app.set_help_flag();  // help and version are answered here, not by CLI11's texts
+  bool help = false;
+  bool show_version = false;
+  app.add_flag("-h,--help", help);
+  app.add_flag("--version", show_version);
+  app.add_option("FILE", c.file);
+  app.allow_extras(true);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    c.kind = Command::error;
+    c.message = e.what();
+    return c;
+  }
+  const std::vector<std::string> extra = app.remaining();
+  if (!extra.empty()) {
+    c.kind = Command::error;
+    const std::string& a = extra.front();
+    c.message = a.size() > 1 && a[0] == '-' ? "unknown option " + quoted(a)
+                                            : "a second FILE " + quoted(a) + ": one script a run";
+    return c;
+  }
+  if (help) {
+    c.kind = Command::help;
+  } else if (show_version) {
+    c.kind = Command::version;
+  }
+  return c;
+}
+
+std::string usage() { return kUsage; }
+
+std::string version() { return "tabfit 1.2\n"; }
+
+}  // namespace tabfit::driver

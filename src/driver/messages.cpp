@@ -1,0 +1,91 @@
+#include "driver/messages.h"
+
+#include <cstdio>
+
+#include "fit/emfit.h"
+
+namespace tabfit::driver {
+
+void say(int line, const std::string& what) {
+  if (line > 0) {
+    std::fprintf(stderr, "tabfit: line %d: %s\n", line, what.c_str());
+  } else {
+    std::fprintf(stderr, "tabfit: %s\n", what.c_str());
+  }
+}
+
+std::string ipf_cap_warning() {
+  return "the EM fit stopped after " + std::to_string(fit::kMaxIpfSweeps) +
+         " IPF sweeps without converging: its fitted table is the last one reached "
+         "(a smaller criterion than conv can reach?)";
+}
+
+std::string score_cap_warning(int iterations) {
+  return "scoring stopped after " + std::to_string(iterations) +
+         " iterations without converging: the estimates are those of the last iteration";
+}
+
+std::string fault_message(int ifault) {
+  const char* what = "an unknown fault";
+  switch (ifault) {
+    case 1:
+      what = "a filter element lies outside the cells of the data statement";
+      break;
+    case 2:
+      what = "the design matrix is degenerate: all its elements are equal";
+      break;
+    case 3:
+      what = "the information matrix could not be inverted; try fit em";
+      break;
+    case 4:
+      what = "a matrix algebra problem in scoring";
+      break;
+    case 5:
+      what = "the design matrix is not of full column rank";
+      break;
+    default:
+      break;
+  }
+  return std::string("fit failed: ") + what + " (fault " + std::to_string(ifault) + ")";
+}
+
+std::string scatter_stop_message(int value) {
+  return "collapse statement: scatter value " + std::to_string(value) +
+         " is above 100, the largest collapsed table";
+}
+
+std::string bootmax_message(int nboot) {
+  return "boot statement: " + std::to_string(nboot) + " samples, at most 1000";
+}
+
+std::string boot_draws_message(int nboot, int total) {
+  return "boot statement: bootstrap not run: " + std::to_string(nboot) + " samples of a total of " +
+         std::to_string(total) + " counts would draw more than 1e10 times";
+}
+
+std::string row_mismatch_message(const char* statement, int cells, int rows) {
+  std::string s = std::string(statement) + " statement: " + std::to_string(cells) +
+                  " cells, but the model statement has " + std::to_string(rows) + " rows";
+  if (std::string(statement) == "data") s += " and there is no cells statement";
+  return s;
+}
+
+Outcome missing_matrix(const JobData& job) {
+  if (job.line_repeat != 0) {
+    const char* kind = job.kind_repeat == 1 ? "model" : job.kind_repeat == 2 ? "data" : "cells";
+    return Outcome{Ending::incomplete, job.line_repeat,
+                   std::string(kind) + " statement repeated (the first is at line " +
+                       std::to_string(job.line_first) + "): the job cannot go on"};
+  }
+  std::string what;
+  if (job.line_model == 0 && job.line_data == 0) {
+    what = "the script has neither a model nor a data statement";
+  } else if (job.line_model == 0) {
+    what = "the script has no model statement";
+  } else {
+    what = "the script has no data statement";
+  }
+  return Outcome{Ending::incomplete, 0, "missing matrix: " + what};
+}
+
+}  // namespace tabfit::driver

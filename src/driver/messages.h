@@ -1,0 +1,34 @@
+// The lines the run writes on standard error: "tabfit: ", then "line N: "
+// where a line of the script is the cause, then what happened, in words a
+// user can act on. The texts here leave out the program's name and the line.
+#ifndef TABFIT_DRIVER_MESSAGES_H
+#define TABFIT_DRIVER_MESSAGES_H
+
+#include <string>
+
+#include "core/jobdata.h"
+#include "core/status.h"
+
+namespace tabfit::driver {
+
+// Writes one line on standard error; line 0 names no line.
+void say(int line, const std::string& what);
+
+std::string ipf_cap_warning();
+std::string score_cap_warning(int iterations);
+std::string fault_message(int ifault);
+std::string scatter_stop_message(int value);
+std::string bootmax_message(int nboot);
+std::string boot_draws_message(int nboot, int total);
+
+// The model rows against the cells: statement "data" (no cells statement) or
+// "cells".
+std::string row_mismatch_message(const char* statement, int cells, int rows);
+
+// A job that cannot go on for a missing or repeated model, data or cells
+// statement (Ending::incomplete): which one, and where.
+Outcome missing_matrix(const JobData& job);
+
+}  // namespace tabfit::driver
+
+#endif
