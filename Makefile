@@ -60,7 +60,7 @@ example: build
 # The suite runs twice: on the release build, and on a build with the address
 # and undefined-behaviour sanitizers.
 test:
-	@scripts/setup.sh libgtest-dev liblapack-dev
+	@scripts/setup.sh libgtest-dev liblapack-dev parallel
 	$(say) "configure $(BUILD)-test"
 	@$(call quietly,cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTABFIT_TESTS=ON -DTABFIT_WERROR=ON $(CMAKE_FLAGS))
