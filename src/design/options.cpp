@@ -45,7 +45,9 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
                           ->type_name("N")
                           ->check(CLI::Range(0, 1000));
   app.add_flag("--boot-em", o.boot_em, "bootstrap refits by EM alone")->needs(boot);
-  app.add_option("--seed", o.seed, "seed statement of the bootstrap")->type_name("N");
+  app.add_option("--seed", o.seed, "the seed of the bootstrap, 1 to 2147483647")
+      ->type_name("N")
+      ->check(CLI::Range(1L, 2147483647L));
   app.add_option("--output", o.output, "print=1, print=2, cov, full, comma separated")
       ->type_name("WORDS");
   CLI::Option* collapse =

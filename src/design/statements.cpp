@@ -117,13 +117,7 @@ std::vector<std::string> option_statements(const Options& o, bool& full) {
     if (line != "output") out.push_back(line);
   }
   if (o.boot) out.push_back("boot " + std::to_string(*o.boot) + (o.boot_em ? " em" : ""));
-  if (o.seed) {
-    const std::string word = std::to_string(*o.seed);
-    if (word.size() > static_cast<std::size_t>(kWordLength)) {
-      throw DesignError{"--seed " + word + ": tabfit reads 10 characters"};
-    }
-    out.push_back("seed " + word);
-  }
+  if (o.seed) out.push_back("seed " + std::to_string(*o.seed));
   return out;
 }
 

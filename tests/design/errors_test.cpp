@@ -92,6 +92,8 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
       // the command line
       {kGood, {"--model", "A", "--bogus"}, "The following argument was not expected: --bogus"},
       {kGood, {}, "--model is required"},
+      // a seed tabfit would refuse
+      {kGood, {"--model", "A", "--seed", "0"}, "--seed: Value 0 not in range 1 to 2147483647"},
   };
   const std::string dir = ::testing::TempDir() + "/design-errors";
   mkdir(dir.c_str(), 0700);
