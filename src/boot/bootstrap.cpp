@@ -21,9 +21,6 @@ constexpr int kSmallSegment = 9;
 // next, so at most log2(n) segments wait at once: 32 suffice for any int n.
 constexpr int kStackSize = 32;
 
-// The normal quantile of the 95% limits, a single-precision constant.
-constexpr double kZ = static_cast<double>(1.96f);
-
 // The percentile factors of the columns 1%, 2.5%, 5%, 50%, 95%, 97.5%, 99%,
 // single-precision constants.
 constexpr float kPercentileFactor[kPercentileColumns] = {0.99f, 0.975f, 0.95f, 0.5f,
@@ -45,10 +42,7 @@ void print_percentiles(const JobData& job) {
   io::List().lit("    1%   2.5%     5%    50%    95%  97.5%    99%");
   io::List().lit(" -----------------------------------------------");
   double value[kPercentileColumns];
-  for (int col = 1; col <= kPercentileColumns; ++col) {
-    const int k = percentile_position(job.nboot, col);
-    value[col - 1] = job.gsqb[job.bidx[k - 1] - 1];
-  }
+  for (int col = 1; col <= kPercentileColumns; ++col) value[col - 1] = percentile_value(job, col);
   io::Formatted("(7f7.1)").dbls(value, kPercentileColumns);
 }
 
@@ -59,35 +53,35 @@ void print_collapsed(const JobData& job) {
   for (int i = 1; i <= job.ncell; ++i) {
     const double mean = job.bmean[i - 1];
     const double se = job.bse[i - 1];
+    const Limits l = normal_limits(mean, se);
     io::Formatted("(a1,i2,a2,4(f9.2,1x))")
         .lit("[")
         .i(i)
         .lit("] ")
         .d(mean)
         .d(se)
-        .d(mean - kZ * se)
-        .d(mean + kZ * se);
+        .d(l.lower)
+        .d(l.upper);
   }
 }
 
 void rule() { io::List().lit("-------------------------------------------"); }
 
 void print_oddsratio(const JobData& job) {
-  const double lower = job.lormean - kZ * job.lorse;
-  const double upper = job.lormean + kZ * job.lorse;
+  const Limits l = normal_limits(job.lormean, job.lorse);
   rule();
-  io::Formatted("(a5,4(f9.2,1x))").lit("logOR").d(job.lormean).d(job.lorse).d(lower).d(upper);
+  io::Formatted("(a5,4(f9.2,1x))").lit("logOR").d(job.lormean).d(job.lorse).d(l.lower).d(l.upper);
   io::Formatted("(a5,f9.2,11x,2(f9.2,1x))")
       .lit("   OR")
       .d(std::exp(job.lormean))
-      .d(std::exp(lower))
-      .d(std::exp(upper));
+      .d(std::exp(l.lower))
+      .d(std::exp(l.upper));
   rule();
 }
 
 void print_proportion(const JobData& job) {
-  const double figures[4] = {job.propmean, job.propse, job.propmean - kZ * job.propse,
-                             job.propmean + kZ * job.propse};
+  const Limits l = normal_limits(job.propmean, job.propse);
+  const double figures[4] = {job.propmean, job.propse, l.lower, l.upper};
   report::printproportion(job.iprop != 0 ? 1 : 2, job.propij, figures, 4);
   rule();
 }
@@ -108,6 +102,12 @@ void refit(JobData& job, fit::FitWork& work) {
 }
 
 }  // namespace
+
+Limits normal_limits(double mean, double se) { return Limits{mean - kZ95 * se, mean + kZ95 * se}; }
+
+double percentile_value(const JobData& job, int column) {
+  return job.gsqb[job.bidx[percentile_position(job.nboot, column) - 1] - 1];
+}
 
 int percentile_position(int nboot, int column) {
   const double x = static_cast<double>(nboot) * static_cast<double>(kPercentileFactor[column - 1]);

@@ -40,6 +40,16 @@ int percentile_position(int nboot, int column);
 
 void mean_and_se(const double* v, int n, double& mean, double& se);
 
+// The 95% limits mean -/+ 1.96 se the summary shows.
+struct Limits {
+  double lower, upper;
+};
+Limits normal_limits(double mean, double se);
+
+// The likelihood-ratio chi-square shown in column 1..7 of the percentile line
+// of a bootstrap that has run.
+double percentile_value(const JobData& job, int column);
+
 }  // namespace tabfit::boot
 
 #endif

@@ -76,6 +76,7 @@ struct JobData {
 
   long long tstart;  // clock reading at the start of the job, whole seconds
   int seed;          // the seed statement's seed of the generator; 0: the clock's
+  int nstatements;   // statements carried out (comments and blank lines not counted)
 
   // Where the script gave its statements, for the messages on standard error:
   // line numbers from 1, 0 where none was given.

@@ -15,6 +15,10 @@ constexpr int LABELLEN = 10;   // a term name or a word of a statement line
 constexpr int LDC = 100;       // leading dimension of c, ccopy and cov
 constexpr int NCOLC = 101;     // columns of c: the parameters and the EM spare column
 
+// The normal quantile of every 95% limit of the reports, a single-precision
+// constant widened to double (1.9600000381469727).
+constexpr double kZ95 = static_cast<double>(1.96f);
+
 // Element (i, k), 1-based, of a matrix stored by columns with leading dimension ld.
 inline double& at(double* m, int ld, int i, int k) { return m[(k - 1) * ld + (i - 1)]; }
 inline double at(const double* m, int ld, int i, int k) { return m[(k - 1) * ld + (i - 1)]; }

@@ -24,13 +24,17 @@ constexpr int kExitWriteError = 3;  // the report could not be written
 //               data, a value is not a number of the wanted kind, a read
 //               fails).
 // message: what the line on standard error says, without the program's name
-// and the line number; line: the script's line it concerns (0: none).
+// and the line number; line: the script's line it concerns (0: none); kind:
+// what ended the job, in a word or two ("syntax error", "refused", "missing
+// matrix", "repeated statement", "fault", "stop", "bootstrap not run",
+// "unreadable").
 enum class Ending { ok, stopped, incomplete, unreadable };
 
 struct Outcome {
   Ending ending = Ending::ok;
   int line = 0;
   std::string message;
+  std::string kind;
 };
 
 }  // namespace tabfit

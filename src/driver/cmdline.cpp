@@ -9,11 +9,12 @@ namespace tabfit::driver {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: tabfit [FILE]\n"
+    "Usage: tabfit [--format=report|json] [FILE]\n"
     "       tabfit --help | --version\n"
     "\n"
     "Fits the log-linear model of the job script in FILE (standard input when FILE\n"
-    "is - or not given) and writes the report on standard output.\n"
+    "is - or not given) and writes the report on standard output; with\n"
+    "--format=json, the results as one JSON document instead.\n"
     "\n"
     "Exit status:\n"
     "  0  the job did all the script asked\n"
@@ -35,6 +36,8 @@ Command parse_command(int argc, const char* const* argv) {
   bool show_version = false;
   app.add_flag("-h,--help", help);
   app.add_flag("--version", show_version);
+  std::string format = "report";
+  app.add_option("--format", format)->check(CLI::IsMember({"report", "json"}));
   app.add_option("FILE", c.file);
   app.allow_extras(true);
   try {
@@ -52,6 +55,7 @@ Command parse_command(int argc, const char* const* argv) {
                                             : "a second FILE " + quoted(a) + ": one script a run";
     return c;
   }
+  c.json = format == "json";
   if (help) {
     c.kind = Command::help;
   } else if (show_version) {

@@ -1,4 +1,5 @@
-// The command line: tabfit [FILE], tabfit --help, tabfit --version.
+// The command line: tabfit [--format=report|json] [FILE], tabfit --help,
+// tabfit --version.
 //   parse_command: what the arguments ask for; Command::error with the
 //   message (without the program's name) for a usage error.
 //   usage: the text of --help.
@@ -12,6 +13,7 @@ namespace tabfit::driver {
 struct Command {
   enum Kind { run, help, version, error } kind = run;
   std::string file;     // run: the script's file; empty or "-" for standard input
+  bool json = false;    // run: --format=json, the results as data instead of the report
   std::string message;  // error: what is wrong
 };
 

@@ -20,6 +20,15 @@ std::string ipf_cap_warning() {
          "(a smaller criterion than conv can reach?)";
 }
 
+std::string ipf_cap_note() {
+  return "IPF stopped after " + std::to_string(fit::kMaxIpfSweeps) +
+         " sweeps in all without converging";
+}
+
+std::string score_cap_note(int iterations) {
+  return "scoring stopped after " + std::to_string(iterations) + " iterations without converging";
+}
+
 std::string score_cap_warning(int iterations) {
   return "scoring stopped after " + std::to_string(iterations) +
          " iterations without converging: the estimates are those of the last iteration";
@@ -75,7 +84,8 @@ Outcome missing_matrix(const JobData& job) {
     const char* kind = job.kind_repeat == 1 ? "model" : job.kind_repeat == 2 ? "data" : "cells";
     return Outcome{Ending::incomplete, job.line_repeat,
                    std::string(kind) + " statement repeated (the first is at line " +
-                       std::to_string(job.line_first) + "): the job cannot go on"};
+                       std::to_string(job.line_first) + "): the job cannot go on",
+                   "repeated statement"};
   }
   std::string what;
   if (job.line_model == 0 && job.line_data == 0) {
@@ -85,7 +95,7 @@ Outcome missing_matrix(const JobData& job) {
   } else {
     what = "the script has no data statement";
   }
-  return Outcome{Ending::incomplete, 0, "missing matrix: " + what};
+  return Outcome{Ending::incomplete, 0, "missing matrix: " + what, "missing matrix"};
 }
 
 }  // namespace tabfit::driver

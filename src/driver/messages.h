@@ -15,6 +15,8 @@ namespace tabfit::driver {
 void say(int line, const std::string& what);
 
 std::string ipf_cap_warning();
+std::string ipf_cap_note();
+std::string score_cap_note(int iterations);
 std::string score_cap_warning(int iterations);
 std::string fault_message(int ifault);
 std::string scatter_stop_message(int value);

@@ -1,6 +1,9 @@
 #include "driver/runjob.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "core/jobdata.h"
 #include "core/status.h"
 #include "driver/faults.h"
+#include "driver/json.h"
 #include "driver/messages.h"
 #include "driver/progress.h"
 #include "driver/workspace.h"
@@ -58,15 +62,9 @@ int truncated(double v) {
   return static_cast<int>(v);
 }
 
-// What the run has to say on standard error besides its outcome: a warning
-// for each note of the report (shown only when the job succeeds).
-struct RunNotes {
-  std::vector<std::string> warnings;
-};
-
 // The EM phase (unless the method is scoring only), starting values, scoring.
 // Returns false after a fault, whose message has been written.
-bool fit(JobData& job, fit::FitWork& work, RunNotes& notes) {
+bool fit(JobData& job, fit::FitWork& work, Results& notes) {
   std::memcpy(job.ccopy, job.c, sizeof job.c);
   for (int i = 0; i < job.nx; ++i) job.xfit[i] = 1.0;
   job.npar1 = job.npar + 1;
@@ -75,8 +73,12 @@ bool fit(JobData& job, fit::FitWork& work, RunNotes& notes) {
     if (job.iprint >= 1) io::List().lit(" EM algorithm called ");
     fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.obs, job.c, job.conv,
                work.em, job.xfit, job.yfit, job.ifault, job.iprint);
+    notes.em_run = true;
+    notes.nem = work.em.nem;
+    notes.nsweeps = work.em.nsweeps;
     if (work.em.ipf_capped) {
       report_ipf_cap();
+      notes.notes.push_back(ipf_cap_note());
       notes.warnings.push_back(ipf_cap_warning());
     }
     if (job.iprint >= 1) io::List().lit(" with ifault=").i(job.ifault);
@@ -95,8 +97,11 @@ bool fit(JobData& job, fit::FitWork& work, RunNotes& notes) {
   if (job.iprint >= 1) io::List().lit(" Scoring algorithm called ");
   fit::scorefit(job.ccopy, job.nx, job.npar, job.filter, job.nj, job.obs, job.xfit, job.yfit,
                 job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, work.score);
+  notes.nscore = work.score.nscore;
+  notes.converged = work.score.converged;
   if (job.ifault == 0 && !work.score.converged) {
     report_score_cap(work.score.nscore);
+    notes.notes.push_back(score_cap_note(work.score.nscore));
     notes.warnings.push_back(score_cap_warning(work.score.nscore));
   }
   if (job.iprint >= 1) io::List().lit(" with ifault=").i(job.ifault);
@@ -136,7 +141,7 @@ Outcome reports(JobData& job) {
   if (job.ncoll != 0) {
     if (report::collapsetable(job.ncoll, job.scatter, job.xfit, job.ncell, job.coll) != 0) {
       report_scatter_stop();
-      return Outcome{Ending::stopped, job.line_collapse, scatter_stop_message(job.ncell)};
+      return Outcome{Ending::stopped, job.line_collapse, scatter_stop_message(job.ncell), "stop"};
     }
     report::printcollapsed(job.ncell, job.coll);
     report::oddspropreport(job.coll, job.iodds, job.oddscell, job.iprop, job.icase, job.propij);
@@ -156,11 +161,12 @@ Outcome bootstrap(JobData& job, Workspace& work) {
   if (job.nboot == 0) return Outcome{};
   if (job.nboot > BOOTMAX) {
     report_bootmax_stop();
-    return Outcome{Ending::stopped, job.line_boot, bootmax_message(job.nboot)};
+    return Outcome{Ending::stopped, job.line_boot, bootmax_message(job.nboot), "stop"};
   }
   if (static_cast<double>(job.total) * static_cast<double>(job.nboot) > kMaxBootDraws) {
     report_boot_draws();
-    return Outcome{Ending::incomplete, job.line_boot, boot_draws_message(job.nboot, job.total)};
+    return Outcome{Ending::incomplete, job.line_boot, boot_draws_message(job.nboot, job.total),
+                   "bootstrap not run"};
   }
   if (job.seed > 0) boot::seedrandom(work.seeds, job.seed);
   Progress progress;
@@ -182,13 +188,15 @@ Outcome check_rows(const JobData& job) {
   if (!cells) what += ", no cells statement";
   report_refusal(statement, what);
   return Outcome{Ending::stopped, cells ? job.line_cells : job.line_data,
-                 row_mismatch_message(statement, n, job.nrow)};
+                 row_mismatch_message(statement, n, job.nrow), "refused"};
 }
 
 // The job from the banner on. Ending::stopped: the run stopped after the
 // stop's message (nothing after it, not even the timing line); the others
 // end with the timing line, except Ending::unreadable.
-Outcome run(JobData& job, Workspace& work, Clock clock, RunNotes& notes) {
+Outcome run(JobData& job, Workspace& work, Clock clock) {
+  Results& results = work.results;
+  results.clear();
   const long long now = clock();
   boot::seedrandom(work.seeds, now);
   banner(now);
@@ -205,18 +213,23 @@ Outcome run(JobData& job, Workspace& work, Clock clock, RunNotes& notes) {
     job.istat = 7;
   }
   input::printsummary(job.nx, job.nj, job.npar, job.conv, job.method);
+  results.checked = true;
   Outcome result;
   if (job.istat != 7) {
     io::blank();
     io::List().lit("Missing matrix in input statement: cannot continue");
     result = missing_matrix(job);
-  } else if (!fit(job, work.fit, notes)) {
-    result = Outcome{Ending::incomplete, 0, fault_message(job.ifault)};
+  } else if (!fit(job, work.fit, results)) {
+    result = Outcome{Ending::incomplete, 0, fault_message(job.ifault), "fault"};
   } else {
     fit_summary(job);
     result = reports(job);
+    results.fit = job;
+    results.fitted = true;
     if (result.ending == Ending::stopped) return result;
     result = bootstrap(job, work);
+    if (result.kind == "bootstrap not run") results.notes.push_back(result.message);
+    results.bootstrapped = job.nboot > 0 && result.ending == Ending::ok;
     if (result.ending == Ending::stopped) return result;
   }
   timereport(job.tstart, clock);
@@ -244,25 +257,52 @@ void timereport(long long tstart, Clock clock) {
   }
 }
 
-int runjob(JobData& job, Workspace& work, Clock clock, int fd) {
-  io::attach_input(fd);
-  RunNotes notes;
-  const Outcome outcome = run(job, work, clock, notes);
-  if (!io::finish()) {
-    say(0, std::string("cannot write the report: ") + std::strerror(io::write_error()));
-    return kExitWriteError;
-  }
+namespace {
+
+int status_of(const Outcome& outcome) {
   switch (outcome.ending) {
     case Ending::ok:
-      for (const std::string& w : notes.warnings) say(0, "warning: " + w);
       return kExitDone;
     case Ending::unreadable:
-      say(outcome.line, outcome.message);
       return kExitInputError;
     default:
-      say(outcome.line, outcome.message);
       return kExitIncomplete;
   }
+}
+
+// All of text on fd; the errno of a failed write, or 0.
+int write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runjob(JobData& job, Workspace& work, Clock clock, const RunOptions& options) {
+  io::attach_input(options.input_fd);
+  const Outcome outcome = run(job, work, clock);
+  const int status = status_of(outcome);
+  int write_error = io::finish() ? 0 : io::write_error();
+  if (options.json) {
+    write_error = write_all(options.json_fd, json_document(job, work.results, outcome, status));
+  }
+  if (write_error != 0) {
+    say(0, std::string("cannot write the ") + (options.json ? "document" : "report") + ": " +
+               std::strerror(write_error));
+    return kExitWriteError;
+  }
+  if (status == kExitDone) {
+    for (const std::string& w : work.results.warnings) say(0, "warning: " + w);
+  } else {
+    say(outcome.line, outcome.message);
+  }
+  return status;
 }
 
 }  // namespace tabfit::driver

@@ -1,6 +1,7 @@
 // runjob: one run of the program is one job, from the banner to the timing
-// line. Reads the script from file descriptor fd (0: standard input) and
-// writes the report to standard output through the record layer.
+// line. Reads the script from options.input_fd (0: standard input) and writes
+// the report to standard output through the record layer (or, with
+// options.json, the results as a JSON document to options.json_fd).
 //   job, work: the run's job record and working storage (the caller's; their
 //   contents on entry do not matter, except work's choice of evaluations).
 //   clock: the clock in whole seconds (the program passes std::time; tests fix it).
@@ -23,7 +24,15 @@ namespace tabfit::driver {
 
 using Clock = long long (*)();
 
-int runjob(JobData& job, Workspace& work, Clock clock, int fd = 0);
+// Where the run reads and writes: the script from input_fd; with json, the
+// report goes nowhere and its results go to json_fd as one JSON document.
+struct RunOptions {
+  int input_fd = 0;
+  bool json = false;
+  int json_fd = 1;
+};
+
+int runjob(JobData& job, Workspace& work, Clock clock, const RunOptions& options = {});
 
 // The elapsed-time line: seconds up to 119, minutes up to 7199, then hours.
 void timereport(long long tstart, Clock clock);

@@ -1,10 +1,12 @@
 // The working storage of a run, besides the job record: the fit's storage
-// (used by the main fit and by every bootstrap refit) and the random
-// generator's seeds. The program holds exactly one, in static storage.
+// (used by the main fit and by every bootstrap refit), the random generator's
+// seeds and the results kept for the document of --format=json. The program
+// holds exactly one, in static storage.
 #ifndef TABFIT_DRIVER_WORKSPACE_H
 #define TABFIT_DRIVER_WORKSPACE_H
 
 #include "boot/random.h"
+#include "driver/results.h"
 #include "fit/workspace.h"
 
 namespace tabfit::driver {
@@ -12,6 +14,7 @@ namespace tabfit::driver {
 struct Workspace {
   fit::FitWork fit;
   boot::Seeds seeds{0, 0, 0};
+  Results results;
 };
 
 }  // namespace tabfit::driver

@@ -26,6 +26,7 @@ using Line = char[io::kLineLength];
 struct Stopped {
   int line;
   std::string message;
+  const char* kind;
 };
 struct Unreadable {
   int line;
@@ -94,7 +95,8 @@ struct Statement {
     std::string msg =
         " Problem is -->" + std::string(word(1), kWordLength) + "<-- " + subject + ", " + limit;
     io::List().chars(msg.data(), static_cast<int>(msg.size()));
-    throw Stopped{line, std::string(name) + " statement: " + escaped(subject) + ": " + limit};
+    throw Stopped{line, std::string(name) + " statement: " + escaped(subject) + ": " + limit,
+                  "refused"};
   }
 
   [[noreturn]] void refuse(const char* what, int value, const char* limit) const {
@@ -409,10 +411,18 @@ void output(Statement& st, JobData& job) {
 [[noreturn]] void syntax_error(const Statement& st) {
   io::List().lit(" ERROR: Syntax error in input ");
   io::List().lit(" Problem is -->").chars(st.word(1), kWordLength).lit("<--");
-  throw Stopped{st.line, "syntax error: " + quoted(st.text(1)) + " is not a statement"};
+  throw Stopped{st.line, "syntax error: " + quoted(st.text(1)) + " is not a statement",
+                "syntax error"};
+}
+
+// Comment lines and blank lines; no keyword test before them can hold for them.
+bool comment(const Statement& st) {
+  return st.whole("c") || st.whole("rem") || st.word(1)[0] == '!' || st.whole("");
 }
 
 void carry_out(Statement& st, JobData& job) {
+  if (comment(st)) return;
+  ++job.nstatements;
   if (st.prefix("mo") || st.prefix("de")) return model(st, job);
   if (st.prefix("la")) return labels(st, job);
   if (st.prefix("da")) return data(st, job);
@@ -428,7 +438,6 @@ void carry_out(Statement& st, JobData& job) {
   if (st.prefix("case") || st.whole("cw")) return case_weighted(st, job);
   if (st.prefix("oddsr") || st.whole("or")) return oddsratio(st, job);
   if (st.prefix("ce") || st.whole("s")) return cells(st, job);
-  if (st.whole("c") || st.whole("rem") || st.word(1)[0] == '!' || st.whole("")) return;
   if (st.whole("output") || st.whole("ou")) return output(st, job);
   syntax_error(st);
 }
@@ -446,7 +455,8 @@ Outcome readstatements(JobData& job) {
         return Outcome{};
       }
       if (status == io::ReadStatus::bad) {
-        return Outcome{Ending::unreadable, io::lines_read() + 1, "a statement line cannot be read"};
+        return Outcome{Ending::unreadable, io::lines_read() + 1, "a statement line cannot be read",
+                       "unreadable"};
       }
       echo_line(line);
       int n = kStatementWords;
@@ -456,9 +466,9 @@ Outcome readstatements(JobData& job) {
       carry_out(st, job);
     }
   } catch (const Stopped& e) {
-    return Outcome{Ending::stopped, e.line, e.message};
+    return Outcome{Ending::stopped, e.line, e.message, e.kind};
   } catch (const Unreadable& e) {
-    return Outcome{Ending::unreadable, e.line, e.message};
+    return Outcome{Ending::unreadable, e.line, e.message, "unreadable"};
   }
 }
 

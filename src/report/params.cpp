@@ -9,12 +9,15 @@ namespace tabfit::report {
 
 namespace {
 
-// The normal quantile of the 95% limits, a single-precision constant.
-constexpr double kZ = static_cast<double>(1.96f);
-
 constexpr char kNoLabel[LABELLEN + 1] = "          ";
 
 }  // namespace
+
+ParamFigures param_figures(const double* cov, const double* beta, int i) {
+  const double se = std::sqrt(at(cov, LDC, i, i));
+  const double b = beta[i - 1];
+  return ParamFigures{b, se, std::exp(b), std::exp(b - kZ95 * se), std::exp(b + kZ95 * se)};
+}
 
 void printparams(int npar, const int* sel, const double* cov, const double* beta,
                  const char (*labels)[10]) {
@@ -24,8 +27,7 @@ void printparams(int npar, const int* sel, const double* cov, const double* beta
       .lit("     Parameter      S.E.  exp(Par) ")
       .lit("  95% Confidence Limits   Term name");
   for (int i = 1; i <= npar; ++i) {
-    const double se = std::sqrt(at(cov, LDC, i, i));
-    const double b = beta[i - 1];
+    const ParamFigures f = param_figures(cov, beta, i);
     const int col = sel[i - 1];
     // A column number outside the table of term names has no name.
     const char* label = (col >= 1 && col <= MAXPAR) ? labels[col - 1] : kNoLabel;
@@ -33,11 +35,11 @@ void printparams(int npar, const int* sel, const double* cov, const double* beta
         .lit("[")
         .i(col)
         .lit("] ")
-        .d(b)
-        .d(se)
-        .d(std::exp(b))
-        .d(std::exp(b - kZ * se))
-        .d(std::exp(b + kZ * se))
+        .d(f.estimate)
+        .d(f.se)
+        .d(f.exp)
+        .d(f.lower)
+        .d(f.upper)
         .chars(label, LABELLEN);
   }
 }

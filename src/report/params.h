@@ -6,6 +6,12 @@
 
 namespace tabfit::report {
 
+// The figures of parameter i (1-based) that its row shows.
+struct ParamFigures {
+  double estimate, se, exp, lower, upper;
+};
+ParamFigures param_figures(const double* cov, const double* beta, int i);
+
 void printparams(int npar, const int* sel, const double* cov, const double* beta,
                  const char (*labels)[10]);
 

@@ -59,7 +59,7 @@ TEST(CommandLine, FileDashHelpVersionAndUsageErrors) {
 
   const RunResult help = run_args({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: tabfit [FILE]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: tabfit [--format=report|json] [FILE]\n", 0), 0u) << help.out;
   for (const char* part :
        {"  1  the report says", "  3  the report could not be written", "man tabfit"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
@@ -77,6 +77,8 @@ TEST(CommandLine, FileDashHelpVersionAndUsageErrors) {
        "tabfit: a second FILE 'b.tab': one script a run (tabfit --help tells the usage)\n"},
       {{"/nonexistent/job.tab"},
        "tabfit: cannot open '/nonexistent/job.tab': No such file or directory\n"},
+      {{"--format=xml"},
+       "tabfit: --format: xml not in {report,json} (tabfit --help tells the usage)\n"},
   };
   for (const Case& c : usage) {
     const RunResult r = run_args(c.args, kJob);

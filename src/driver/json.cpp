@@ -1,0 +1,232 @@
+#include "driver/json.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "boot/bootstrap.h"
+#include "report/oddsprop.h"
+#include "report/params.h"
+#include "stats/gof.h"
+#include "stats/probability.h"
+
+namespace tabfit::driver {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Numbers for the document: a value that is not finite becomes null, and the
+// note says where.
+struct Numbers {
+  std::vector<std::string> notes;
+
+  Json operator()(double v, const std::string& where) {
+    if (std::isfinite(v)) return v;
+    notes.push_back(where + " is " + (std::isnan(v) ? "not a number" : "infinite") +
+                    ": written as null");
+    return nullptr;
+  }
+};
+
+std::string trimmed(const char* s, int n) {
+  std::string t(s, static_cast<std::size_t>(n));
+  const std::size_t end = t.find_last_not_of(' ');
+  return end == std::string::npos ? "" : t.substr(0, end + 1);
+}
+
+const char* method_name(int method) {
+  return method == 2 ? "score" : method == 3 ? "em" : "hybrid";
+}
+
+Json job_section(const JobData& job) {
+  Json j;
+  j["cells_complete"] = job.nx;
+  j["cells_observed"] = job.nj;
+  j["parameters"] = job.npar;
+  j["method"] = method_name(job.method);
+  j["em_limit"] = job.maxem;
+  j["criterion"] = job.conv;
+  if (job.seed > 0) j["seed"] = job.seed;
+  j["statements"] = job.nstatements;
+  return j;
+}
+
+Json status_section(const Outcome& outcome, int status, const JobData& job) {
+  Json s;
+  s["ok"] = status == kExitDone;
+  s["exit"] = status;
+  if (outcome.ending == Ending::ok) return s;
+  s["kind"] = outcome.kind;
+  if (outcome.kind == "fault") s["fault"] = job.ifault;
+  if (outcome.line > 0) s["line"] = outcome.line;
+  s["message"] = outcome.message;
+  return s;
+}
+
+Json fit_section(const Results& r, Numbers& num) {
+  const JobData& f = r.fit;
+  Json j;
+  j["rank"] = f.rank;
+  j["df"] = f.df;
+  j["total"] = f.total;
+  const float mean = f.nj > 0 ? static_cast<float>(f.total) / static_cast<float>(f.nj) : 0.0f;
+  j["mean_cell_size"] = num(static_cast<double>(mean), "fit.mean_cell_size");
+  if (r.em_run) {
+    j["em_iterations"] = r.nem;
+    j["ipf_sweeps"] = r.nsweeps;
+  }
+  j["scoring_iterations"] = r.nscore;
+  j["converged"] = r.converged;
+  return j;
+}
+
+Json gof_section(const JobData& f, Numbers& num) {
+  Json j;
+  j["G2"] = num(f.gsq, "gof.G2");
+  j["G2_p"] = num(stats::chisqtail(f.gsq, f.df), "gof.G2_p");
+  j["X2"] = num(f.xsq, "gof.X2");
+  j["X2_p"] = num(stats::chisqtail(f.xsq, f.df), "gof.X2_p");
+  j["FT"] = num(f.ftsq, "gof.FT");
+  j["FT_p"] = num(stats::chisqtail(f.ftsq, f.df), "gof.FT_p");
+  j["df"] = f.df;
+  return j;
+}
+
+Json cells_section(const JobData& f, Numbers& num) {
+  Json cells = Json::array();
+  for (int i = 1; i <= f.nj; ++i) {
+    const std::string at = "cells[" + std::to_string(i - 1) + "]";
+    Json c;
+    c["cell"] = i;
+    c["observed"] = num(f.obs[i - 1], at + ".observed");
+    c["fitted"] = num(f.yfit[i - 1], at + ".fitted");
+    c["ft_deviate"] = num(stats::ftdeviate(f.obs[i - 1], f.yfit[i - 1]), at + ".ft_deviate");
+    cells.push_back(c);
+  }
+  return cells;
+}
+
+Json parameters_section(const JobData& f, Numbers& num) {
+  Json params = Json::array();
+  for (int i = 1; i <= f.npar; ++i) {
+    const std::string at = "parameters[" + std::to_string(i - 1) + "]";
+    const report::ParamFigures p = report::param_figures(f.cov, f.beta, i);
+    const int col = f.sel[i - 1];
+    Json j;
+    j["number"] = i;
+    j["column"] = col;
+    j["label"] = col >= 1 && col <= MAXPAR ? trimmed(f.labels[col - 1], LABELLEN) : "";
+    j["estimate"] = num(p.estimate, at + ".estimate");
+    j["se"] = num(p.se, at + ".se");
+    j["exp"] = num(p.exp, at + ".exp");
+    j["lower"] = num(p.lower, at + ".lower");
+    j["upper"] = num(p.upper, at + ".upper");
+    params.push_back(j);
+  }
+  return params;
+}
+
+Json covariance_section(const JobData& f, Numbers& num) {
+  Json rows = Json::array();
+  for (int i = 1; i <= f.npar; ++i) {
+    Json row = Json::array();
+    for (int k = 1; k <= f.npar; ++k) {
+      row.push_back(num(at(f.cov, LDC, i, k), "covariance[" + std::to_string(i - 1) + "][" +
+                                                  std::to_string(k - 1) + "]"));
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+Json collapsed_section(const JobData& f, Numbers& num) {
+  Json j;
+  Json cells = Json::array();
+  for (int k = 1; k <= f.ncell; ++k) {
+    cells.push_back(num(f.coll[k - 1], "collapsed.cells[" + std::to_string(k - 1) + "]"));
+  }
+  j["cells"] = cells;
+  if (f.iodds != 0) {
+    j["odds_ratio"] =
+        num(std::exp(report::logoddsratio(f.coll, f.oddscell)), "collapsed.odds_ratio");
+  }
+  if (f.iprop != 0) {
+    j["proportion"] = num(report::proportion(f.coll, f.propij, 1), "collapsed.proportion");
+  } else if (f.icase != 0) {
+    j["case"] = num(report::proportion(f.coll, f.propij, 2), "collapsed.case");
+  }
+  return j;
+}
+
+Json summary(double mean, double se, const std::string& at, Numbers& num) {
+  const boot::Limits l = boot::normal_limits(mean, se);
+  Json j;
+  j["mean"] = num(mean, at + ".mean");
+  j["se"] = num(se, at + ".se");
+  j["lower"] = num(l.lower, at + ".lower");
+  j["upper"] = num(l.upper, at + ".upper");
+  return j;
+}
+
+Json bootstrap_section(const JobData& job, Numbers& num) {
+  static const char* const kColumns[boot::kPercentileColumns] = {"1%",  "2.5%",  "5%", "50%",
+                                                                 "95%", "97.5%", "99%"};
+  Json j;
+  j["samples"] = job.nboot;
+  j["refit"] = job.bootsc != 0 ? "score" : "em";
+  Json pct;
+  for (int c = 1; c <= boot::kPercentileColumns; ++c) {
+    pct[kColumns[c - 1]] = num(boot::percentile_value(job, c),
+                               std::string("bootstrap.G2_percentiles.") + kColumns[c - 1]);
+  }
+  j["G2_percentiles"] = pct;
+  if (job.ncoll != 0) {
+    Json cells = Json::array();
+    for (int i = 1; i <= job.ncell; ++i) {
+      cells.push_back(summary(job.bmean[i - 1], job.bse[i - 1],
+                              "bootstrap.cells[" + std::to_string(i - 1) + "]", num));
+    }
+    j["cells"] = cells;
+  }
+  if (job.iodds != 0)
+    j["log_odds_ratio"] = summary(job.lormean, job.lorse, "bootstrap.log_odds_ratio", num);
+  if (job.iprop != 0 || job.icase != 0) {
+    j[job.iprop != 0 ? "proportion" : "case"] = summary(
+        job.propmean, job.propse, job.iprop != 0 ? "bootstrap.proportion" : "bootstrap.case", num);
+  }
+  return j;
+}
+
+}  // namespace
+
+std::string json_document(const JobData& job, const Results& results, const Outcome& outcome,
+                          int status) {
+  Numbers num;
+  Json doc;
+  doc["program"] = {{"name", "tabfit"}, {"version", "1.2"}};
+  if (results.checked) doc["job"] = job_section(results.fitted ? results.fit : job);
+  doc["status"] = status_section(outcome, status, job);
+  if (results.fitted) {
+    const JobData& f = results.fit;
+    doc["fit"] = fit_section(results, num);
+    doc["gof"] = gof_section(f, num);
+    doc["cells"] = cells_section(f, num);
+    Json complete = Json::array();
+    for (int i = 0; i < f.nx; ++i)
+      complete.push_back(num(f.xfit[i], "complete[" + std::to_string(i) + "]"));
+    doc["complete"] = complete;
+    doc["parameters"] = parameters_section(f, num);
+    doc["covariance"] = covariance_section(f, num);
+    if (f.ncoll != 0 && outcome.kind != "stop") doc["collapsed"] = collapsed_section(f, num);
+  }
+  if (results.bootstrapped) doc["bootstrap"] = bootstrap_section(job, num);
+  Json notes = Json::array();
+  for (const std::string& n : results.notes) notes.push_back(n);
+  for (const std::string& n : num.notes) notes.push_back(n);
+  doc["notes"] = notes;
+  // Term names are the script's bytes: any that are not UTF-8 are replaced.
+  return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace tabfit::driver

@@ -1,0 +1,56 @@
+#include "driver/program.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/quote.h"
+#include "core/status.h"
+#include "driver/cmdline.h"
+
+namespace tabfit::driver {
+
+int program(int argc, char** argv, JobData& job, Workspace& work, Clock clock) {
+  const Command command = parse_command(argc, argv);
+  switch (command.kind) {
+    case Command::help:
+      std::fputs(usage().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? kExitDone : kExitWriteError;
+    case Command::version:
+      std::fputs(version().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? kExitDone : kExitWriteError;
+    case Command::error:
+      std::fprintf(stderr, "tabfit: %s (tabfit --help tells the usage)\n", command.message.c_str());
+      return kExitInputError;
+    case Command::run:
+      break;
+  }
+  RunOptions options;
+  if (!command.file.empty() && command.file != "-") {
+    options.input_fd = open(command.file.c_str(), O_RDONLY);
+    if (options.input_fd < 0) {
+      std::fprintf(stderr, "tabfit: cannot open %s: %s\n", quoted(command.file).c_str(),
+                   std::strerror(errno));
+      return kExitInputError;
+    }
+  } else if (isatty(0) == 1) {
+    std::fputs("tabfit: reading the job script from standard input; Ctrl-D ends it\n", stderr);
+  }
+  if (command.json) {
+    // The report's records go nowhere; the document goes to standard output.
+    options.json = true;
+    options.json_fd = dup(1);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    if (options.json_fd < 0 || nowhere < 0 || dup2(nowhere, 1) < 0) {
+      std::fprintf(stderr, "tabfit: cannot write the document: %s\n", std::strerror(errno));
+      return kExitWriteError;
+    }
+    close(nowhere);
+  }
+  return runjob(job, work, clock, options);
+}
+
+}  // namespace tabfit::driver

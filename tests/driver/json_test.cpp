@@ -1,0 +1,219 @@
+// The JSON document of --format=json against the report of the same run: for
+// every job of the test cases, the shared cases and the examples, the
+// document parses, every figure the report prints is the document's number
+// rounded to the report's precision, the statuses agree; values that are not
+// finite are null with a note, and every number reads back to its double.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/capture.h"
+#include "support/report_figures.h"
+
+namespace tabfit::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+RunResult run_json(const std::string& script) {
+  return run_in_child(script, [] {
+    execl(TABFIT_FIXED_CLOCK_BINARY, TABFIT_FIXED_CLOCK_BINARY, "--format=json",
+          static_cast<char*>(nullptr));
+    return 127;
+  });
+}
+
+std::vector<std::string> all_jobs() {
+  std::vector<std::string> paths;
+  for (const std::string& dir :
+       {std::string(TABFIT_SOURCE_DIR) + "/tests/cases", std::string(TABFIT_SHARED_CASES),
+        std::string(TABFIT_SOURCE_DIR) + "/examples"}) {
+    for (const std::string& name : job_names(dir)) paths.push_back(dir + "/" + name + ".tab");
+  }
+  return paths;
+}
+
+// The document's value behind a report key (see read_report), or null.
+const Json* parameter_of_column(const Json& doc, int column, int& index) {
+  const Json* found = nullptr;
+  for (std::size_t i = 0; i < doc["parameters"].size(); ++i) {
+    if (doc["parameters"][i]["column"] == column) {
+      found = &doc["parameters"][i];
+      index = static_cast<int>(i);
+    }
+  }
+  return found;
+}
+
+Json value_of(const Json& doc, const std::string& key) {
+  const std::vector<std::string> w = split(key);
+  auto at = [](const Json& j, const std::string& k) { return j.contains(k) ? j[k] : Json(); };
+  if (w.size() == 1) {
+    static const std::map<std::string, std::pair<const char*, const char*>> simple = {
+        {"total", {"fit", "total"}},    {"rank", {"fit", "rank"}},
+        {"df", {"gof", "df"}},          {"gibbs", {"gof", "G2"}},
+        {"gibbs_p", {"gof", "G2_p"}},   {"pearson", {"gof", "X2"}},
+        {"pearson_p", {"gof", "X2_p"}}, {"ft", {"gof", "FT"}},
+        {"ft_p", {"gof", "FT_p"}},      {"or", {"collapsed", "odds_ratio"}}};
+    if (key == "prop") {
+      const Json c = at(doc, "collapsed");
+      return c.contains("proportion") ? c["proportion"] : at(c, "case");
+    }
+    const auto s = simple.at(key);
+    return at(at(doc, s.first), s.second);
+  }
+  const int n = std::atoi(w[1].c_str());
+  if (w[0] == "observed") {
+    static const std::map<std::string, const char*> field = {
+        {"observed", "observed"}, {"fitted", "fitted"}, {"deviate", "ft_deviate"}};
+    return doc["cells"][n - 1][field.at(w[2])];
+  }
+  if (w[0] == "full") return doc["complete"][n - 1];
+  if (w[0] == "collapsed") return doc["collapsed"]["cells"][n - 1];
+  if (w[0] == "param") {
+    static const std::map<std::string, const char*> field = {
+        {"est", "estimate"}, {"se", "se"}, {"exp", "exp"}, {"lower", "lower"}, {"upper", "upper"}};
+    int i = 0;
+    const Json* p = parameter_of_column(doc, n, i);
+    return p != nullptr ? (*p)[field.at(w[2])] : Json();
+  }
+  if (w[0] == "cov") {
+    int i = 0, k = 0;
+    if (parameter_of_column(doc, n, i) == nullptr) return Json();
+    if (parameter_of_column(doc, std::atoi(w[2].c_str()), k) == nullptr) return Json();
+    return doc["covariance"][i][k];
+  }
+  const Json b = at(doc, "bootstrap");
+  if (w[1] == "samples") return at(b, "samples");
+  if (w[1] == "pct") return b["G2_percentiles"][w[2]];
+  const std::string what = w.size() > 2 ? w[2] : "mean";
+  if (w[1] == "logor") return b["log_odds_ratio"][what];
+  if (w[1] == "or") {
+    const Json v = b["log_odds_ratio"][w.size() > 2 ? w[2] : "mean"];
+    return v.is_number() ? Json(std::exp(v.get<double>())) : Json();
+  }
+  if (w[1] == "prop") return b.contains("proportion") ? b["proportion"][what] : b["case"][what];
+  return b["cells"][std::atoi(w[1].c_str()) - 1][what];
+}
+
+// A printed field that holds a number (not asterisks, not nan or inf).
+bool printed_number(const std::string& s) {
+  return s.find('*') == std::string::npos && s.find("nan") == std::string::npos &&
+         s.find("inf") == std::string::npos;
+}
+
+TEST(Json, EveryDocumentAgreesWithItsReport) {
+  int compared = 0;
+  for (const std::string& path : all_jobs()) {
+    SCOPED_TRACE(path);
+    const std::string script = read_file(path);
+    const RunResult report = run_program(TABFIT_FIXED_CLOCK_BINARY, script);
+    const RunResult doc_run = run_json(script);
+    EXPECT_EQ(doc_run.status, report.status);
+    EXPECT_EQ(doc_run.err, report.err);
+    Json doc;
+    ASSERT_NO_THROW(doc = Json::parse(doc_run.out)) << doc_run.out;
+    EXPECT_EQ(doc["status"]["exit"], report.status);
+    EXPECT_EQ(doc["status"]["ok"], report.status == 0);
+    if (report.status != 0) {
+      // The message is the one of standard error.
+      const std::string message = doc["status"]["message"];
+      EXPECT_NE(report.err.find(message), std::string::npos) << message;
+    }
+    for (const auto& [key, printed] : read_report(report.out)) {
+      if (!printed_number(printed)) continue;
+      const Json v = value_of(doc, key);
+      ASSERT_TRUE(v.is_number()) << key << " = " << printed << " is " << v.dump();
+      const double x = v.get<double>();
+      // Within half a unit of the last printed digit (and its rounding).
+      EXPECT_LE(std::fabs(x - number(printed)), half_unit(printed) * (1.0 + 1e-9) + 1e-300)
+          << key << ": printed " << printed << ", document " << x;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 1000);
+}
+
+TEST(Json, ValuesThatAreNotFiniteAreNullWithANote) {
+  // The second parameter is about 2877: its exp and upper limit overflow.
+  const RunResult r = run_json("model 2 2\n1 0\n1 0.0001\ndata 2\n3 4\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json doc = Json::parse(r.out);
+  const Json& p = doc["parameters"][1];
+  EXPECT_TRUE(p["exp"].is_null());
+  EXPECT_TRUE(p["upper"].is_null());
+  EXPECT_TRUE(p["estimate"].is_number());
+  EXPECT_EQ(doc["notes"], Json::parse(R"(["parameters[1].exp is infinite: written as null",
+                                           "parameters[1].upper is infinite: written as null"])"));
+}
+
+TEST(Json, NumbersReadBackBitForBit) {
+  // The document's text of every number is the shortest that reads back to the
+  // same double: parsing it again and writing it gives the same text, and the
+  // values equal those the report's own run computed, to the bit where the
+  // program prints them in full (the covariance matrix of d10.4 would not
+  // show that; the document of two runs is compared instead).
+  const std::string script =
+      read_file(std::string(TABFIT_SOURCE_DIR) + "/examples/drugs_homog.tab");
+  const RunResult a = run_json(script);
+  const RunResult b = run_json(script);
+  ASSERT_EQ(a.status, 0);
+  EXPECT_EQ(a.out, b.out);
+  const Json doc = Json::parse(a.out);
+  for (const Json& c : doc["cells"]) {
+    const double fitted = c["fitted"];
+    const std::string text = Json(fitted).dump();
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), fitted) << text;
+    // Shortest: one digit fewer no longer reads back.
+    const std::size_t e = text.find_first_of("eE");
+    const std::string digits = text.substr(0, e);
+    if (digits.size() > 3) {
+      const std::string shorter =
+          digits.substr(0, digits.size() - 1) + (e == std::string::npos ? "" : text.substr(e));
+      EXPECT_NE(std::strtod(shorter.c_str(), nullptr), fitted) << text;
+    }
+  }
+  // G2 at full precision: the closed form of the fit's own figures.
+  double g2 = 0.0;
+  for (const Json& c : doc["cells"]) {
+    const double o = c["observed"], e = c["fitted"];
+    if (o > 1e-5) g2 += o * std::log(o / e);
+  }
+  EXPECT_EQ(doc["gof"]["G2"].get<double>(), 2.0 * g2);
+}
+
+TEST(Json, AFailedJobStillWritesItsStatusAndWhatItComputed) {
+  struct Case {
+    std::string script;
+    int exit;
+    const char* kind;
+    bool fitted;
+  } cases[] = {
+      {"model 2 1\n1\n1\ndta 2\n", 1, "syntax error", false},
+      {"model 2 1\n1\n1\ndata 3\n3 4 5\n", 1, "refused", false},
+      {"model 2 1\n1\n1\n", 1, "missing matrix", false},
+      {"model 2 2\n1 0\n1 0\ndata 2\n3 4\n", 1, "fault", false},
+      {"model 2 1\n1\n1\ndata 2\n3 4\ncollapse 2\n1 101\n", 1, "stop", true},
+      {"model 2 1\n1\n1\ndata 2\n3 x\n", 2, "unreadable", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const RunResult r = run_json(c.script);
+    EXPECT_EQ(r.status, c.exit);
+    const Json doc = Json::parse(r.out);
+    EXPECT_EQ(doc["status"]["kind"], c.kind);
+    EXPECT_EQ(doc["status"]["exit"], c.exit);
+    EXPECT_EQ(doc.contains("gof"), c.fitted);
+    EXPECT_EQ(doc.contains("collapsed"), false);
+  }
+  const Json fault = Json::parse(run_json("model 2 2\n1 0\n1 0\ndata 2\n3 4\n").out);
+  EXPECT_EQ(fault["status"]["fault"], 5);
+  EXPECT_EQ(fault["job"]["parameters"], 2);
+}
+
+}  // namespace
+}  // namespace tabfit::testing
