@@ -94,9 +94,14 @@ void reflect(int n, const double* x, double* c, int ld, int count) {
     dots<G>(n, x, c + j * ld, ld, t);
     for (int g = 0; g < G; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
   }
-  for (; j < count; ++j) {
-    dots<1>(n, x, c + j * ld, ld, t);
-    axpy<W>(n, -t[0] / x[0], x, c + j * ld);
+  // The last columns: four, two, one at a time.
+  for (int step = 4; step >= 1; step /= 2) {
+    for (; j + step <= count; j += step) {
+      if (step == 4) dots<4>(n, x, c + j * ld, ld, t);
+      if (step == 2) dots<2>(n, x, c + j * ld, ld, t);
+      if (step == 1) dots<1>(n, x, c + j * ld, ld, t);
+      for (int g = 0; g < step; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
+    }
   }
 }
 
