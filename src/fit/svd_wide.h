@@ -78,6 +78,8 @@ void dots(int n, const double* __restrict x, const double* __restrict c, int ld,
   for (int g = 0; g < G; ++g) acc[g] = 0.0;
   for (int i = 0; i < n; ++i) {
     const double xi = x[i];
+    // Unrolled, so that the sums stay in registers.
+#pragma GCC unroll 16
     for (int g = 0; g < G; ++g) acc[g] = acc[g] + xi * c[g * ld + i];
   }
   for (int g = 0; g < G; ++g) dot[g] = acc[g];
@@ -105,54 +107,61 @@ void reflect(int n, const double* x, double* c, int ld, int count) {
   }
 }
 
-// The rotations r = 0..count-1 of columns (first + r, first + r + 1) of a,
-// (x, y) = (cs x + sn y, cs y - sn x) with cs(r), sn(r), in that order on
-// each of the n rows.
-template <int W>
-void rotate(int n, double* a, int ld, int first, int count, const double* cs, const double* sn) {
+// The rotations r = 0..count-1 of columns (r, r + 1) of col on the B W rows
+// from row i: (x, y) = (cs x + sn y, cs y - sn x) with cs(r), sn(r), in
+// that order on each row; B rows of vectors side by side, so that the
+// chains of the rows overlap.
+template <int W, int B>
+void rotate_rows(double* col, int ld, int i, int count, const double* cs, const double* sn) {
   using L = Lanes<W>;
   using V = typename L::V;
+  V x[B];
+#pragma GCC unroll 8
+  for (int b = 0; b < B; ++b) x[b] = L::load(col + i + b * W);
+  for (int r = 0; r < count; ++r) {
+    const V c = L::all(cs[r]);
+    const V s = L::all(sn[r]);
+    double* yp = col + (r + 1) * ld + i;
+#pragma GCC unroll 8
+    for (int b = 0; b < B; ++b) {
+      const V y = L::load(yp + b * W);
+      L::store(yp - ld + b * W, c * x[b] + s * y);
+      x[b] = c * y - s * x[b];
+    }
+  }
+#pragma GCC unroll 8
+  for (int b = 0; b < B; ++b) L::store(col + count * ld + i + b * W, x[b]);
+}
+
+// The rotations r = 0..count-1 of columns (first + r, first + r + 1) of a on
+// all n rows.
+template <int W>
+void rotate(int n, double* a, int ld, int first, int count, const double* cs, const double* sn) {
   if (count <= 0) return;
   double* col = a + first * ld;
   int i = 0;
-  for (; i + 2 * W <= n; i += 2 * W) {
-    V x0 = L::load(col + i);
-    V x1 = L::load(col + i + W);
-    for (int r = 0; r < count; ++r) {
-      const V c = L::all(cs[r]);
-      const V s = L::all(sn[r]);
-      double* yp = col + (r + 1) * ld + i;
-      const V y0 = L::load(yp);
-      const V y1 = L::load(yp + W);
-      L::store(yp - ld, c * x0 + s * y0);
-      L::store(yp - ld + W, c * x1 + s * y1);
-      x0 = c * y0 - s * x0;
-      x1 = c * y1 - s * x1;
-    }
-    L::store(col + count * ld + i, x0);
-    L::store(col + count * ld + i + W, x1);
+  for (; i + 8 * W <= n; i += 8 * W) rotate_rows<W, 8>(col, ld, i, count, cs, sn);
+  if (i + 4 * W <= n) {
+    rotate_rows<W, 4>(col, ld, i, count, cs, sn);
+    i += 4 * W;
   }
-  for (; i + W <= n; i += W) {
-    V x0 = L::load(col + i);
-    for (int r = 0; r < count; ++r) {
-      const V c = L::all(cs[r]);
-      const V s = L::all(sn[r]);
-      double* yp = col + (r + 1) * ld + i;
-      const V y0 = L::load(yp);
-      L::store(yp - ld, c * x0 + s * y0);
-      x0 = c * y0 - s * x0;
-    }
-    L::store(col + count * ld + i, x0);
+  if (i + 2 * W <= n) {
+    rotate_rows<W, 2>(col, ld, i, count, cs, sn);
+    i += 2 * W;
   }
-  for (; i < n; ++i) {
-    double x0 = col[i];
-    for (int r = 0; r < count; ++r) {
-      double* yp = col + (r + 1) * ld + i;
-      const double y0 = *yp;
-      yp[-ld] = cs[r] * x0 + sn[r] * y0;
-      x0 = cs[r] * y0 - sn[r] * x0;
+  if (i + W <= n) {
+    rotate_rows<W, 1>(col, ld, i, count, cs, sn);
+    i += W;
+  }
+  // The last rows (fewer than W), side by side.
+  for (int r = 0; r < count; ++r) {
+    double* yp = col + (r + 1) * ld;
+    for (int k = i; k < n; ++k) {
+      const double x0 = yp[k - ld];
+      const double y0 = yp[k];
+      yp[k - ld] = cs[r] * x0 + sn[r] * y0;
+      yp[k] = cs[r] * y0 - sn[r] * x0;
     }
-    col[count * ld + i] = x0;
   }
 }
 
