@@ -1,11 +1,13 @@
 // The generalized inverse: ginv of dense symmetric positive definite matrices
-// of order 20 and 100 (the information matrices of the scoring), and of a
+// of order 20 and 100 (the information matrices of the scoring) by every
+// evaluation of the decomposition this processor has, and of a
 // diagonal matrix of order 100 (F'WF of a complete table), which the
 // structured evaluation inverts directly.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fit/ginv.h"
@@ -41,7 +43,8 @@ std::vector<double> diagonal(int n) {
 // The decomposition's storage of every call.
 tabfit::fit::SvdWork svd;
 
-void ginv_dense(benchmark::State& state, int n) {
+void ginv_dense(benchmark::State& state, int n, tabfit::fit::SvdPath path) {
+  svd.path = path;
   const std::vector<double> a = dense_spd(n);
   std::vector<double> work(a.size());
   int rank = 0;
@@ -55,6 +58,7 @@ void ginv_dense(benchmark::State& state, int n) {
 }
 
 void ginv_diagonal(benchmark::State& state, int n, bool literal) {
+  svd.path = tabfit::fit::SvdPath::fastest;
   const std::vector<double> a = diagonal(n);
   std::vector<double> work(a.size());
   std::vector<double> d(n), g(n);
@@ -77,10 +81,18 @@ void ginv_diagonal(benchmark::State& state, int n, bool literal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using tabfit::fit::SvdPath;
+  const std::pair<SvdPath, const char*> paths[] = {{SvdPath::literal, "literal"},
+                                                   {SvdPath::plain, "plain"},
+                                                   {SvdPath::avx2, "avx2"},
+                                                   {SvdPath::avx512, "avx512"}};
   for (int n : {20, 100}) {
-    benchmark::RegisterBenchmark(("ginv/dense_" + std::to_string(n) + "/call").c_str(), ginv_dense,
-                                 n)
-        ->Unit(benchmark::kMicrosecond);
+    for (const auto& [path, name] : paths) {
+      if (!tabfit::fit::svd_path_available(path)) continue;
+      benchmark::RegisterBenchmark(("ginv/dense_" + std::to_string(n) + "/" + name).c_str(),
+                                   ginv_dense, n, path)
+          ->Unit(benchmark::kMicrosecond);
+    }
   }
   for (bool literal : {true, false}) {
     benchmark::RegisterBenchmark(

@@ -1,9 +1,9 @@
-// tabfit-bench-run [--literal | --literal-scoring | --literal-sweeps]
+// tabfit-bench-run [--literal | --literal-scoring | --literal-sweeps | --literal-svd]
 // [--fixed-clock | --clock=SECONDS]: the program, for the benchmarks only. It
 // runs one job from standard input exactly as tabfit does, optionally with the
-// literal evaluation (of the scoring products and of the IPF sweeps, or of one
-// of them) and with the clock frozen at 1000000000 s or at SECONDS (so
-// that the bootstrap's random stream repeats and two reports can be compared
+// literal evaluation (of the scoring products, of the IPF sweeps and of the
+// decomposition with the inverse's sum, or of one of them) and with the clock frozen at 1000000000
+// s or at SECONDS (so that the bootstrap's random stream repeats and two reports can be compared
 // byte for byte). The product binary reads no arguments; this one exists so
 // that the product needs no switch.
 #include <cstdio>
@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
     if (both || std::strcmp(argv[a], "--literal-sweeps") == 0) {
       work.fit.em.sweeps = tabfit::fit::SweepKind::literal;
     }
+    if (both || std::strcmp(argv[a], "--literal-svd") == 0) {
+      work.fit.score.svd.path = tabfit::fit::SvdPath::literal;
+    }
     if (both || std::strncmp(argv[a], "--literal-", 10) == 0) {
       continue;
     } else if (std::strcmp(argv[a], "--fixed-clock") == 0) {
@@ -46,7 +49,8 @@ int main(int argc, char** argv) {
       clock = fixed_clock;
     } else {
       std::fprintf(stderr,
-                   "usage: tabfit-bench-run [--literal | --literal-scoring | --literal-sweeps]"
+                   "usage: tabfit-bench-run [--literal | --literal-scoring | --literal-sweeps |"
+                   " --literal-svd]"
                    " [--fixed-clock | --clock=SECONDS] < job\n");
       return 2;
     }

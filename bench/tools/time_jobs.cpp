@@ -1,4 +1,4 @@
-// tabfit-bench-jobs --tabfit PATH --runner PATH [--reps N] JOB.tab...
+// tabfit-bench-jobs --tabfit PATH --runner PATH [--reps N] [--baseline PATH] JOB.tab...
 //
 // For each job script: the same program with the structured (the default)
 // and with the literal evaluation of the scoring products, both with the clock
@@ -9,6 +9,9 @@
 // larger of PATH of tabfit, run once on the samples of its own clock, and the
 // structured runs) and of the literal evaluation. The reports of the two evaluations must be
 // identical to the byte, bootstrap included. Exit status 1 when a report differs or a run fails.
+// With --baseline, the runs of the literal evaluation are runs of the runner
+// PATH (another build, e.g. the one before a change) with --fixed-clock, so
+// that two builds are timed side by side.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -97,7 +100,8 @@ std::string base_name(const std::string& path) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: tabfit-bench-jobs --tabfit PATH --runner PATH [--reps N] JOB.tab...\n");
+               "usage: tabfit-bench-jobs --tabfit PATH --runner PATH [--reps N] [--baseline PATH]"
+               " JOB.tab...\n");
   return 2;
 }
 
@@ -106,6 +110,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::string tabfit;
   std::string runner;
+  std::string baseline;
   int reps = 3;
   std::vector<std::string> jobs;
   for (int a = 1; a < argc; ++a) {
@@ -114,6 +119,8 @@ int main(int argc, char** argv) {
       tabfit = argv[++a];
     } else if (arg == "--runner" && a + 1 < argc) {
       runner = argv[++a];
+    } else if (arg == "--baseline" && a + 1 < argc) {
+      baseline = argv[++a];
     } else if (arg == "--reps" && a + 1 < argc) {
       reps = std::max(1, std::atoi(argv[++a]));
     } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
@@ -124,6 +131,9 @@ int main(int argc, char** argv) {
   }
   if (tabfit.empty() || runner.empty() || jobs.empty()) return usage();
 
+  if (!baseline.empty()) {
+    std::printf("Baseline: %s --fixed-clock in the column \"literal\".\n", baseline.c_str());
+  }
   std::printf("Jobs: the structured against the literal evaluation, both with the clock\n");
   std::printf("frozen (tabfit-bench-run --fixed-clock [--literal]), medians of %d alternating\n",
               reps);
@@ -143,7 +153,8 @@ int main(int argc, char** argv) {
     rss_product = t.maxrss_kb;
     for (int k = 0; k < reps && ok; ++k) {
       const RunResult a = run({runner, "--fixed-clock"}, job, true);
-      const RunResult b = run({runner, "--fixed-clock", "--literal"}, job, true);
+      const RunResult b = baseline.empty() ? run({runner, "--fixed-clock", "--literal"}, job, true)
+                                           : run({baseline, "--fixed-clock"}, job, true);
       ok = a.ok && b.ok;
       if (k == 0) first = a.out;
       same = same && !a.out.empty() && a.out == first && b.out == first;

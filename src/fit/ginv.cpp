@@ -5,6 +5,7 @@
 #include "fit/epsilon.h"
 #include "fit/lanes.h"
 #include "fit/svd.h"
+#include "fit/svd_paths.h"
 
 namespace tabfit::fit {
 
@@ -48,7 +49,8 @@ void svdinv(int ld, int n, int p, double* x, double* xinv, SvdWork& w, int& rank
   }
 
   // First min(n, p) left and all p right singular vectors.
-  dsvdc(x, ld, n, p, w.s, w.e, w.u, ld, w.v, ld, w.work, 21, info);
+  const SvdPath path = resolve_svd_path(w.path);
+  dsvdc_on(path, x, ld, n, p, w.s, w.e, w.u, ld, w.v, ld, w.work, w.keep, 21, info);
   if (info != 0) return;
 
   const double eps = machine_epsilon();
@@ -65,7 +67,20 @@ void svdinv(int ld, int n, int p, double* x, double* xinv, SvdWork& w, int& rank
   int k = 0;
   while (k < kmax && w.s[k] > tol) ++k;
   rank = k;
-  for (int i = 0; i < n; ++i) accumulate(xinv + i * ld, w.u + i, w.v, w.s, ld, p, rank);
+  switch (path) {
+    case SvdPath::literal:
+      for (int i = 0; i < n; ++i) accumulate(xinv + i * ld, w.u + i, w.v, w.s, ld, p, rank);
+      break;
+    case SvdPath::avx512:
+      inverse_avx512(ld, n, p, w.u, w.v, w.s, rank, xinv);
+      break;
+    case SvdPath::avx2:
+      inverse_avx2(ld, n, p, w.u, w.v, w.s, rank, xinv);
+      break;
+    default:
+      inverse_plain(ld, n, p, w.u, w.v, w.s, rank, xinv);
+      break;
+  }
 }
 
 void ginv(int n, double* a, int& rank, int& ifault, SvdWork& work) {

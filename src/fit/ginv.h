@@ -14,6 +14,8 @@
 #ifndef TABFIT_FIT_GINV_H
 #define TABFIT_FIT_GINV_H
 
+#include "fit/svd.h"
+
 namespace tabfit::fit {
 
 constexpr int kGinvMaxOrder = 300;
@@ -24,6 +26,10 @@ struct SvdWork {
   double u[kGinvMaxOrder * kGinvMaxOrder];
   double v[kGinvMaxOrder * kGinvMaxOrder];
   double work[kGinvMaxOrder];
+  double keep[kGinvMaxOrder * kGinvMaxOrder];  // the wide evaluations' copy of x
+  // The evaluation of the decomposition and of the inverse's sum (fit/svd.h);
+  // all give the same bits.
+  SvdPath path = SvdPath::fastest;
 };
 
 void svdinv(int ld, int n, int p, double* x, double* xinv, SvdWork& w, int& rank, int& info);

@@ -378,3 +378,47 @@ void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, in
 }
 
 }  // namespace tabfit::fit
+
+namespace tabfit::fit {
+
+bool svd_path_available(SvdPath path) {
+  __builtin_cpu_init();
+  switch (path) {
+    case SvdPath::avx2:
+      return __builtin_cpu_supports("avx2");
+    case SvdPath::avx512:
+      return __builtin_cpu_supports("avx512f");
+    default:
+      return true;
+  }
+}
+
+SvdPath widest_svd_path() {
+  if (svd_path_available(SvdPath::avx512)) return SvdPath::avx512;
+  if (svd_path_available(SvdPath::avx2)) return SvdPath::avx2;
+  return SvdPath::plain;
+}
+
+SvdPath resolve_svd_path(SvdPath path) {
+  return path != SvdPath::fastest && svd_path_available(path) ? path : widest_svd_path();
+}
+
+void dsvdc_on(SvdPath path, double* x, int ldx, int n, int p, double* s, double* e, double* u,
+              int ldu, double* v, int ldv, double* work, double* keep, int job, int& info) {
+  switch (resolve_svd_path(path)) {
+    case SvdPath::literal:
+      dsvdc(x, ldx, n, p, s, e, u, ldu, v, ldv, work, job, info);
+      break;
+    case SvdPath::avx512:
+      dsvdc_avx512(x, ldx, n, p, s, e, u, ldu, v, ldv, work, keep, job, info);
+      break;
+    case SvdPath::avx2:
+      dsvdc_avx2(x, ldx, n, p, s, e, u, ldu, v, ldv, work, keep, job, info);
+      break;
+    default:
+      dsvdc_plain(x, ldx, n, p, s, e, u, ldu, v, ldv, work, keep, job, info);
+      break;
+  }
+}
+
+}  // namespace tabfit::fit

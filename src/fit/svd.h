@@ -7,13 +7,57 @@
 // superdiagonal (p elements), work n elements.
 //   info: 0 success; otherwise the index of the first singular value that did
 //   not converge within 30 QR sweeps (only s(info + 1..) are then correct).
+//
+// The same decomposition in wider evaluations, with the same arguments and
+// one more, keep (n x p elements, the caller's storage), and the same bits in
+// s, e, U, V, x, work and info. Every element gets exactly the operations, in
+// the order, that the published routine on the reference BLAS gives it (the
+// lanes of a vector hold different columns or elements, never parts of one
+// sum); only which of two NaN operands an operation passes on, and so the
+// sign and payload of a NaN result, is the choice of the compiled code. keep
+// receives a copy of x, and when a NaN stands anywhere in the results the
+// literal evaluation decomposes that copy again, so that the NaNs are its own.
+//   dsvdc_plain   the dot products of several columns at once, the vector
+//                 updates two elements at a time, the rotations of one QR
+//                 sweep applied to U and V row by row; any x86-64 processor.
+//   dsvdc_avx2    the same, four elements at a time; only where
+//                 svd_path_available(SvdPath::avx2).
+//   dsvdc_avx512  the same, eight elements at a time; only where
+//                 svd_path_available(SvdPath::avx512).
+// dsvdc_on runs the evaluation that path names (keep is not used by the
+// literal one) (fastest: the widest the
+// processor has); an evaluation the processor lacks is never run: dsvdc_on
+// takes the widest it has instead.
 #ifndef TABFIT_FIT_SVD_H
 #define TABFIT_FIT_SVD_H
 
 namespace tabfit::fit {
 
+enum class SvdPath { fastest, literal, plain, avx2, avx512 };
+
+// Whether this processor runs the path (fastest, literal and plain: always).
+bool svd_path_available(SvdPath path);
+
+// The widest of plain, avx2 and avx512 that this processor runs.
+SvdPath widest_svd_path();
+
+// path itself when available and not fastest, else widest_svd_path().
+SvdPath resolve_svd_path(SvdPath path);
+
 void dsvdc(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu, double* v,
            int ldv, double* work, int job, int& info);
+
+void dsvdc_plain(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu,
+                 double* v, int ldv, double* work, double* keep, int job, int& info);
+
+void dsvdc_avx2(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu,
+                double* v, int ldv, double* work, double* keep, int job, int& info);
+
+void dsvdc_avx512(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu,
+                  double* v, int ldv, double* work, double* keep, int job, int& info);
+
+void dsvdc_on(SvdPath path, double* x, int ldx, int n, int p, double* s, double* e, double* u,
+              int ldu, double* v, int ldv, double* work, double* keep, int job, int& info);
 
 }  // namespace tabfit::fit
 

@@ -1,0 +1,584 @@
+// The decomposition of fit/svd.h and the accumulation of the inverse of
+// fit/ginv.h with W lanes (W = 2, 4 or 8 doubles), in exactly the operations
+// of the published routine on the reference BLAS, for each element in its
+// order:
+//   - the Householder transformations of independent columns: the dot
+//     products of eight columns at once, each its own sum in the reference
+//     ddot's order (one product after the other, from 0), then each column's
+//     update (daxpy: nothing when the factor is 0) W elements at a time;
+//   - the rotations of one QR sweep, recorded as the sweep makes them and
+//     then applied to U and V W rows at a time, each row through all the
+//     rotations in their order (the sweep's values never depend on U and V);
+//   - the sum of the inverse, W of its elements at a time.
+// Only the files of the evaluations include this header, each after choosing
+// its instruction set (svd_plain.cpp, svd_avx2.cpp, svd_avx512.cpp): all of
+// it has internal linkage, so that each file keeps its own code.
+#ifndef TABFIT_FIT_SVD_WIDE_H
+#define TABFIT_FIT_SVD_WIDE_H
+
+#include <cblas.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "fit/svd.h"
+
+namespace tabfit::fit {
+namespace {  // NOLINT: one copy per instruction set, see above
+
+template <int W>
+struct Vector;
+template <>
+struct Vector<2> {
+  typedef double type __attribute__((vector_size(16)));
+};
+template <>
+struct Vector<4> {
+  typedef double type __attribute__((vector_size(32)));
+};
+template <>
+struct Vector<8> {
+  typedef double type __attribute__((vector_size(64)));
+};
+
+template <int W>
+struct Lanes {
+  using V = typename Vector<W>::type;
+  static V load(const double* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static void store(double* p, V v) { std::memcpy(p, &v, sizeof v); }
+  static V all(double a) {
+    V v;
+    for (int k = 0; k < W; ++k) v[k] = a;
+    return v;
+  }
+};
+
+inline int imin(int a, int b) { return a < b ? a : b; }
+inline int imax(int a, int b) { return a > b ? a : b; }
+
+// The reference daxpy with unit strides: y = y + a x, nothing for n <= 0 or a = 0.
+template <int W>
+void axpy(int n, double a, const double* __restrict x, double* __restrict y) {
+  using L = Lanes<W>;
+  if (n <= 0 || a == 0.0) return;
+  const typename L::V a2 = L::all(a);
+  int k = 0;
+  for (; k + W <= n; k += W) L::store(y + k, L::load(y + k) + a2 * L::load(x + k));
+  for (; k < n; ++k) y[k] = y[k] + a * x[k];
+}
+
+// dot(g) = the reference ddot of x and column g (c + g ld), n elements, for g < G.
+template <int G>
+void dots(int n, const double* __restrict x, const double* __restrict c, int ld, double* dot) {
+  double acc[G];
+  for (int g = 0; g < G; ++g) acc[g] = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double xi = x[i];
+    // Unrolled, so that the sums stay in registers.
+#pragma GCC unroll 16
+    for (int g = 0; g < G; ++g) acc[g] = acc[g] + xi * c[g * ld + i];
+  }
+  for (int g = 0; g < G; ++g) dot[g] = acc[g];
+}
+
+// For the count columns c + j ld, j < count, in turn: t = -ddot(x, column) / x(1),
+// then daxpy(t, x, column); n elements each. x is none of the columns.
+template <int W>
+void reflect(int n, const double* x, double* c, int ld, int count) {
+  constexpr int G = 8;
+  double t[G];
+  int j = 0;
+  for (; j + G <= count; j += G) {
+    dots<G>(n, x, c + j * ld, ld, t);
+    for (int g = 0; g < G; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
+  }
+  // The last columns: four, two, one at a time.
+  for (int step = 4; step >= 1; step /= 2) {
+    for (; j + step <= count; j += step) {
+      if (step == 4) dots<4>(n, x, c + j * ld, ld, t);
+      if (step == 2) dots<2>(n, x, c + j * ld, ld, t);
+      if (step == 1) dots<1>(n, x, c + j * ld, ld, t);
+      for (int g = 0; g < step; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
+    }
+  }
+}
+
+// The rotations r = 0..count-1 of columns (r, r + 1) of col on the B W rows
+// from row i: (x, y) = (cs x + sn y, cs y - sn x) with cs(r), sn(r), in
+// that order on each row; B rows of vectors side by side, so that the
+// chains of the rows overlap.
+template <int W, int B>
+void rotate_rows(double* col, int ld, int i, int count, const double* cs, const double* sn) {
+  using L = Lanes<W>;
+  using V = typename L::V;
+  V x[B];
+#pragma GCC unroll 8
+  for (int b = 0; b < B; ++b) x[b] = L::load(col + i + b * W);
+  for (int r = 0; r < count; ++r) {
+    const V c = L::all(cs[r]);
+    const V s = L::all(sn[r]);
+    double* yp = col + (r + 1) * ld + i;
+#pragma GCC unroll 8
+    for (int b = 0; b < B; ++b) {
+      const V y = L::load(yp + b * W);
+      L::store(yp - ld + b * W, c * x[b] + s * y);
+      x[b] = c * y - s * x[b];
+    }
+  }
+#pragma GCC unroll 8
+  for (int b = 0; b < B; ++b) L::store(col + count * ld + i + b * W, x[b]);
+}
+
+// The rotations r = 0..count-1 of columns (first + r, first + r + 1) of a on
+// all n rows.
+template <int W>
+void rotate(int n, double* a, int ld, int first, int count, const double* cs, const double* sn) {
+  if (count <= 0) return;
+  double* col = a + first * ld;
+  int i = 0;
+  for (; i + 8 * W <= n; i += 8 * W) rotate_rows<W, 8>(col, ld, i, count, cs, sn);
+  if (i + 4 * W <= n) {
+    rotate_rows<W, 4>(col, ld, i, count, cs, sn);
+    i += 4 * W;
+  }
+  if (i + 2 * W <= n) {
+    rotate_rows<W, 2>(col, ld, i, count, cs, sn);
+    i += 2 * W;
+  }
+  if (i + W <= n) {
+    rotate_rows<W, 1>(col, ld, i, count, cs, sn);
+    i += W;
+  }
+  // The last rows (fewer than W), side by side.
+  for (int r = 0; r < count; ++r) {
+    double* yp = col + (r + 1) * ld;
+    for (int k = i; k < n; ++k) {
+      const double x0 = yp[k - ld];
+      const double y0 = yp[k];
+      yp[k - ld] = cs[r] * x0 + sn[r] * y0;
+      yp[k] = cs[r] * y0 - sn[r] * x0;
+    }
+  }
+}
+
+// One plane rotation of n element pairs (the reference drot).
+template <int W>
+void rot(int n, double* x, double* y, double c, double s) {
+  using L = Lanes<W>;
+  const typename L::V c2 = L::all(c);
+  const typename L::V s2 = L::all(s);
+  int i = 0;
+  for (; i + W <= n; i += W) {
+    const typename L::V xv = L::load(x + i);
+    const typename L::V yv = L::load(y + i);
+    L::store(x + i, c2 * xv + s2 * yv);
+    L::store(y + i, c2 * yv - s2 * xv);
+  }
+  for (; i < n; ++i) {
+    const double t = c * x[i] + s * y[i];
+    y[i] = c * y[i] - s * x[i];
+    x[i] = t;
+  }
+}
+
+// The rotations of one QR sweep, kept until they are applied to U or V: at
+// most kCap at a time (then the ones recorded are applied and the record
+// starts again from the next column).
+struct SweepRecord {
+  static constexpr int kCap = 64;
+  int first = 0;  // 0-based column of the first rotation recorded
+  int count = 0;
+  double cs[kCap];
+  double sn[kCap];
+};
+
+template <int W>
+void record(SweepRecord& r, int rows, double* a, int ld, int col, double cs, double sn) {
+  if (r.count == SweepRecord::kCap) {
+    rotate<W>(rows, a, ld, r.first, r.count, r.cs, r.sn);
+    r.count = 0;
+  }
+  if (r.count == 0) r.first = col;
+  r.cs[r.count] = cs;
+  r.sn[r.count] = sn;
+  ++r.count;
+}
+
+template <int W>
+void flush(SweepRecord& r, int rows, double* a, int ld) {
+  rotate<W>(rows, a, ld, r.first, r.count, r.cs, r.sn);
+  r.count = 0;
+}
+
+double dsign_(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
+
+double dmax5_(double a, double b, double c, double d, double e) {
+  double r = a;
+  if (b > r) r = b;
+  if (c > r) r = c;
+  if (d > r) r = d;
+  if (e > r) r = e;
+  return r;
+}
+
+// The decomposition; arguments and results those of dsvdc (fit/svd.h). The
+// steps are those of the transcription in svd.cpp, with its labels; what
+// differs is only how the element operations are grouped. Returns the first
+// element of work that was written (n + 1 when none was).
+template <int W>
+int dsvdc_steps(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu,
+                double* v, int ldv, double* work, int job, int& info) {
+  auto X = [x, ldx](int i, int j) -> double& { return x[(j - 1) * ldx + (i - 1)]; };
+  auto U = [u, ldu](int i, int j) -> double& { return u[(j - 1) * ldu + (i - 1)]; };
+  auto V = [v, ldv](int i, int j) -> double& { return v[(j - 1) * ldv + (i - 1)]; };
+  auto S = [s](int i) -> double& { return s[i - 1]; };
+  auto E = [e](int i) -> double& { return e[i - 1]; };
+  auto WORK = [work](int i) -> double& { return work[i - 1]; };
+
+  const int maxit = 30;
+  info = 0;
+  int work_from = n + 1;
+  if (n <= 0 || p <= 0) return work_from;
+
+  bool wantu = false;
+  bool wantv = false;
+  const int jobu = (job % 100) / 10;
+  int ncu = n;
+  if (jobu > 1) ncu = imin(n, p);
+  if (jobu != 0) wantu = true;
+  if (job % 10 != 0) wantv = true;
+
+  // Bidiagonal form.
+  const int nct = imin(n - 1, p);
+  const int nrt = imax(0, imin(p - 2, n));
+  const int lu = imax(nct, nrt);
+  for (int l = 1; l <= lu; ++l) {  // 160
+    const int lp1 = l + 1;
+    if (l <= nct) {  // 20
+      S(l) = cblas_dnrm2(n - l + 1, &X(l, l), 1);
+      if (S(l) != 0.0) {  // 10
+        if (X(l, l) != 0.0) S(l) = dsign_(S(l), X(l, l));
+        cblas_dscal(n - l + 1, 1.0 / S(l), &X(l, l), 1);
+        X(l, l) = 1.0 + X(l, l);
+      }
+      S(l) = -S(l);
+    }
+    if (p >= lp1) {  // 50
+      // 30 for every column j > l, then 40: e(j) = x(l, j) as it stands then.
+      if (l <= nct && S(l) != 0.0) reflect<W>(n - l + 1, &X(l, l), &X(l, lp1), ldx, p - l);
+      for (int j = lp1; j <= p; ++j) E(j) = X(l, j);
+    }
+    if (wantu && l <= nct) {                           // 70
+      for (int i = l; i <= n; ++i) U(i, l) = X(i, l);  // 60
+    }
+    if (l <= nrt) {  // 150
+      E(l) = cblas_dnrm2(p - l, &E(lp1), 1);
+      if (E(l) != 0.0) {  // 80
+        if (E(lp1) != 0.0) E(l) = dsign_(E(l), E(lp1));
+        cblas_dscal(p - l, 1.0 / E(l), &E(lp1), 1);
+        E(lp1) = 1.0 + E(lp1);
+      }
+      E(l) = -E(l);
+      if (lp1 <= n && E(l) != 0.0) {                   // 120
+        for (int i = lp1; i <= n; ++i) WORK(i) = 0.0;  // 90
+        work_from = imin(work_from, lp1);
+        for (int j = lp1; j <= p; ++j) {  // 100
+          axpy<W>(n - l, E(j), &X(lp1, j), &WORK(lp1));
+        }
+        for (int j = lp1; j <= p; ++j) {  // 110
+          axpy<W>(n - l, -E(j) / E(lp1), &WORK(lp1), &X(lp1, j));
+        }
+      }
+      if (wantv) {                                      // 140
+        for (int i = lp1; i <= p; ++i) V(i, l) = E(i);  // 130
+      }
+    }
+  }  // 170
+
+  int m = imin(p, n + 1);
+  const int nctp1 = nct + 1;
+  const int nrtp1 = nrt + 1;
+  if (nct < p) S(nctp1) = X(nctp1, nctp1);
+  if (n < m) S(m) = 0.0;
+  if (nrtp1 < m) E(nrtp1) = X(nrtp1, m);
+  E(m) = 0.0;
+
+  // Generate u.
+  if (wantu) {                                       // 300
+    if (ncu >= nctp1) {                              // 200
+      for (int j = nctp1; j <= ncu; ++j) {           // 190
+        for (int i = 1; i <= n; ++i) U(i, j) = 0.0;  // 180
+        U(j, j) = 1.0;
+      }
+    }
+    for (int ll = 1; ll <= nct; ++ll) {  // 280
+      const int l = nct - ll + 1;
+      if (S(l) != 0.0) {  // 250
+        const int lp1 = l + 1;
+        if (ncu >= lp1) reflect<W>(n - l + 1, &U(l, l), &U(l, lp1), ldu, ncu - l);  // 210
+        cblas_dscal(n - l + 1, -1.0, &U(l, l), 1);
+        U(l, l) = 1.0 + U(l, l);
+        for (int i = 1; i <= l - 1; ++i) U(i, l) = 0.0;  // 230
+      } else {                                           // 250
+        for (int i = 1; i <= n; ++i) U(i, l) = 0.0;      // 260
+        U(l, l) = 1.0;
+      }  // 270
+    }
+  }
+
+  // Generate v.
+  if (wantv) {                         // 350
+    for (int ll = 1; ll <= p; ++ll) {  // 340
+      const int l = p - ll + 1;
+      const int lp1 = l + 1;
+      if (l <= nrt && E(l) != 0.0) {                                            // 320
+        if (p >= lp1) reflect<W>(p - l, &V(lp1, l), &V(lp1, lp1), ldv, p - l);  // 310
+      }
+      for (int i = 1; i <= p; ++i) V(i, l) = 0.0;  // 330
+      V(l, l) = 1.0;
+    }
+  }
+
+  // Main iteration loop for the singular values.
+  const int mm = m;
+  int iter = 0;
+  SweepRecord rv;
+  SweepRecord ru;
+  for (;;) {  // 360
+    if (m == 0) break;
+    if (iter >= maxit) {  // 370
+      info = m;
+      break;
+    }
+    int l = 0;
+    for (int ll = 1; ll <= m; ++ll) {  // 390
+      l = m - ll;
+      if (l == 0) break;
+      const double test = std::fabs(S(l)) + std::fabs(S(l + 1));
+      const double ztest = test + std::fabs(E(l));
+      if (ztest == test) {  // 380
+        E(l) = 0.0;
+        break;
+      }
+    }  // 400
+    int kase = 0;
+    if (l == m - 1) {  // 410
+      kase = 4;
+    } else {
+      const int lp1 = l + 1;
+      const int mp1 = m + 1;
+      int ls = l;
+      for (int lls = lp1; lls <= mp1; ++lls) {  // 430
+        ls = m - lls + lp1;
+        if (ls == l) break;
+        double test = 0.0;
+        if (ls != m) test = test + std::fabs(E(ls));
+        if (ls != l + 1) test = test + std::fabs(E(ls - 1));
+        const double ztest = test + std::fabs(S(ls));
+        if (ztest == test) {  // 420
+          S(ls) = 0.0;
+          break;
+        }
+      }               // 440
+      if (ls == l) {  // 450
+        kase = 3;
+      } else if (ls == m) {  // 460
+        kase = 1;
+      } else {
+        kase = 2;
+        l = ls;
+      }  // 470
+    }    // 480
+    l = l + 1;
+
+    // A NaN stops the deflations of cases 1 and 2 (see svd.cpp).
+    if (kase == 1 || kase == 2) {
+      bool nan = false;
+      for (int i = 1; i <= m; ++i) nan = nan || std::isnan(S(i)) || std::isnan(E(i));
+      if (nan) {
+        info = m;
+        break;
+      }
+    }
+
+    switch (kase) {
+      case 1: {  // 490
+        const int mm1 = m - 1;
+        double f = E(m - 1);
+        E(m - 1) = 0.0;
+        for (int kk = l; kk <= mm1; ++kk) {  // 510
+          const int k = mm1 - kk + l;
+          double t1 = S(k);
+          double cs = 0.0;
+          double sn = 0.0;
+          cblas_drotg(&t1, &f, &cs, &sn);
+          S(k) = t1;
+          if (k != l) {  // 500
+            f = -sn * E(k - 1);
+            E(k - 1) = cs * E(k - 1);
+          }
+          if (wantv) rot<W>(p, &V(1, k), &V(1, m), cs, sn);
+        }
+        break;
+      }
+      case 2: {  // 520
+        double f = E(l - 1);
+        E(l - 1) = 0.0;
+        for (int k = l; k <= m; ++k) {  // 530
+          double t1 = S(k);
+          double cs = 0.0;
+          double sn = 0.0;
+          cblas_drotg(&t1, &f, &cs, &sn);
+          S(k) = t1;
+          f = -sn * E(k);
+          E(k) = cs * E(k);
+          if (wantu) rot<W>(n, &U(1, k), &U(1, l - 1), cs, sn);
+        }
+        break;
+      }
+      case 3: {  // 540
+        const double scale = dmax5_(std::fabs(S(m)), std::fabs(S(m - 1)), std::fabs(E(m - 1)),
+                                    std::fabs(S(l)), std::fabs(E(l)));
+        const double sm = S(m) / scale;
+        const double smm1 = S(m - 1) / scale;
+        const double emm1 = E(m - 1) / scale;
+        const double sl = S(l) / scale;
+        const double el = E(l) / scale;
+        const double b = ((smm1 + sm) * (smm1 - sm) + emm1 * emm1) / 2.0;
+        const double c = (sm * emm1) * (sm * emm1);
+        double shift = 0.0;
+        if (!(b == 0.0 && c == 0.0)) {  // 550
+          shift = std::sqrt(b * b + c);
+          if (b < 0.0) shift = -shift;
+          shift = c / (b + shift);
+        }
+        double f = (sl + sm) * (sl - sm) + shift;
+        double g = sl * el;
+
+        // Chase zeros; the rotations of V and U are applied after the sweep.
+        const int mm1 = m - 1;
+        for (int k = l; k <= mm1; ++k) {  // 560
+          double cs = 0.0;
+          double sn = 0.0;
+          cblas_drotg(&f, &g, &cs, &sn);
+          if (k != l) E(k - 1) = f;
+          f = cs * S(k) + sn * E(k);
+          E(k) = cs * E(k) - sn * S(k);
+          g = sn * S(k + 1);
+          S(k + 1) = cs * S(k + 1);
+          if (wantv) record<W>(rv, p, v, ldv, k - 1, cs, sn);
+          cblas_drotg(&f, &g, &cs, &sn);
+          S(k) = f;
+          f = cs * E(k) + sn * S(k + 1);
+          S(k + 1) = -sn * E(k) + cs * S(k + 1);
+          g = sn * E(k + 1);
+          E(k + 1) = cs * E(k + 1);
+          if (wantu && k < n) record<W>(ru, n, u, ldu, k - 1, cs, sn);
+        }
+        if (wantv) flush<W>(rv, p, v, ldv);
+        if (wantu) flush<W>(ru, n, u, ldu);
+        E(m - 1) = f;
+        iter = iter + 1;
+        break;
+      }
+      case 4: {            // 570
+        if (S(l) < 0.0) {  // 580
+          S(l) = -S(l);
+          if (wantv) cblas_dscal(p, -1.0, &V(1, l), 1);
+        }
+        while (l != mm) {  // 590
+          if (S(l) >= S(l + 1)) break;
+          const double t = S(l);
+          S(l) = S(l + 1);
+          S(l + 1) = t;
+          if (wantv && l < p) cblas_dswap(p, &V(1, l), 1, &V(1, l + 1), 1);
+          if (wantu && l < n) cblas_dswap(n, &U(1, l), 1, &U(1, l + 1), 1);
+          l = l + 1;
+        }  // 600
+        iter = 0;
+        m = m - 1;
+        break;
+      }
+      default:
+        break;
+    }  // 610
+  }    // 620
+  return work_from;
+}
+
+bool any_nan(int rows, int cols, const double* a, int ld) {
+  bool nan = false;
+  for (int j = 0; j < cols; ++j) {
+    for (int i = 0; i < rows; ++i) nan = nan || std::isnan(a[j * ld + i]);
+  }
+  return nan;
+}
+
+// dsvdc_steps, with keep (n x p) holding a copy of x; when a NaN stands in
+// any of the results, the literal evaluation on that copy.
+template <int W>
+void dsvdc_wide(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu,
+                double* v, int ldv, double* work, double* keep, int job, int& info) {
+  for (int j = 0; j < p; ++j) std::memcpy(keep + j * n, x + j * ldx, sizeof(double) * imax(n, 0));
+  const int work_from = dsvdc_steps<W>(x, ldx, n, p, s, e, u, ldu, v, ldv, work, job, info);
+  if (n <= 0 || p <= 0) return;
+  const int jobu = (job % 100) / 10;
+  const int ncu = jobu == 0 ? 0 : (jobu > 1 ? imin(n, p) : n);
+  const bool nan = any_nan(n, p, x, ldx) || any_nan(imin(n + 1, p), 1, s, 1) ||
+                   any_nan(p, 1, e, 1) || any_nan(n + 1 - work_from, 1, work + work_from - 1, 1) ||
+                   any_nan(n, ncu, u, ldu) || (job % 10 != 0 && any_nan(p, p, v, ldv));
+  if (!nan) return;
+  for (int j = 0; j < p; ++j) std::memcpy(x + j * ldx, keep + j * n, sizeof(double) * n);
+  dsvdc(x, ldx, n, p, s, e, u, ldu, v, ldv, work, job, info);
+}
+
+// Column i of the inverse (fit/ginv.cpp): col(j) = col(j) + v(j, k) u(i, k) / s(k)
+// for k = 1..rank in turn (the product, the division, the addition); ui points
+// at u(i, 1), the columns of u and v have leading dimension ld.
+template <int W>
+void accumulate_wide(double* col, const double* ui, const double* v, const double* s, int ld, int p,
+                     int rank) {
+  using L = Lanes<W>;
+  using Vec = typename L::V;
+  int j = 0;
+  for (; j + 2 * W <= p; j += 2 * W) {
+    Vec sum0 = L::load(col + j);
+    Vec sum1 = L::load(col + j + W);
+    for (int k = 0; k < rank; ++k) {
+      const Vec uk = L::all(ui[k * ld]);
+      const Vec sk = L::all(s[k]);
+      sum0 = sum0 + (L::load(v + k * ld + j) * uk) / sk;
+      sum1 = sum1 + (L::load(v + k * ld + j + W) * uk) / sk;
+    }
+    L::store(col + j, sum0);
+    L::store(col + j + W, sum1);
+  }
+  for (; j + W <= p; j += W) {
+    Vec sum = L::load(col + j);
+    for (int k = 0; k < rank; ++k) {
+      sum = sum + (L::load(v + k * ld + j) * L::all(ui[k * ld])) / L::all(s[k]);
+    }
+    L::store(col + j, sum);
+  }
+  for (; j < p; ++j) {
+    double sum = col[j];
+    for (int k = 0; k < rank; ++k) sum = sum + (v[k * ld + j] * ui[k * ld]) / s[k];
+    col[j] = sum;
+  }
+}
+
+// The n columns of the inverse xinv (p x n, leading dimension ld), which hold 0.
+template <int W>
+void inverse_wide(int ld, int n, int p, const double* u, const double* v, const double* s, int rank,
+                  double* xinv) {
+  for (int i = 0; i < n; ++i) accumulate_wide<W>(xinv + i * ld, u + i, v, s, ld, p, rank);
+}
+
+}  // namespace
+}  // namespace tabfit::fit
+
+#endif
