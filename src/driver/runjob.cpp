@@ -32,6 +32,7 @@
 #include "report/oddsprop.h"
 #include "report/params.h"
 #include "report/tables.h"
+#include "stats/diagnose.h"
 #include "stats/gof.h"
 
 namespace tabfit::driver {
@@ -226,6 +227,10 @@ Outcome run(JobData& job, Workspace& work, Clock clock) {
     result = reports(job);
     results.fit = job;
     results.fitted = true;
+    for (const std::string& w : stats::fit_warnings(job)) {
+      results.notes.push_back(w);
+      results.warnings.push_back(w);
+    }
     if (result.ending == Ending::stopped) return result;
     result = bootstrap(job, work);
     if (result.kind == "bootstrap not run") results.notes.push_back(result.message);

@@ -29,6 +29,13 @@ const std::string kExamples = std::string(TABFIT_SOURCE_DIR) + "/examples";
 
 std::vector<std::string> example_names() { return job_names(kExamples); }
 
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
 struct Figure {
   std::string key;
   double value = 0.0;
@@ -73,7 +80,10 @@ TEST_P(Example, RunsCleanlyAndShowsTheIndependentFigures) {
 
   RunResult r = run_program(TABFIT_FIXED_CLOCK_BINARY, script);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
+  // Warnings at most (the over-parameterised design has one).
+  for (const std::string& line : split_lines(r.err)) {
+    EXPECT_EQ(line.rfind("tabfit: warning: ", 0), 0u) << line;
+  }
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) {
     const std::vector<std::string> w = split(line);

@@ -603,7 +603,10 @@ TEST(Hostile, NegativeAndZeroCounts) {
        {"  Total of cell counts    =      0", "  Mean observed cell size =       .00",
         "  Rank of design matrix   =   0", "                 df =    0"},
        kTiming,
-       ""},
+       "tabfit: warning: 1 of the 1 parameters is not identified by the design (its rank is 0): "
+       "their "
+       "estimates and standard errors depend on the generalized inverse; [1] is a column of "
+       "zeros\n"},
       {"zero complete cells",
        kJob + "cells 0\n\n",
        1,
@@ -811,7 +814,10 @@ TEST(Hostile, StatementsOutOfPlaceAndFailingRefits) {
        {"  Rank of design matrix   =   0", " [ 3]      3.00     1.00         1.50",
         "[ 3]      1.00       .00      1.00      1.00", "  No. of bootstrap samples=  1000"},
        kTiming,
-       ""},
+       "tabfit: warning: 1 of the 1 parameters is not identified by the design (its rank is 0): "
+       "their "
+       "estimates and standard errors depend on the generalized inverse; [1] is a column of "
+       "zeros\n"},
   };
   for (const auto& c : cases) check(c);
 }

@@ -1,0 +1,150 @@
+#include "stats/diagnose.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tabfit::stats {
+
+namespace {
+
+constexpr double kDependent = 1e-9;  // relative length left of a dependent column
+constexpr double kZero = 1e-5;       // fitted counts at or below are zero
+constexpr double kBelowZero = 1e-9;  // per count: a chi-square below zero beyond rounding
+
+std::string plural(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A parameter as the report shows it: its column as read, and its name.
+std::string parameter(const JobData& job, int k) {
+  const int col = job.sel[k - 1];
+  std::string s = "[" + std::to_string(col) + "]";
+  if (col >= 1 && col <= MAXPAR) {
+    std::string name(job.labels[col - 1], LABELLEN);
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (!name.empty()) s += " " + name;
+  }
+  return s;
+}
+
+std::string identification(const JobData& job) {
+  std::vector<Dependence> dependent;
+  const int rank = design_rank(job.ccopy, job.nx, job.npar, dependent);
+  if (rank < job.npar) {
+    std::string s = std::to_string(job.npar - rank) + " of the " + std::to_string(job.npar) +
+                    " parameters " + (job.npar - rank == 1 ? "is" : "are") +
+                    " not identified by the design (its rank is " + std::to_string(rank) +
+                    "): their estimates and standard errors depend on the generalized inverse";
+    for (const Dependence& d : dependent) {
+      s += "; " + parameter(job, d.column);
+      if (d.of.empty()) {
+        s += " is a column of zeros";
+      } else {
+        s += " is a combination of";
+        for (int k : d.of) s += " " + parameter(job, k);
+      }
+    }
+    return s;
+  }
+  if (job.rank < job.npar && zero_fits(job).cells == 0) {
+    return std::to_string(job.npar - job.rank) + " of the " + std::to_string(job.npar) +
+           " parameters " + (job.npar - job.rank == 1 ? "is" : "are") +
+           " not identified by the fit (its information matrix has rank " +
+           std::to_string(job.rank) +
+           "): their estimates and standard errors depend on the generalized inverse";
+  }
+  return "";
+}
+
+}  // namespace
+
+int design_rank(const double* c, int nx, int npar, std::vector<Dependence>& dependent) {
+  dependent.clear();
+  std::vector<std::vector<double>> q;  // orthonormal directions of the independent columns
+  std::vector<int> basis;              // their column numbers
+  std::vector<std::vector<double>> r;  // r[b][j]: column basis[j] in direction b
+  for (int k = 1; k <= npar; ++k) {
+    std::vector<double> v(c + (k - 1) * LDC, c + (k - 1) * LDC + nx);
+    double length = 0.0;
+    for (double x : v) length += x * x;
+    length = std::sqrt(length);
+    std::vector<double> coef(q.size(), 0.0);
+    for (std::size_t b = 0; b < q.size(); ++b) {
+      double dot = 0.0;
+      for (int i = 0; i < nx; ++i) dot += q[b][i] * v[i];
+      coef[b] = dot;
+      for (int i = 0; i < nx; ++i) v[i] -= dot * q[b][i];
+    }
+    double rest = 0.0;
+    for (double x : v) rest += x * x;
+    rest = std::sqrt(rest);
+    if (rest > kDependent * length && length > 0.0) {
+      for (double& x : v) x /= rest;
+      q.push_back(v);
+      basis.push_back(k);
+      for (std::size_t b = 0; b < r.size(); ++b) r[b].push_back(0.0);
+      r.push_back(std::vector<double>(basis.size(), 0.0));
+      for (std::size_t b = 0; b < coef.size(); ++b) r[b][basis.size() - 1] = coef[b];
+      r[basis.size() - 1][basis.size() - 1] = rest;
+      continue;
+    }
+    // The column in terms of the independent ones before it: solve R a = coef.
+    const int m = static_cast<int>(basis.size());
+    std::vector<double> a(m, 0.0);
+    for (int b = m - 1; b >= 0; --b) {
+      double s = coef[b];
+      for (int j = b + 1; j < m; ++j) s -= r[b][j] * a[j];
+      a[b] = s / r[b][b];
+    }
+    Dependence d{k, {}};
+    for (int j = 0; j < m; ++j) {
+      if (std::fabs(a[j]) > kDependent) d.of.push_back(basis[j]);
+    }
+    dependent.push_back(d);
+  }
+  return static_cast<int>(basis.size());
+}
+
+ZeroFits zero_fits(const JobData& job) {
+  ZeroFits z;
+  std::vector<bool> receives(MAXCELL, false);
+  for (int i = 0; i < job.nx; ++i) {
+    if (job.filter[i] >= 1 && job.filter[i] <= MAXCELL) receives[job.filter[i] - 1] = true;
+  }
+  for (int j = 0; j < job.nj; ++j) {
+    if (!receives[j] || job.yfit[j] > kZero) continue;
+    ++z.cells;
+    if (job.obs[j] > kZero) ++z.with_counts;
+  }
+  z.df = job.nj - z.cells - job.rank;
+  return z;
+}
+
+std::vector<std::string> fit_warnings(const JobData& job) {
+  std::vector<std::string> w;
+  const std::string id = identification(job);
+  if (!id.empty()) w.push_back(id);
+  const ZeroFits z = zero_fits(job);
+  if (z.cells > 0) {
+    std::string s = plural(z.cells, "observed cell is", "observed cells are") +
+                    " fitted as zero (at or below 1e-5)";
+    if (z.with_counts > 0) {
+      s += ", " + std::to_string(z.with_counts) + " of them with a count that is not zero";
+    }
+    s += ": some parameters have no finite estimate (they keep growing as the criterion "
+         "tightens), and with these cells counted out df = (cells - cells fitted as zero) - rank "
+         "= " +
+         std::to_string(z.df) + ", not " + std::to_string(job.df);
+    w.push_back(s);
+  }
+  if (job.gsq < -kBelowZero * (1.0 + static_cast<double>(job.total))) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", job.gsq);
+    w.push_back(std::string("the likelihood-ratio chi-square is ") + buf +
+                ", below zero beyond rounding: the fit is not valid (look at the design's scale "
+                "and try fit em)");
+  }
+  return w;
+}
+
+}  // namespace tabfit::stats
