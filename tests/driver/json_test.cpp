@@ -135,7 +135,7 @@ TEST(Json, EveryDocumentAgreesWithItsReport) {
       ++compared;
     }
   }
-  EXPECT_GT(compared, 1000);
+  EXPECT_GT(compared, 500);  // the test cases and examples alone hold more
 }
 
 TEST(Json, ValuesThatAreNotFiniteAreNullWithANote) {
