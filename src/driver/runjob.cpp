@@ -238,8 +238,9 @@ Outcome run(JobData& job, Workspace& work, Clock clock) {
     if (result.ending == Ending::stopped) return result;
   }
   timereport(job.tstart, clock);
-  // A repeated model, data or cells statement is never what the script meant.
-  if (result.ending == Ending::ok && job.line_repeat != 0) result = missing_matrix(job);
+  // A repeated model, data or cells statement is never what the script meant:
+  // whatever the report shows after it, it is what standard error names.
+  if (job.line_repeat != 0) result = missing_matrix(job);
   return result;
 }
 

@@ -769,22 +769,19 @@ TEST(Hostile, RepeatedModelDataOrCells) {
        1,
        {kNoComplete, kDegenerate},
        kTiming,
-       "tabfit: fit failed: the design matrix is degenerate: all its elements are equal (fault "
-       "2)\n"},
+       "tabfit: line 6: data statement repeated (the first is at line 4): the job cannot go on\n"},
       {"three model statements",
        kModel + kModel + kModel,
        1,
        {kNoComplete, kDegenerate},
        kTiming,
-       "tabfit: fit failed: the design matrix is degenerate: all its elements are equal (fault "
-       "2)\n"},
+       "tabfit: line 4: model statement repeated (the first is at line 1): the job cannot go on\n"},
       {"three models and a cells statement",
        kModel + kModel + kModel + cells,
        1,
        {"  No. cells observed table=   0", " Error: an element of the filter vector from y to x"},
        kTiming,
-       "tabfit: fit failed: a filter element lies outside the cells of the data statement (fault "
-       "1)\n"},
+       "tabfit: line 4: model statement repeated (the first is at line 1): the job cannot go on\n"},
       // Scoring alone runs on the empty complete table: rank 0, every fitted
       // count 0, so the first deviate is sqrt(3) + sqrt(4) - sqrt(1) = 2.73.
       {"three data statements, fit score",
