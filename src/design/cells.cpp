@@ -14,11 +14,11 @@ bool Omission::covers(const Cell& cell, const std::vector<Factor>& factors) cons
   return true;
 }
 
-Omission parse_omit(const std::string& spec, const std::vector<Factor>& factors) {
-  const std::string where = "--omit '" + spec + "': ";
+Omission parse_omit(const std::string& decl, const std::vector<Factor>& factors) {
+  const std::string where = "--omit '" + decl + "': ";
   Omission o;
-  o.text = spec;
-  for (const std::string& piece : split(spec, ',')) {
+  o.text = decl;
+  for (const std::string& piece : split(decl, ',')) {
     const FactorLevel fl = parse_factor_level(piece, factors, where, "FACTOR=LEVEL,...");
     for (const auto& given : o.fixed) {
       if (given.first == fl.factor) {
@@ -30,12 +30,12 @@ Omission parse_omit(const std::string& spec, const std::vector<Factor>& factors)
   return o;
 }
 
-Omission parse_omit_diagonal(const std::string& spec, const std::vector<Factor>& factors) {
-  const std::string where = "--omit-diagonal '" + spec + "': ";
-  const std::vector<std::string> names = split(spec, ',');
+Omission parse_omit_diagonal(const std::string& decl, const std::vector<Factor>& factors) {
+  const std::string where = "--omit-diagonal '" + decl + "': ";
+  const std::vector<std::string> names = split(decl, ',');
   if (names.size() != 2) throw DesignError{where + "expected two factors, FACTOR,FACTOR"};
   Omission o;
-  o.text = spec;
+  o.text = decl;
   int f[2];
   for (int k = 0; k < 2; ++k) {
     f[k] = find_factor(factors, trim(names[k]));

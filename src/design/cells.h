@@ -23,10 +23,10 @@ struct Omission {
 };
 
 // --omit 'hair=Black,eye=Blue'. Throws DesignError for an unknown factor or level.
-Omission parse_omit(const std::string& spec, const std::vector<Factor>& factors);
+Omission parse_omit(const std::string& decl, const std::vector<Factor>& factors);
 
 // --omit-diagonal hair,eye: two factors with the same level names.
-Omission parse_omit_diagonal(const std::string& spec, const std::vector<Factor>& factors);
+Omission parse_omit_diagonal(const std::string& decl, const std::vector<Factor>& factors);
 
 // The number of cells of the complete table, saturating at a value above
 // every limit.

@@ -13,8 +13,8 @@ std::vector<int> reference_levels(const std::vector<Factor>& factors, Coding cod
     reference.push_back(coding == Coding::dummy ? 0 : static_cast<int>(f.levels.size()) - 1);
   }
   std::vector<bool> given(factors.size(), false);
-  for (const std::string& spec : specs) {
-    for (const std::string& piece : split(spec, ',')) {
+  for (const std::string& decl : specs) {
+    for (const std::string& piece : split(decl, ',')) {
       const std::string where = "--reference '" + piece + "': ";
       const FactorLevel fl = parse_factor_level(piece, factors, where, "FACTOR=LEVEL");
       if (given[fl.factor]) {

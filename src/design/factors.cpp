@@ -31,22 +31,22 @@ std::string trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-Factor parse_factor(const std::string& spec) {
-  const std::string where = "--factor '" + spec + "': ";
+Factor parse_factor(const std::string& decl) {
+  const std::string where = "--factor '" + decl + "': ";
   Factor f;
-  const std::size_t eq = spec.find('=');
-  const std::size_t colon = spec.find(':');
+  const std::size_t eq = decl.find('=');
+  const std::size_t colon = decl.find(':');
   if (eq != std::string::npos && (colon == std::string::npos || eq < colon)) {
-    f.name = trim(spec.substr(0, eq));
-    for (const std::string& piece : split(spec.substr(eq + 1), ',')) {
+    f.name = trim(decl.substr(0, eq));
+    for (const std::string& piece : split(decl.substr(eq + 1), ',')) {
       const std::string level = trim(piece);
       if (level.empty()) throw DesignError{where + "a level name is empty"};
       if (f.level(level) >= 0) throw DesignError{where + "level '" + level + "' is given twice"};
       f.levels.push_back(level);
     }
   } else if (colon != std::string::npos) {
-    f.name = trim(spec.substr(0, colon));
-    const std::string count = trim(spec.substr(colon + 1));
+    f.name = trim(decl.substr(0, colon));
+    const std::string count = trim(decl.substr(colon + 1));
     char* end = nullptr;
     const long n = std::strtol(count.c_str(), &end, 10);
     if (count.empty() || *end != '\0' || n < 1 || n > kMaxCells) {

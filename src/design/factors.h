@@ -18,7 +18,7 @@ struct Factor {
 };
 
 // Parses one --factor declaration; throws DesignError naming it.
-Factor parse_factor(const std::string& spec);
+Factor parse_factor(const std::string& decl);
 
 // The index of the factor called name, or -1.
 int find_factor(const std::vector<Factor>& factors, const std::string& name);

@@ -16,8 +16,8 @@ namespace {
 // The factors from the data, or as declared.
 std::vector<Factor> job_factors(const Options& o, LongTable& table) {
   std::vector<Factor> declared;
-  for (const std::string& spec : o.factors) {
-    Factor f = parse_factor(spec);
+  for (const std::string& decl : o.factors) {
+    Factor f = parse_factor(decl);
     if (find_factor(declared, f.name) >= 0) {
       throw DesignError{"--factor " + f.name + ": the factor is declared twice"};
     }
@@ -86,9 +86,9 @@ Job build_job(const Options& o) {
   }
   job.coding = o.coding == "effect" ? Coding::effect : Coding::dummy;
   job.reference = reference_levels(job.factors, job.coding, o.references);
-  for (const std::string& spec : o.omit) job.omissions.push_back(parse_omit(spec, job.factors));
-  for (const std::string& spec : o.omit_diagonal) {
-    job.omissions.push_back(parse_omit_diagonal(spec, job.factors));
+  for (const std::string& decl : o.omit) job.omissions.push_back(parse_omit(decl, job.factors));
+  for (const std::string& decl : o.omit_diagonal) {
+    job.omissions.push_back(parse_omit_diagonal(decl, job.factors));
   }
 
   const long complete = complete_cells(job.factors);

@@ -26,7 +26,7 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
       ->type_name("FILE");
   app.add_option("--count", o.count, "the count column (default: the last column)")
       ->type_name("NAME");
-  repeatable(app, "--factor", o.factors, "NAME=LEVEL,LEVEL,... or NAME:COUNT (repeatable)", "SPEC");
+  repeatable(app, "--factor", o.factors, "NAME=LEVEL,LEVEL,... or NAME:COUNT (repeatable)", "DECL");
   app.add_option("--model", o.model, "the formula, e.g. 'hair*eye + sex'")
       ->type_name("FORMULA")
       ->required();

@@ -22,10 +22,10 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "data")
-spec = importlib.util.spec_from_file_location(
+loader_of = importlib.util.spec_from_file_location(
     "reference_fits", os.path.join(HERE, "..", "..", "examples", "reference_fits.py"))
-ref = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(ref)
+ref = importlib.util.module_from_spec(loader_of)
+loader_of.loader.exec_module(ref)
 
 
 def read_counts(name, delimiter=","):
