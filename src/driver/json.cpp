@@ -70,8 +70,7 @@ Json fit_section(const Results& r, Numbers& num) {
   j["rank"] = f.rank;
   j["df"] = f.df;
   j["total"] = f.total;
-  const float mean = f.nj > 0 ? static_cast<float>(f.total) / static_cast<float>(f.nj) : 0.0f;
-  j["mean_cell_size"] = num(static_cast<double>(mean), "fit.mean_cell_size");
+  j["mean_cell_size"] = num(mean_cell_size(f), "fit.mean_cell_size");
   if (r.em_run) {
     j["em_iterations"] = r.nem;
     j["ipf_sweeps"] = r.nsweeps;

@@ -36,6 +36,14 @@ struct Results {
   }
 };
 
+// The mean observed cell size of the fit summary: the total over the cells in
+// single precision; a job of no observed cells (scoring alone after "data 0")
+// has no mean: 0.
+inline double mean_cell_size(const JobData& job) {
+  const float mean = job.nj > 0 ? static_cast<float>(job.total) / static_cast<float>(job.nj) : 0.0f;
+  return static_cast<double>(mean);
+}
+
 }  // namespace tabfit::driver
 
 #endif

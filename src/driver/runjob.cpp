@@ -65,7 +65,7 @@ int truncated(double v) {
 
 // The EM phase (unless the method is scoring only), starting values, scoring.
 // Returns false after a fault, whose message has been written.
-bool fit(JobData& job, fit::FitWork& work, Results& notes) {
+bool fit(JobData& job, fit::FitWork& work, Results& results) {
   std::memcpy(job.ccopy, job.c, sizeof job.c);
   for (int i = 0; i < job.nx; ++i) job.xfit[i] = 1.0;
   job.npar1 = job.npar + 1;
@@ -74,13 +74,13 @@ bool fit(JobData& job, fit::FitWork& work, Results& notes) {
     if (job.iprint >= 1) io::List().lit(" EM algorithm called ");
     fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.obs, job.c, job.conv,
                work.em, job.xfit, job.yfit, job.ifault, job.iprint);
-    notes.em_run = true;
-    notes.nem = work.em.nem;
-    notes.nsweeps = work.em.nsweeps;
+    results.em_run = true;
+    results.nem = work.em.nem;
+    results.nsweeps = work.em.nsweeps;
     if (work.em.ipf_capped) {
       report_ipf_cap();
-      notes.notes.push_back(ipf_cap_note());
-      notes.warnings.push_back(ipf_cap_warning());
+      results.notes.push_back(ipf_cap_note());
+      results.warnings.push_back(ipf_cap_warning());
     }
     if (job.iprint >= 1) io::List().lit(" with ifault=").i(job.ifault);
     if (job.ifault != 0) {
@@ -98,12 +98,12 @@ bool fit(JobData& job, fit::FitWork& work, Results& notes) {
   if (job.iprint >= 1) io::List().lit(" Scoring algorithm called ");
   fit::scorefit(job.ccopy, job.nx, job.npar, job.filter, job.nj, job.obs, job.xfit, job.yfit,
                 job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, work.score);
-  notes.nscore = work.score.nscore;
-  notes.converged = work.score.converged;
+  results.nscore = work.score.nscore;
+  results.converged = work.score.converged;
   if (job.ifault == 0 && !work.score.converged) {
     report_score_cap(work.score.nscore);
-    notes.notes.push_back(score_cap_note(work.score.nscore));
-    notes.warnings.push_back(score_cap_warning(work.score.nscore));
+    results.notes.push_back(score_cap_note(work.score.nscore));
+    results.warnings.push_back(score_cap_warning(work.score.nscore));
   }
   if (job.iprint >= 1) io::List().lit(" with ifault=").i(job.ifault);
   if (job.ifault != 0) {
@@ -120,13 +120,11 @@ void fit_summary(JobData& job) {
     job.total = job.cumtot[i];
   }
   job.df = job.nj - job.rank;
-  // A job of no observed cells (scoring alone after "data 0") has no mean: 0.
-  float mean = job.nj > 0 ? static_cast<float>(job.total) / static_cast<float>(job.nj) : 0.0f;
   io::Formatted("(1x,a,i6/1x,a,f9.2/)")
       .lit(" Total of cell counts    = ")
       .i(job.total)
       .lit(" Mean observed cell size = ")
-      .d(static_cast<double>(mean));
+      .d(mean_cell_size(job));
   io::Formatted("(1x,a,i3)").lit(" Rank of design matrix   = ").i(job.rank);
 }
 
