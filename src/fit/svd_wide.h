@@ -6,9 +6,11 @@
 //     products of eight columns at once, each its own sum in the reference
 //     ddot's order (one product after the other, from 0), then each column's
 //     update (daxpy: nothing when the factor is 0) W elements at a time;
-//   - the rotations of one QR sweep, recorded as the sweep makes them and
-//     then applied to U and V W rows at a time, each row through all the
-//     rotations in their order (the sweep's values never depend on U and V);
+//   - the plane rotations made in the code (the library's drotg for finite
+//     operands, the same operations), so that the QR sweep's chain of
+//     divisions and square roots is not broken by calls, and the rotations
+//     of U and V W rows at a time in the sweep, where they fill the time
+//     the chain leaves free;
 //   - the sum of the inverse, W of its elements at a time.
 // Only the files of the evaluations include this header, each after choosing
 // its instruction set (svd_plain.cpp, svd_avx2.cpp, svd_avx512.cpp): all of
@@ -107,64 +109,6 @@ void reflect(int n, const double* x, double* c, int ld, int count) {
   }
 }
 
-// The rotations r = 0..count-1 of columns (r, r + 1) of col on the B W rows
-// from row i: (x, y) = (cs x + sn y, cs y - sn x) with cs(r), sn(r), in
-// that order on each row; B rows of vectors side by side, so that the
-// chains of the rows overlap.
-template <int W, int B>
-void rotate_rows(double* col, int ld, int i, int count, const double* cs, const double* sn) {
-  using L = Lanes<W>;
-  using V = typename L::V;
-  V x[B];
-#pragma GCC unroll 8
-  for (int b = 0; b < B; ++b) x[b] = L::load(col + i + b * W);
-  for (int r = 0; r < count; ++r) {
-    const V c = L::all(cs[r]);
-    const V s = L::all(sn[r]);
-    double* yp = col + (r + 1) * ld + i;
-#pragma GCC unroll 8
-    for (int b = 0; b < B; ++b) {
-      const V y = L::load(yp + b * W);
-      L::store(yp - ld + b * W, c * x[b] + s * y);
-      x[b] = c * y - s * x[b];
-    }
-  }
-#pragma GCC unroll 8
-  for (int b = 0; b < B; ++b) L::store(col + count * ld + i + b * W, x[b]);
-}
-
-// The rotations r = 0..count-1 of columns (first + r, first + r + 1) of a on
-// all n rows.
-template <int W>
-void rotate(int n, double* a, int ld, int first, int count, const double* cs, const double* sn) {
-  if (count <= 0) return;
-  double* col = a + first * ld;
-  int i = 0;
-  for (; i + 8 * W <= n; i += 8 * W) rotate_rows<W, 8>(col, ld, i, count, cs, sn);
-  if (i + 4 * W <= n) {
-    rotate_rows<W, 4>(col, ld, i, count, cs, sn);
-    i += 4 * W;
-  }
-  if (i + 2 * W <= n) {
-    rotate_rows<W, 2>(col, ld, i, count, cs, sn);
-    i += 2 * W;
-  }
-  if (i + W <= n) {
-    rotate_rows<W, 1>(col, ld, i, count, cs, sn);
-    i += W;
-  }
-  // The last rows (fewer than W), side by side.
-  for (int r = 0; r < count; ++r) {
-    double* yp = col + (r + 1) * ld;
-    for (int k = i; k < n; ++k) {
-      const double x0 = yp[k - ld];
-      const double y0 = yp[k];
-      yp[k - ld] = cs[r] * x0 + sn[r] * y0;
-      yp[k] = cs[r] * y0 - sn[r] * x0;
-    }
-  }
-}
-
 // One plane rotation of n element pairs (the reference drot).
 template <int W>
 void rot(int n, double* x, double* y, double c, double s) {
@@ -185,33 +129,50 @@ void rot(int n, double* x, double* y, double c, double s) {
   }
 }
 
-// The rotations of one QR sweep, kept until they are applied to U or V: at
-// most kCap at a time (then the ones recorded are applied and the record
-// starts again from the next column).
-struct SweepRecord {
-  static constexpr int kCap = 64;
-  int first = 0;  // 0-based column of the first rotation recorded
-  int count = 0;
-  double cs[kCap];
-  double sn[kCap];
-};
-
-template <int W>
-void record(SweepRecord& r, int rows, double* a, int ld, int col, double cs, double sn) {
-  if (r.count == SweepRecord::kCap) {
-    rotate<W>(rows, a, ld, r.first, r.count, r.cs, r.sn);
-    r.count = 0;
+// The reference BLAS's drotg (LAPACK 3.10 and later) for finite a and b,
+// the same operations in the same order: the scale max(|a|, |b|) kept within
+// [2^-1022, 2^1023], r = sigma (scale sqrt((a/scale)^2 + (b/scale)^2)) with
+// sigma the sign of the larger of a and b (of b on a tie), c = a/r,
+// s = b/r, and b = s, 1/c or 1 by the same cases. Anything else (an
+// infinite or NaN operand) goes to the library's routine.
+inline __attribute__((always_inline)) void rotg(double& a, double& b, double& c, double& s) {
+  if (!(std::isfinite(a) && std::isfinite(b))) {
+    cblas_drotg(&a, &b, &c, &s);
+    return;
   }
-  if (r.count == 0) r.first = col;
-  r.cs[r.count] = cs;
-  r.sn[r.count] = sn;
-  ++r.count;
-}
-
-template <int W>
-void flush(SweepRecord& r, int rows, double* a, int ld) {
-  rotate<W>(rows, a, ld, r.first, r.count, r.cs, r.sn);
-  r.count = 0;
+  const double anorm = std::fabs(a);
+  const double bnorm = std::fabs(b);
+  if (bnorm == 0.0) {
+    c = 1.0;
+    s = 0.0;
+    b = 0.0;
+  } else if (anorm == 0.0) {
+    c = 0.0;
+    s = 1.0;
+    a = b;
+    b = 1.0;
+  } else {
+    constexpr double safmin = 0x1.0p-1022;
+    constexpr double safmax = 0x1.0p+1023;
+    double scale = bnorm > safmin ? bnorm : safmin;
+    if (anorm > scale) scale = anorm;
+    if (scale > safmax) scale = safmax;
+    const double as = a / scale;
+    const double bs = b / scale;
+    const double length = scale * std::sqrt(as * as + bs * bs);
+    const bool a_larger = anorm > bnorm;
+    const double r = std::copysign(length, a_larger ? a : b);
+    c = a / r;
+    s = b / r;
+    a = r;
+    if (a_larger) {
+      b = s;
+    } else if (c != 0.0) {
+      b = 1.0 / c;
+    } else {
+      b = 1.0;
+    }
+  }
 }
 
 double dsign_(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
@@ -346,8 +307,6 @@ int dsvdc_steps(double* x, int ldx, int n, int p, double* s, double* e, double* 
   // Main iteration loop for the singular values.
   const int mm = m;
   int iter = 0;
-  SweepRecord rv;
-  SweepRecord ru;
   for (;;) {  // 360
     if (m == 0) break;
     if (iter >= maxit) {  // 370
@@ -415,7 +374,7 @@ int dsvdc_steps(double* x, int ldx, int n, int p, double* s, double* e, double* 
           double t1 = S(k);
           double cs = 0.0;
           double sn = 0.0;
-          cblas_drotg(&t1, &f, &cs, &sn);
+          rotg(t1, f, cs, sn);
           S(k) = t1;
           if (k != l) {  // 500
             f = -sn * E(k - 1);
@@ -432,7 +391,7 @@ int dsvdc_steps(double* x, int ldx, int n, int p, double* s, double* e, double* 
           double t1 = S(k);
           double cs = 0.0;
           double sn = 0.0;
-          cblas_drotg(&t1, &f, &cs, &sn);
+          rotg(t1, f, cs, sn);
           S(k) = t1;
           f = -sn * E(k);
           E(k) = cs * E(k);
@@ -459,28 +418,26 @@ int dsvdc_steps(double* x, int ldx, int n, int p, double* s, double* e, double* 
         double f = (sl + sm) * (sl - sm) + shift;
         double g = sl * el;
 
-        // Chase zeros; the rotations of V and U are applied after the sweep.
+        // Chase zeros.
         const int mm1 = m - 1;
         for (int k = l; k <= mm1; ++k) {  // 560
           double cs = 0.0;
           double sn = 0.0;
-          cblas_drotg(&f, &g, &cs, &sn);
+          rotg(f, g, cs, sn);
           if (k != l) E(k - 1) = f;
           f = cs * S(k) + sn * E(k);
           E(k) = cs * E(k) - sn * S(k);
           g = sn * S(k + 1);
           S(k + 1) = cs * S(k + 1);
-          if (wantv) record<W>(rv, p, v, ldv, k - 1, cs, sn);
-          cblas_drotg(&f, &g, &cs, &sn);
+          if (wantv) rot<W>(p, &V(1, k), &V(1, k + 1), cs, sn);
+          rotg(f, g, cs, sn);
           S(k) = f;
           f = cs * E(k) + sn * S(k + 1);
           S(k + 1) = -sn * E(k) + cs * S(k + 1);
           g = sn * E(k + 1);
           E(k + 1) = cs * E(k + 1);
-          if (wantu && k < n) record<W>(ru, n, u, ldu, k - 1, cs, sn);
+          if (wantu && k < n) rot<W>(n, &U(1, k), &U(1, k + 1), cs, sn);
         }
-        if (wantv) flush<W>(rv, p, v, ldv);
-        if (wantu) flush<W>(ru, n, u, ldu);
         E(m - 1) = f;
         iter = iter + 1;
         break;
