@@ -3,9 +3,11 @@
 // of the published routine on the reference BLAS, for each element in its
 // order:
 //   - the Householder transformations of independent columns: the dot
-//     products of eight columns at once, each its own sum in the reference
-//     ddot's order (one product after the other, from 0), then each column's
-//     update (daxpy: nothing when the factor is 0) W elements at a time;
+//     products of 2 W columns at once, one column in each lane of a vector
+//     (blocks of W x W elements transposed), each its own sum in the
+//     reference ddot's order (one product after the other, from 0), then
+//     each column's update (daxpy: nothing when the factor is 0) W elements
+//     at a time;
 //   - the plane rotations made in the code (the library's drotg for finite
 //     operands, the same operations), so that the QR sweep's chain of
 //     divisions and square roots is not broken by calls, and the rotations
@@ -87,16 +89,123 @@ void dots(int n, const double* __restrict x, const double* __restrict c, int ld,
   for (int g = 0; g < G; ++g) dot[g] = acc[g];
 }
 
+// The transposition of the W x W block of r: on return lane g of r[q] holds
+// what lane q of r[g] held. (Partial specializations, so that only the file
+// of each instruction set compiles its own.)
+template <int W, int Unused = 0>
+struct Transpose;
+template <int Unused>
+struct Transpose<2, Unused> {
+  using V = Vector<2>::type;
+  using M = long long __attribute__((vector_size(16)));
+  static void apply(V* r) {
+    const V a = __builtin_shuffle(r[0], r[1], M{0, 2});
+    const V b = __builtin_shuffle(r[0], r[1], M{1, 3});
+    r[0] = a;
+    r[1] = b;
+  }
+};
+template <int Unused>
+struct Transpose<4, Unused> {
+  using V = Vector<4>::type;
+  using M = long long __attribute__((vector_size(32)));
+  static void apply(V* r) {
+    const V lo01 = __builtin_shuffle(r[0], r[1], M{0, 4, 2, 6});
+    const V hi01 = __builtin_shuffle(r[0], r[1], M{1, 5, 3, 7});
+    const V lo23 = __builtin_shuffle(r[2], r[3], M{0, 4, 2, 6});
+    const V hi23 = __builtin_shuffle(r[2], r[3], M{1, 5, 3, 7});
+    r[0] = __builtin_shuffle(lo01, lo23, M{0, 1, 4, 5});
+    r[2] = __builtin_shuffle(lo01, lo23, M{2, 3, 6, 7});
+    r[1] = __builtin_shuffle(hi01, hi23, M{0, 1, 4, 5});
+    r[3] = __builtin_shuffle(hi01, hi23, M{2, 3, 6, 7});
+  }
+};
+template <int Unused>
+struct Transpose<8, Unused> {
+  using V = Vector<8>::type;
+  using M = long long __attribute__((vector_size(64)));
+  static V lo(V a, V b) { return __builtin_shuffle(a, b, M{0, 8, 2, 10, 4, 12, 6, 14}); }
+  static V hi(V a, V b) { return __builtin_shuffle(a, b, M{1, 9, 3, 11, 5, 13, 7, 15}); }
+  static V lo2(V a, V b) { return __builtin_shuffle(a, b, M{0, 1, 8, 9, 4, 5, 12, 13}); }
+  static V hi2(V a, V b) { return __builtin_shuffle(a, b, M{2, 3, 10, 11, 6, 7, 14, 15}); }
+  static V lo4(V a, V b) { return __builtin_shuffle(a, b, M{0, 1, 2, 3, 8, 9, 10, 11}); }
+  static V hi4(V a, V b) { return __builtin_shuffle(a, b, M{4, 5, 6, 7, 12, 13, 14, 15}); }
+  static void apply(V* r) {
+    // Pairs of elements, then pairs of pairs, then halves.
+    const V t0 = lo(r[0], r[1]);
+    const V t1 = hi(r[0], r[1]);
+    const V t2 = lo(r[2], r[3]);
+    const V t3 = hi(r[2], r[3]);
+    const V t4 = lo(r[4], r[5]);
+    const V t5 = hi(r[4], r[5]);
+    const V t6 = lo(r[6], r[7]);
+    const V t7 = hi(r[6], r[7]);
+    const V q0 = lo2(t0, t2);
+    const V q2 = hi2(t0, t2);
+    const V q1 = lo2(t1, t3);
+    const V q3 = hi2(t1, t3);
+    const V q4 = lo2(t4, t6);
+    const V q6 = hi2(t4, t6);
+    const V q5 = lo2(t5, t7);
+    const V q7 = hi2(t5, t7);
+    r[0] = lo4(q0, q4);
+    r[4] = hi4(q0, q4);
+    r[1] = lo4(q1, q5);
+    r[5] = hi4(q1, q5);
+    r[2] = lo4(q2, q6);
+    r[6] = hi4(q2, q6);
+    r[3] = lo4(q3, q7);
+    r[7] = hi4(q3, q7);
+  }
+};
+
+// dot(g) = the reference ddot of x and column g (c + g ld), n elements, for
+// g < K W: lane g of a vector holds column g's sum, and blocks of W x W
+// elements are transposed so that each step adds the products of one row.
+template <int W, int K>
+void dots_lanes(int n, const double* __restrict x, const double* __restrict c, int ld,
+                double* dot) {
+  using L = Lanes<W>;
+  using V = typename L::V;
+  V acc[K];
+  for (int k = 0; k < K; ++k) acc[k] = L::all(0.0);
+  int i = 0;
+  for (; i + W <= n; i += W) {
+#pragma GCC unroll 2
+    for (int k = 0; k < K; ++k) {
+      V r[W];
+#pragma GCC unroll 8
+      for (int g = 0; g < W; ++g) r[g] = L::load(c + (k * W + g) * ld + i);
+      Transpose<W>::apply(r);
+#pragma GCC unroll 8
+      for (int q = 0; q < W; ++q) acc[k] = acc[k] + L::all(x[i + q]) * r[q];
+    }
+  }
+  // The last rows (fewer than W), one sum at a time.
+  for (int k = 0; k < K; ++k) {
+    for (int g = 0; g < W; ++g) {
+      const double* col = c + (k * W + g) * ld;
+      double sum = acc[k][g];
+      for (int l = i; l < n; ++l) sum = sum + x[l] * col[l];
+      dot[k * W + g] = sum;
+    }
+  }
+}
+
 // For the count columns c + j ld, j < count, in turn: t = -ddot(x, column) / x(1),
 // then daxpy(t, x, column); n elements each. x is none of the columns.
 template <int W>
 void reflect(int n, const double* x, double* c, int ld, int count) {
-  constexpr int G = 8;
+  constexpr int G = 2 * W > 8 ? 2 * W : 8;
   double t[G];
   int j = 0;
-  for (; j + G <= count; j += G) {
-    dots<G>(n, x, c + j * ld, ld, t);
-    for (int g = 0; g < G; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
+  for (; j + 2 * W <= count; j += 2 * W) {
+    dots_lanes<W, 2>(n, x, c + j * ld, ld, t);
+    for (int g = 0; g < 2 * W; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
+  }
+  for (; j + W <= count; j += W) {
+    dots_lanes<W, 1>(n, x, c + j * ld, ld, t);
+    for (int g = 0; g < W; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
   }
   // The last columns: four, two, one at a time.
   for (int step = 4; step >= 1; step /= 2) {
