@@ -21,6 +21,7 @@
 #define TABFIT_FIT_SVD_WIDE_H
 
 #include <cblas.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -61,6 +62,33 @@ struct Lanes {
   }
 };
 
+// The first m < W elements at p, the other lanes 0, and their store: masked
+// loads and stores where the instruction set has them (AVX2, AVX-512), each
+// lane with the operations of the element alone; with two lanes (SSE2) the
+// one element by itself (Tail<2>::some is false).
+template <int W, int Unused = 0>
+struct Tail {
+  static constexpr bool some = false;
+};
+template <int Unused>
+struct Tail<4, Unused> {
+  static constexpr bool some = true;
+  using V = Vector<4>::type;
+  static __m256i mask(int m) {
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(m), _mm256_setr_epi64x(0, 1, 2, 3));
+  }
+  static V load(const double* p, int m) { return _mm256_maskload_pd(p, mask(m)); }
+  static void store(double* p, V v, int m) { _mm256_maskstore_pd(p, mask(m), v); }
+};
+template <int Unused>
+struct Tail<8, Unused> {
+  static constexpr bool some = true;
+  using V = Vector<8>::type;
+  static __mmask8 mask(int m) { return static_cast<__mmask8>((1u << m) - 1u); }
+  static V load(const double* p, int m) { return _mm512_maskz_loadu_pd(mask(m), p); }
+  static void store(double* p, V v, int m) { _mm512_mask_storeu_pd(p, mask(m), v); }
+};
+
 inline int imin(int a, int b) { return a < b ? a : b; }
 inline int imax(int a, int b) { return a > b ? a : b; }
 
@@ -72,21 +100,14 @@ void axpy(int n, double a, const double* __restrict x, double* __restrict y) {
   const typename L::V a2 = L::all(a);
   int k = 0;
   for (; k + W <= n; k += W) L::store(y + k, L::load(y + k) + a2 * L::load(x + k));
-  for (; k < n; ++k) y[k] = y[k] + a * x[k];
-}
-
-// dot(g) = the reference ddot of x and column g (c + g ld), n elements, for g < G.
-template <int G>
-void dots(int n, const double* __restrict x, const double* __restrict c, int ld, double* dot) {
-  double acc[G];
-  for (int g = 0; g < G; ++g) acc[g] = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double xi = x[i];
-    // Unrolled, so that the sums stay in registers.
-#pragma GCC unroll 16
-    for (int g = 0; g < G; ++g) acc[g] = acc[g] + xi * c[g * ld + i];
+  if constexpr (Tail<W>::some) {
+    if (k < n) {
+      using T = Tail<W>;
+      T::store(y + k, T::load(y + k, n - k) + a2 * T::load(x + k, n - k), n - k);
+    }
+  } else {
+    for (; k < n; ++k) y[k] = y[k] + a * x[k];
   }
-  for (int g = 0; g < G; ++g) dot[g] = acc[g];
 }
 
 // The transposition of the W x W block of r: on return lane g of r[q] holds
@@ -160,34 +181,54 @@ struct Transpose<8, Unused> {
 };
 
 // dot(g) = the reference ddot of x and column g (c + g ld), n elements, for
-// g < K W: lane g of a vector holds column g's sum, and blocks of W x W
-// elements are transposed so that each step adds the products of one row.
+// g < cols (cols = K W, or cols <= W with K = 1): lane g of a vector holds
+// column g's sum (the lanes of absent columns sum zeros), and blocks of
+// W x W elements are transposed so that each step adds the products of one
+// row.
 template <int W, int K>
-void dots_lanes(int n, const double* __restrict x, const double* __restrict c, int ld,
+void dots_lanes(int n, const double* __restrict x, const double* __restrict c, int ld, int cols,
                 double* dot) {
   using L = Lanes<W>;
   using V = typename L::V;
+  const V zero = L::all(0.0);
   V acc[K];
-  for (int k = 0; k < K; ++k) acc[k] = L::all(0.0);
+  for (int k = 0; k < K; ++k) acc[k] = zero;
   int i = 0;
   for (; i + W <= n; i += W) {
 #pragma GCC unroll 2
     for (int k = 0; k < K; ++k) {
       V r[W];
 #pragma GCC unroll 8
-      for (int g = 0; g < W; ++g) r[g] = L::load(c + (k * W + g) * ld + i);
+      for (int g = 0; g < W; ++g) {
+        r[g] = K > 1 || g < cols ? L::load(c + (k * W + g) * ld + i) : zero;
+      }
       Transpose<W>::apply(r);
 #pragma GCC unroll 8
       for (int q = 0; q < W; ++q) acc[k] = acc[k] + L::all(x[i + q]) * r[q];
     }
   }
-  // The last rows (fewer than W), one sum at a time.
-  for (int k = 0; k < K; ++k) {
-    for (int g = 0; g < W; ++g) {
-      const double* col = c + (k * W + g) * ld;
-      double sum = acc[k][g];
+  if constexpr (Tail<W>::some) {
+    // The last rows (fewer than W): masked loads, and only their products.
+    if (i < n) {
+      using T = Tail<W>;
+      for (int k = 0; k < K; ++k) {
+        V r[W];
+#pragma GCC unroll 8
+        for (int g = 0; g < W; ++g) {
+          r[g] = K > 1 || g < cols ? T::load(c + (k * W + g) * ld + i, n - i) : zero;
+        }
+        Transpose<W>::apply(r);
+        for (int q = 0; q < n - i; ++q) acc[k] = acc[k] + L::all(x[i + q]) * r[q];
+      }
+    }
+    for (int g = 0; g < cols; ++g) dot[g] = acc[g / W][g % W];
+  } else {
+    // The last rows, one sum at a time.
+    for (int g = 0; g < cols; ++g) {
+      const double* col = c + g * ld;
+      double sum = acc[g / W][g % W];
       for (int l = i; l < n; ++l) sum = sum + x[l] * col[l];
-      dot[k * W + g] = sum;
+      dot[g] = sum;
     }
   }
 }
@@ -196,25 +237,16 @@ void dots_lanes(int n, const double* __restrict x, const double* __restrict c, i
 // then daxpy(t, x, column); n elements each. x is none of the columns.
 template <int W>
 void reflect(int n, const double* x, double* c, int ld, int count) {
-  constexpr int G = 2 * W > 8 ? 2 * W : 8;
-  double t[G];
+  double t[2 * W];
   int j = 0;
   for (; j + 2 * W <= count; j += 2 * W) {
-    dots_lanes<W, 2>(n, x, c + j * ld, ld, t);
+    dots_lanes<W, 2>(n, x, c + j * ld, ld, 2 * W, t);
     for (int g = 0; g < 2 * W; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
   }
-  for (; j + W <= count; j += W) {
-    dots_lanes<W, 1>(n, x, c + j * ld, ld, t);
-    for (int g = 0; g < W; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
-  }
-  // The last columns: four, two, one at a time.
-  for (int step = 4; step >= 1; step /= 2) {
-    for (; j + step <= count; j += step) {
-      if (step == 4) dots<4>(n, x, c + j * ld, ld, t);
-      if (step == 2) dots<2>(n, x, c + j * ld, ld, t);
-      if (step == 1) dots<1>(n, x, c + j * ld, ld, t);
-      for (int g = 0; g < step; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
-    }
+  for (; j < count; j += W) {
+    const int cols = imin(W, count - j);
+    dots_lanes<W, 1>(n, x, c + j * ld, ld, cols, t);
+    for (int g = 0; g < cols; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
   }
 }
 
@@ -231,10 +263,20 @@ void rot(int n, double* x, double* y, double c, double s) {
     L::store(x + i, c2 * xv + s2 * yv);
     L::store(y + i, c2 * yv - s2 * xv);
   }
-  for (; i < n; ++i) {
-    const double t = c * x[i] + s * y[i];
-    y[i] = c * y[i] - s * x[i];
-    x[i] = t;
+  if constexpr (Tail<W>::some) {
+    if (i < n) {
+      using T = Tail<W>;
+      const typename L::V xv = T::load(x + i, n - i);
+      const typename L::V yv = T::load(y + i, n - i);
+      T::store(x + i, c2 * xv + s2 * yv, n - i);
+      T::store(y + i, c2 * yv - s2 * xv, n - i);
+    }
+  } else {
+    for (; i < n; ++i) {
+      const double t = c * x[i] + s * y[i];
+      y[i] = c * y[i] - s * x[i];
+      x[i] = t;
+    }
   }
 }
 
