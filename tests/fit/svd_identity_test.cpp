@@ -4,7 +4,8 @@
 // and NaN; square, tall and wide; every job code; leading dimensions above the
 // order) each evaluation this processor has must give the same bits as the
 // literal one in s, e, U, V, the overwritten x and work and info, and in
-// svdinv's inverse, rank and code. Evaluations the processor lacks are skipped.
+// svdinv's inverse, rank and code; and each evaluation's plane rotation the
+// bits of the library's drotg. Evaluations the processor lacks are skipped.
 #include <cblas.h>
 #include <gtest/gtest.h>
 
