@@ -54,9 +54,11 @@ void givinc(double* tri, int ntri, int nc, double* row, double wvar, int& ierr) 
     const double sb = r * xk / p;
     w = p;
     tri[tp(k, k)] = r * cb;
-    for (int j = k + 1; j <= nc; ++j) {
-      const double t = tri[tp(k, j)];
-      tri[tp(k, j)] = cb * t + sb * row[j - 1];
+    // Along row k of the triangle: tp(k, j + 1) = tp(k, j) + j.
+    int at = tp(k, k + 1);
+    for (int j = k + 1; j <= nc; at += j, ++j) {
+      const double t = tri[at];
+      tri[at] = cb * t + sb * row[j - 1];
       row[j - 1] = row[j - 1] - xk * t;
     }
   }

@@ -18,8 +18,9 @@
 // receives a copy of x, and when a NaN stands anywhere in the results the
 // literal evaluation decomposes that copy again, so that the NaNs are its own.
 //   dsvdc_plain   the dot products of several columns at once, the vector
-//                 updates two elements at a time, the rotations of one QR
-//                 sweep applied to U and V row by row; any x86-64 processor.
+//                 updates and the rotations of U and V two elements at a
+//                 time, the plane rotations (drotg) in the code for finite
+//                 operands; any x86-64 processor.
 //   dsvdc_avx2    the same, four elements at a time; only where
 //                 svd_path_available(SvdPath::avx2).
 //   dsvdc_avx512  the same, eight elements at a time; only where

@@ -26,4 +26,6 @@ void inverse_avx2(int ld, int n, int p, const double* u, const double* v, const 
   inverse_wide<4>(ld, n, p, u, v, s, rank, xinv);
 }
 
+void rotg_avx2(double* a, double* b, double* c, double* s) { rotg(*a, *b, *c, *s); }
+
 }  // namespace tabfit::fit

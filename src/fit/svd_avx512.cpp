@@ -26,4 +26,6 @@ void inverse_avx512(int ld, int n, int p, const double* u, const double* v, cons
   inverse_wide<8>(ld, n, p, u, v, s, rank, xinv);
 }
 
+void rotg_avx512(double* a, double* b, double* c, double* s) { rotg(*a, *b, *c, *s); }
+
 }  // namespace tabfit::fit

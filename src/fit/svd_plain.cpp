@@ -25,4 +25,6 @@ void inverse_plain(int ld, int n, int p, const double* u, const double* v, const
   inverse_wide<2>(ld, n, p, u, v, s, rank, xinv);
 }
 
+void rotg_plain(double* a, double* b, double* c, double* s) { rotg(*a, *b, *c, *s); }
+
 }  // namespace tabfit::fit

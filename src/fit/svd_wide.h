@@ -3,12 +3,16 @@
 // of the published routine on the reference BLAS, for each element in its
 // order:
 //   - the Householder transformations of independent columns: the dot
-//     products of eight columns at once, each its own sum in the reference
-//     ddot's order (one product after the other, from 0), then each column's
-//     update (daxpy: nothing when the factor is 0) W elements at a time;
-//   - the rotations of one QR sweep, recorded as the sweep makes them and
-//     then applied to U and V W rows at a time, each row through all the
-//     rotations in their order (the sweep's values never depend on U and V);
+//     products of 2 W columns at once, one column in each lane of a vector
+//     (blocks of W x W elements transposed), each its own sum in the
+//     reference ddot's order (one product after the other, from 0), then
+//     each column's update (daxpy: nothing when the factor is 0) W elements
+//     at a time;
+//   - the plane rotations made in the code (the library's drotg for finite
+//     operands, the same operations), so that the QR sweep's chain of
+//     divisions and square roots is not broken by calls, and the rotations
+//     of U and V W rows at a time in the sweep, where they fill the time
+//     the chain leaves free;
 //   - the sum of the inverse, W of its elements at a time.
 // Only the files of the evaluations include this header, each after choosing
 // its instruction set (svd_plain.cpp, svd_avx2.cpp, svd_avx512.cpp): all of
@@ -17,6 +21,7 @@
 #define TABFIT_FIT_SVD_WIDE_H
 
 #include <cblas.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -57,6 +62,33 @@ struct Lanes {
   }
 };
 
+// The first m < W elements at p, the other lanes 0, and their store: masked
+// loads and stores where the instruction set has them (AVX2, AVX-512), each
+// lane with the operations of the element alone; with two lanes (SSE2) the
+// one element by itself (Tail<2>::some is false).
+template <int W, int Unused = 0>
+struct Tail {
+  static constexpr bool some = false;
+};
+template <int Unused>
+struct Tail<4, Unused> {
+  static constexpr bool some = true;
+  using V = Vector<4>::type;
+  static __m256i mask(int m) {
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(m), _mm256_setr_epi64x(0, 1, 2, 3));
+  }
+  static V load(const double* p, int m) { return _mm256_maskload_pd(p, mask(m)); }
+  static void store(double* p, V v, int m) { _mm256_maskstore_pd(p, mask(m), v); }
+};
+template <int Unused>
+struct Tail<8, Unused> {
+  static constexpr bool some = true;
+  using V = Vector<8>::type;
+  static __mmask8 mask(int m) { return static_cast<__mmask8>((1u << m) - 1u); }
+  static V load(const double* p, int m) { return _mm512_maskz_loadu_pd(mask(m), p); }
+  static void store(double* p, V v, int m) { _mm512_mask_storeu_pd(p, mask(m), v); }
+};
+
 inline int imin(int a, int b) { return a < b ? a : b; }
 inline int imax(int a, int b) { return a > b ? a : b; }
 
@@ -68,100 +100,153 @@ void axpy(int n, double a, const double* __restrict x, double* __restrict y) {
   const typename L::V a2 = L::all(a);
   int k = 0;
   for (; k + W <= n; k += W) L::store(y + k, L::load(y + k) + a2 * L::load(x + k));
-  for (; k < n; ++k) y[k] = y[k] + a * x[k];
+  if constexpr (Tail<W>::some) {
+    if (k < n) {
+      using T = Tail<W>;
+      T::store(y + k, T::load(y + k, n - k) + a2 * T::load(x + k, n - k), n - k);
+    }
+  } else {
+    for (; k < n; ++k) y[k] = y[k] + a * x[k];
+  }
 }
 
-// dot(g) = the reference ddot of x and column g (c + g ld), n elements, for g < G.
-template <int G>
-void dots(int n, const double* __restrict x, const double* __restrict c, int ld, double* dot) {
-  double acc[G];
-  for (int g = 0; g < G; ++g) acc[g] = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double xi = x[i];
-    // Unrolled, so that the sums stay in registers.
-#pragma GCC unroll 16
-    for (int g = 0; g < G; ++g) acc[g] = acc[g] + xi * c[g * ld + i];
+// The transposition of the W x W block of r: on return lane g of r[q] holds
+// what lane q of r[g] held. (Partial specializations, so that only the file
+// of each instruction set compiles its own.)
+template <int W, int Unused = 0>
+struct Transpose;
+template <int Unused>
+struct Transpose<2, Unused> {
+  using V = Vector<2>::type;
+  using M = long long __attribute__((vector_size(16)));
+  static void apply(V* r) {
+    const V a = __builtin_shuffle(r[0], r[1], M{0, 2});
+    const V b = __builtin_shuffle(r[0], r[1], M{1, 3});
+    r[0] = a;
+    r[1] = b;
   }
-  for (int g = 0; g < G; ++g) dot[g] = acc[g];
+};
+template <int Unused>
+struct Transpose<4, Unused> {
+  using V = Vector<4>::type;
+  using M = long long __attribute__((vector_size(32)));
+  static void apply(V* r) {
+    const V lo01 = __builtin_shuffle(r[0], r[1], M{0, 4, 2, 6});
+    const V hi01 = __builtin_shuffle(r[0], r[1], M{1, 5, 3, 7});
+    const V lo23 = __builtin_shuffle(r[2], r[3], M{0, 4, 2, 6});
+    const V hi23 = __builtin_shuffle(r[2], r[3], M{1, 5, 3, 7});
+    r[0] = __builtin_shuffle(lo01, lo23, M{0, 1, 4, 5});
+    r[2] = __builtin_shuffle(lo01, lo23, M{2, 3, 6, 7});
+    r[1] = __builtin_shuffle(hi01, hi23, M{0, 1, 4, 5});
+    r[3] = __builtin_shuffle(hi01, hi23, M{2, 3, 6, 7});
+  }
+};
+template <int Unused>
+struct Transpose<8, Unused> {
+  using V = Vector<8>::type;
+  using M = long long __attribute__((vector_size(64)));
+  static V lo(V a, V b) { return __builtin_shuffle(a, b, M{0, 8, 2, 10, 4, 12, 6, 14}); }
+  static V hi(V a, V b) { return __builtin_shuffle(a, b, M{1, 9, 3, 11, 5, 13, 7, 15}); }
+  static V lo2(V a, V b) { return __builtin_shuffle(a, b, M{0, 1, 8, 9, 4, 5, 12, 13}); }
+  static V hi2(V a, V b) { return __builtin_shuffle(a, b, M{2, 3, 10, 11, 6, 7, 14, 15}); }
+  static V lo4(V a, V b) { return __builtin_shuffle(a, b, M{0, 1, 2, 3, 8, 9, 10, 11}); }
+  static V hi4(V a, V b) { return __builtin_shuffle(a, b, M{4, 5, 6, 7, 12, 13, 14, 15}); }
+  static void apply(V* r) {
+    // Pairs of elements, then pairs of pairs, then halves.
+    const V t0 = lo(r[0], r[1]);
+    const V t1 = hi(r[0], r[1]);
+    const V t2 = lo(r[2], r[3]);
+    const V t3 = hi(r[2], r[3]);
+    const V t4 = lo(r[4], r[5]);
+    const V t5 = hi(r[4], r[5]);
+    const V t6 = lo(r[6], r[7]);
+    const V t7 = hi(r[6], r[7]);
+    const V q0 = lo2(t0, t2);
+    const V q2 = hi2(t0, t2);
+    const V q1 = lo2(t1, t3);
+    const V q3 = hi2(t1, t3);
+    const V q4 = lo2(t4, t6);
+    const V q6 = hi2(t4, t6);
+    const V q5 = lo2(t5, t7);
+    const V q7 = hi2(t5, t7);
+    r[0] = lo4(q0, q4);
+    r[4] = hi4(q0, q4);
+    r[1] = lo4(q1, q5);
+    r[5] = hi4(q1, q5);
+    r[2] = lo4(q2, q6);
+    r[6] = hi4(q2, q6);
+    r[3] = lo4(q3, q7);
+    r[7] = hi4(q3, q7);
+  }
+};
+
+// dot(g) = the reference ddot of x and column g (c + g ld), n elements, for
+// g < cols (cols = K W, or cols <= W with K = 1): lane g of a vector holds
+// column g's sum (the lanes of absent columns sum zeros), and blocks of
+// W x W elements are transposed so that each step adds the products of one
+// row.
+template <int W, int K>
+void dots_lanes(int n, const double* __restrict x, const double* __restrict c, int ld, int cols,
+                double* dot) {
+  using L = Lanes<W>;
+  using V = typename L::V;
+  const V zero = L::all(0.0);
+  V acc[K];
+  for (int k = 0; k < K; ++k) acc[k] = zero;
+  int i = 0;
+  for (; i + W <= n; i += W) {
+#pragma GCC unroll 2
+    for (int k = 0; k < K; ++k) {
+      V r[W];
+#pragma GCC unroll 8
+      for (int g = 0; g < W; ++g) {
+        r[g] = K > 1 || g < cols ? L::load(c + (k * W + g) * ld + i) : zero;
+      }
+      Transpose<W>::apply(r);
+#pragma GCC unroll 8
+      for (int q = 0; q < W; ++q) acc[k] = acc[k] + L::all(x[i + q]) * r[q];
+    }
+  }
+  if constexpr (Tail<W>::some) {
+    // The last rows (fewer than W): masked loads, and only their products.
+    if (i < n) {
+      using T = Tail<W>;
+      for (int k = 0; k < K; ++k) {
+        V r[W];
+#pragma GCC unroll 8
+        for (int g = 0; g < W; ++g) {
+          r[g] = K > 1 || g < cols ? T::load(c + (k * W + g) * ld + i, n - i) : zero;
+        }
+        Transpose<W>::apply(r);
+        for (int q = 0; q < n - i; ++q) acc[k] = acc[k] + L::all(x[i + q]) * r[q];
+      }
+    }
+    for (int g = 0; g < cols; ++g) dot[g] = acc[g / W][g % W];
+  } else {
+    // The last rows, one sum at a time.
+    for (int g = 0; g < cols; ++g) {
+      const double* col = c + g * ld;
+      double sum = acc[g / W][g % W];
+      for (int l = i; l < n; ++l) sum = sum + x[l] * col[l];
+      dot[g] = sum;
+    }
+  }
 }
 
 // For the count columns c + j ld, j < count, in turn: t = -ddot(x, column) / x(1),
 // then daxpy(t, x, column); n elements each. x is none of the columns.
 template <int W>
 void reflect(int n, const double* x, double* c, int ld, int count) {
-  constexpr int G = 8;
-  double t[G];
+  double t[2 * W];
   int j = 0;
-  for (; j + G <= count; j += G) {
-    dots<G>(n, x, c + j * ld, ld, t);
-    for (int g = 0; g < G; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
+  for (; j + 2 * W <= count; j += 2 * W) {
+    dots_lanes<W, 2>(n, x, c + j * ld, ld, 2 * W, t);
+    for (int g = 0; g < 2 * W; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
   }
-  // The last columns: four, two, one at a time.
-  for (int step = 4; step >= 1; step /= 2) {
-    for (; j + step <= count; j += step) {
-      if (step == 4) dots<4>(n, x, c + j * ld, ld, t);
-      if (step == 2) dots<2>(n, x, c + j * ld, ld, t);
-      if (step == 1) dots<1>(n, x, c + j * ld, ld, t);
-      for (int g = 0; g < step; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
-    }
-  }
-}
-
-// The rotations r = 0..count-1 of columns (r, r + 1) of col on the B W rows
-// from row i: (x, y) = (cs x + sn y, cs y - sn x) with cs(r), sn(r), in
-// that order on each row; B rows of vectors side by side, so that the
-// chains of the rows overlap.
-template <int W, int B>
-void rotate_rows(double* col, int ld, int i, int count, const double* cs, const double* sn) {
-  using L = Lanes<W>;
-  using V = typename L::V;
-  V x[B];
-#pragma GCC unroll 8
-  for (int b = 0; b < B; ++b) x[b] = L::load(col + i + b * W);
-  for (int r = 0; r < count; ++r) {
-    const V c = L::all(cs[r]);
-    const V s = L::all(sn[r]);
-    double* yp = col + (r + 1) * ld + i;
-#pragma GCC unroll 8
-    for (int b = 0; b < B; ++b) {
-      const V y = L::load(yp + b * W);
-      L::store(yp - ld + b * W, c * x[b] + s * y);
-      x[b] = c * y - s * x[b];
-    }
-  }
-#pragma GCC unroll 8
-  for (int b = 0; b < B; ++b) L::store(col + count * ld + i + b * W, x[b]);
-}
-
-// The rotations r = 0..count-1 of columns (first + r, first + r + 1) of a on
-// all n rows.
-template <int W>
-void rotate(int n, double* a, int ld, int first, int count, const double* cs, const double* sn) {
-  if (count <= 0) return;
-  double* col = a + first * ld;
-  int i = 0;
-  for (; i + 8 * W <= n; i += 8 * W) rotate_rows<W, 8>(col, ld, i, count, cs, sn);
-  if (i + 4 * W <= n) {
-    rotate_rows<W, 4>(col, ld, i, count, cs, sn);
-    i += 4 * W;
-  }
-  if (i + 2 * W <= n) {
-    rotate_rows<W, 2>(col, ld, i, count, cs, sn);
-    i += 2 * W;
-  }
-  if (i + W <= n) {
-    rotate_rows<W, 1>(col, ld, i, count, cs, sn);
-    i += W;
-  }
-  // The last rows (fewer than W), side by side.
-  for (int r = 0; r < count; ++r) {
-    double* yp = col + (r + 1) * ld;
-    for (int k = i; k < n; ++k) {
-      const double x0 = yp[k - ld];
-      const double y0 = yp[k];
-      yp[k - ld] = cs[r] * x0 + sn[r] * y0;
-      yp[k] = cs[r] * y0 - sn[r] * x0;
-    }
+  for (; j < count; j += W) {
+    const int cols = imin(W, count - j);
+    dots_lanes<W, 1>(n, x, c + j * ld, ld, cols, t);
+    for (int g = 0; g < cols; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
   }
 }
 
@@ -178,40 +263,67 @@ void rot(int n, double* x, double* y, double c, double s) {
     L::store(x + i, c2 * xv + s2 * yv);
     L::store(y + i, c2 * yv - s2 * xv);
   }
-  for (; i < n; ++i) {
-    const double t = c * x[i] + s * y[i];
-    y[i] = c * y[i] - s * x[i];
-    x[i] = t;
+  if constexpr (Tail<W>::some) {
+    if (i < n) {
+      using T = Tail<W>;
+      const typename L::V xv = T::load(x + i, n - i);
+      const typename L::V yv = T::load(y + i, n - i);
+      T::store(x + i, c2 * xv + s2 * yv, n - i);
+      T::store(y + i, c2 * yv - s2 * xv, n - i);
+    }
+  } else {
+    for (; i < n; ++i) {
+      const double t = c * x[i] + s * y[i];
+      y[i] = c * y[i] - s * x[i];
+      x[i] = t;
+    }
   }
 }
 
-// The rotations of one QR sweep, kept until they are applied to U or V: at
-// most kCap at a time (then the ones recorded are applied and the record
-// starts again from the next column).
-struct SweepRecord {
-  static constexpr int kCap = 64;
-  int first = 0;  // 0-based column of the first rotation recorded
-  int count = 0;
-  double cs[kCap];
-  double sn[kCap];
-};
-
-template <int W>
-void record(SweepRecord& r, int rows, double* a, int ld, int col, double cs, double sn) {
-  if (r.count == SweepRecord::kCap) {
-    rotate<W>(rows, a, ld, r.first, r.count, r.cs, r.sn);
-    r.count = 0;
+// The reference BLAS's drotg (LAPACK 3.10 and later) for finite a and b,
+// the same operations in the same order: the scale max(|a|, |b|) kept within
+// [2^-1022, 2^1023], r = sigma (scale sqrt((a/scale)^2 + (b/scale)^2)) with
+// sigma the sign of the larger of a and b (of b on a tie), c = a/r,
+// s = b/r, and b = s, 1/c or 1 by the same cases. Anything else (an
+// infinite or NaN operand) goes to the library's routine.
+inline __attribute__((always_inline)) void rotg(double& a, double& b, double& c, double& s) {
+  if (!(std::isfinite(a) && std::isfinite(b))) {
+    cblas_drotg(&a, &b, &c, &s);
+    return;
   }
-  if (r.count == 0) r.first = col;
-  r.cs[r.count] = cs;
-  r.sn[r.count] = sn;
-  ++r.count;
-}
-
-template <int W>
-void flush(SweepRecord& r, int rows, double* a, int ld) {
-  rotate<W>(rows, a, ld, r.first, r.count, r.cs, r.sn);
-  r.count = 0;
+  const double anorm = std::fabs(a);
+  const double bnorm = std::fabs(b);
+  if (bnorm == 0.0) {
+    c = 1.0;
+    s = 0.0;
+    b = 0.0;
+  } else if (anorm == 0.0) {
+    c = 0.0;
+    s = 1.0;
+    a = b;
+    b = 1.0;
+  } else {
+    constexpr double safmin = 0x1.0p-1022;
+    constexpr double safmax = 0x1.0p+1023;
+    double scale = bnorm > safmin ? bnorm : safmin;
+    if (anorm > scale) scale = anorm;
+    if (scale > safmax) scale = safmax;
+    const double as = a / scale;
+    const double bs = b / scale;
+    const double length = scale * std::sqrt(as * as + bs * bs);
+    const bool a_larger = anorm > bnorm;
+    const double r = std::copysign(length, a_larger ? a : b);
+    c = a / r;
+    s = b / r;
+    a = r;
+    if (a_larger) {
+      b = s;
+    } else if (c != 0.0) {
+      b = 1.0 / c;
+    } else {
+      b = 1.0;
+    }
+  }
 }
 
 double dsign_(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
@@ -346,8 +458,6 @@ int dsvdc_steps(double* x, int ldx, int n, int p, double* s, double* e, double* 
   // Main iteration loop for the singular values.
   const int mm = m;
   int iter = 0;
-  SweepRecord rv;
-  SweepRecord ru;
   for (;;) {  // 360
     if (m == 0) break;
     if (iter >= maxit) {  // 370
@@ -415,7 +525,7 @@ int dsvdc_steps(double* x, int ldx, int n, int p, double* s, double* e, double* 
           double t1 = S(k);
           double cs = 0.0;
           double sn = 0.0;
-          cblas_drotg(&t1, &f, &cs, &sn);
+          rotg(t1, f, cs, sn);
           S(k) = t1;
           if (k != l) {  // 500
             f = -sn * E(k - 1);
@@ -432,7 +542,7 @@ int dsvdc_steps(double* x, int ldx, int n, int p, double* s, double* e, double* 
           double t1 = S(k);
           double cs = 0.0;
           double sn = 0.0;
-          cblas_drotg(&t1, &f, &cs, &sn);
+          rotg(t1, f, cs, sn);
           S(k) = t1;
           f = -sn * E(k);
           E(k) = cs * E(k);
@@ -459,28 +569,26 @@ int dsvdc_steps(double* x, int ldx, int n, int p, double* s, double* e, double* 
         double f = (sl + sm) * (sl - sm) + shift;
         double g = sl * el;
 
-        // Chase zeros; the rotations of V and U are applied after the sweep.
+        // Chase zeros.
         const int mm1 = m - 1;
         for (int k = l; k <= mm1; ++k) {  // 560
           double cs = 0.0;
           double sn = 0.0;
-          cblas_drotg(&f, &g, &cs, &sn);
+          rotg(f, g, cs, sn);
           if (k != l) E(k - 1) = f;
           f = cs * S(k) + sn * E(k);
           E(k) = cs * E(k) - sn * S(k);
           g = sn * S(k + 1);
           S(k + 1) = cs * S(k + 1);
-          if (wantv) record<W>(rv, p, v, ldv, k - 1, cs, sn);
-          cblas_drotg(&f, &g, &cs, &sn);
+          if (wantv) rot<W>(p, &V(1, k), &V(1, k + 1), cs, sn);
+          rotg(f, g, cs, sn);
           S(k) = f;
           f = cs * E(k) + sn * S(k + 1);
           S(k + 1) = -sn * E(k) + cs * S(k + 1);
           g = sn * E(k + 1);
           E(k + 1) = cs * E(k + 1);
-          if (wantu && k < n) record<W>(ru, n, u, ldu, k - 1, cs, sn);
+          if (wantu && k < n) rot<W>(n, &U(1, k), &U(1, k + 1), cs, sn);
         }
-        if (wantv) flush<W>(rv, p, v, ldv);
-        if (wantu) flush<W>(ru, n, u, ldu);
         E(m - 1) = f;
         iter = iter + 1;
         break;

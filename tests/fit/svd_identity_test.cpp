@@ -4,7 +4,9 @@
 // and NaN; square, tall and wide; every job code; leading dimensions above the
 // order) each evaluation this processor has must give the same bits as the
 // literal one in s, e, U, V, the overwritten x and work and info, and in
-// svdinv's inverse, rank and code. Evaluations the processor lacks are skipped.
+// svdinv's inverse, rank and code; and each evaluation's plane rotation the
+// bits of the library's drotg. Evaluations the processor lacks are skipped.
+#include <cblas.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 #include "fit/ginv.h"
 #include "fit/svd.h"
+#include "fit/svd_paths.h"
 
 namespace {
 
@@ -286,6 +289,47 @@ TEST_P(SvdIdentity, SymmetricInformationMatricesGiveTheSameBits) {
         a[static_cast<std::size_t>(j) * npar + k] = sum;
       }
     expect_identical(a, npar, npar, npar, "information matrix, order " + std::to_string(npar));
+  }
+}
+
+TEST_P(SvdIdentity, RotationsGiveTheLibraryBits) {
+  // The evaluation's own plane rotation against the library's cblas_drotg:
+  // a, b, c and s after the call, bit for bit. A table of the cases at the
+  // edges (zeros of either sign, ties of magnitude, subnormal, huge and
+  // non-finite operands), then random pairs over the whole exponent range.
+  auto* call = &tabfit::fit::rotg_plain;
+  if (GetParam() == SvdPath::avx2) call = &tabfit::fit::rotg_avx2;
+  if (GetParam() == SvdPath::avx512) call = &tabfit::fit::rotg_avx512;
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const double least = std::numeric_limits<double>::min();
+  const double most = std::numeric_limits<double>::max();
+  std::vector<std::pair<double, double>> pairs = {
+      {0.0, 0.0},     {-0.0, 0.0},     {0.0, -0.0},  {3.0, 0.0},        {0.0, -3.0},
+      {-0.0, 2.5},    {1.0, 1.0},      {-1.0, 1.0},  {1.0, -1.0},       {2.0, -2.0},
+      {3.0, 4.0},     {-4.0, 3.0},     {tiny, tiny}, {-tiny, 3 * tiny}, {least, -least},
+      {least / 3, 1}, {1, least / 7},  {most, most}, {-most, most / 2}, {most, 1e-300},
+      {1e300, 1e300}, {1e-300, 1e300}, {kInf, 1.0},  {1.0, -kInf},      {kInf, kInf},
+      {kNaN, 1.0},    {1.0, kNaN},     {0.0, kNaN},  {kNaN, 0.0},       {-kInf, 0.0}};
+  Rng rng{17};
+  for (int k = 0; k < 200000; ++k) {
+    auto draw = [&rng]() {
+      const int range = rng.below(3);  // near 1, anywhere normal, anywhere at all
+      const int e = range == 0 ? rng.below(9) - 4 : rng.below(range == 1 ? 2040 : 2150) - 1075;
+      const double v = std::ldexp(0.5 + 0.5 * rng.uniform(), e);
+      return rng.chance(0.5) ? -v : v;
+    };
+    const double a = draw();
+    pairs.emplace_back(a, rng.chance(0.05) ? a : draw());
+  }
+  for (const auto& [a0, b0] : pairs) {
+    double lib[4] = {a0, b0, -7.0, -7.0};
+    double own[4] = {a0, b0, -7.0, -7.0};
+    cblas_drotg(&lib[0], &lib[1], &lib[2], &lib[3]);
+    call(&own[0], &own[1], &own[2], &own[3]);
+    ASSERT_EQ(std::memcmp(lib, own, sizeof lib), 0)
+        << "a " << a0 << ", b " << b0 << ": a, b, c, s " << own[0] << ", " << own[1] << ", "
+        << own[2] << ", " << own[3] << " against " << lib[0] << ", " << lib[1] << ", " << lib[2]
+        << ", " << lib[3];
   }
 }
 
