@@ -20,6 +20,7 @@
 #include "fit/scorefit_stages.h"
 #include "fit/scorefit_work.h"
 #include "support/capture.h"
+#include "support/rng.h"
 
 namespace {
 
@@ -33,16 +34,7 @@ constexpr double kConv = 0.0010000000474974513;  // the default criterion
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Rng {
-  std::uint64_t state;
-  std::uint64_t next() {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return state >> 11;
-  }
-  double uniform() { return static_cast<double>(next()) * 0x1.0p-53; }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-  bool chance(double p) { return uniform() < p; }
-};
+using tabfit::testing::Rng;
 
 // One scoring problem in the job's storage (design 100 x 101, cov 100 x 100).
 struct Problem {

@@ -20,6 +20,7 @@
 #include "fit/ginv.h"
 #include "fit/svd.h"
 #include "fit/svd_paths.h"
+#include "support/rng.h"
 
 namespace {
 
@@ -28,17 +29,7 @@ using tabfit::fit::SvdPath;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Rng {
-  std::uint64_t state;
-  std::uint64_t next() {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return state >> 11;
-  }
-  double uniform() { return static_cast<double>(next()) * 0x1.0p-53; }  // [0, 1)
-  double symmetric() { return 2.0 * uniform() - 1.0; }                  // [-1, 1)
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-  bool chance(double p) { return uniform() < p; }
-};
+using tabfit::testing::Rng;
 
 enum class Kind { full, deficient, zero_columns, signed_zeros, huge, tiny, wide_range, nonfinite };
 constexpr Kind kKinds[] = {Kind::full, Kind::deficient, Kind::zero_columns, Kind::signed_zeros,
