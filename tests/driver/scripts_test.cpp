@@ -194,13 +194,13 @@ TEST(Progress, OnATerminalOnlyAndNeverInTheReport) {
   const std::string job =
       read_file(std::string(TABFIT_SOURCE_DIR) + "/bench/jobs/effect_2x6x2.tab") + "boot 400\n";
   const std::string report_path = temp_file("");
+  const std::string script = temp_file(job);
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     // Standard error stays the terminal; the script comes from a file, the
     // report goes to one.
-    const std::string script = temp_file(job);
     const int in = open(script.c_str(), O_RDONLY);
     const int out = open(report_path.c_str(), O_WRONLY | O_TRUNC);
     dup2(in, 0);
@@ -229,6 +229,7 @@ TEST(Progress, OnATerminalOnlyAndNeverInTheReport) {
   EXPECT_EQ(plain.err, "");  // not a terminal: nothing
   EXPECT_EQ(mask_report(read_file(report_path)), mask_report(plain.out));
   unlink(report_path.c_str());
+  unlink(script.c_str());
 }
 
 // The README's example of many tables run side by side: the block of shell
