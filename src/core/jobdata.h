@@ -81,7 +81,7 @@ struct JobData {
   // Where the script gave its statements, for the messages on standard error:
   // line numbers from 1, 0 where none was given.
   int line_model, line_data, line_cells;  // the last statement of each kind
-  int line_collapse, line_boot, line_seed;
+  int line_collapse, line_boot;
   int line_repeat;  // the first model, data or cells statement that repeats one
   int line_first;   // the statement it repeats
   int kind_repeat;  // its kind: 1 model, 2 data, 4 cells (as istat counts them)

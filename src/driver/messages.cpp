@@ -72,10 +72,11 @@ std::string boot_draws_message(int nboot, int total) {
          std::to_string(total) + " counts would draw more than 1e10 times";
 }
 
-std::string row_mismatch_message(const char* statement, int cells, int rows) {
-  std::string s = std::string(statement) + " statement: " + std::to_string(cells) +
-                  " cells, but the model statement has " + std::to_string(rows) + " rows";
-  if (std::string(statement) == "data") s += " and there is no cells statement";
+std::string row_mismatch_message(bool cells_statement, int cells, int rows) {
+  std::string s = std::string(cells_statement ? "cells" : "data") +
+                  " statement: " + std::to_string(cells) + " cells, but the model statement has " +
+                  std::to_string(rows) + " rows";
+  if (!cells_statement) s += " and there is no cells statement";
   return s;
 }
 

@@ -23,9 +23,9 @@ std::string scatter_stop_message(int value);
 std::string bootmax_message(int nboot);
 std::string boot_draws_message(int nboot, int total);
 
-// The model rows against the cells: statement "data" (no cells statement) or
-// "cells".
-std::string row_mismatch_message(const char* statement, int cells, int rows);
+// The model rows against the cells of the data statement (no cells statement)
+// or of the cells statement.
+std::string row_mismatch_message(bool cells_statement, int cells, int rows);
 
 // A job that cannot go on for a missing or repeated model, data or cells
 // statement (Ending::incomplete): which one, and where.

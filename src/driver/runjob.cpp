@@ -164,8 +164,9 @@ Outcome bootstrap(JobData& job, Workspace& work) {
   }
   if (static_cast<double>(job.total) * static_cast<double>(job.nboot) > kMaxBootDraws) {
     report_boot_draws();
-    return Outcome{Ending::incomplete, job.line_boot, boot_draws_message(job.nboot, job.total),
-                   "bootstrap not run"};
+    const std::string message = boot_draws_message(job.nboot, job.total);
+    work.results.notes.push_back(message);
+    return Outcome{Ending::incomplete, job.line_boot, message, "bootstrap not run"};
   }
   if (job.seed > 0) boot::seedrandom(work.seeds, job.seed);
   Progress progress;
@@ -187,7 +188,7 @@ Outcome check_rows(const JobData& job) {
   if (!cells) what += ", no cells statement";
   report_refusal(statement, what);
   return Outcome{Ending::stopped, cells ? job.line_cells : job.line_data,
-                 row_mismatch_message(statement, n, job.nrow), "refused"};
+                 row_mismatch_message(cells, n, job.nrow), "refused"};
 }
 
 // The job from the banner on. Ending::stopped: the run stopped after the
@@ -231,7 +232,6 @@ Outcome run(JobData& job, Workspace& work, Clock clock) {
     }
     if (result.ending == Ending::stopped) return result;
     result = bootstrap(job, work);
-    if (result.kind == "bootstrap not run") results.notes.push_back(result.message);
     results.bootstrapped = job.nboot > 0 && result.ending == Ending::ok;
     if (result.ending == Ending::stopped) return result;
   }

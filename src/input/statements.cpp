@@ -338,7 +338,6 @@ void seed(Statement& st, JobData& job) {
   const int n = st.integer(2);
   if (n < 1) st.refuse("seed", n, "must lie in 1..2147483647");
   job.seed = n;
-  job.line_seed = st.line;
 }
 
 void conv(Statement& st, JobData& job) {

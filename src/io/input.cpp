@@ -128,7 +128,7 @@ struct InputFilter {
         hand(buf, n, '\r');
         at_line_start = false;
         if (n == size) {  // no room for ch: read it again next time
-          push_back(ch);
+          unread(ch);
           break;
         }
       }
@@ -141,8 +141,6 @@ struct InputFilter {
     }
     return static_cast<ssize_t>(n);
   }
-
-  void push_back(int ch) { unread(ch); }
 };
 
 InputFilter filter;
