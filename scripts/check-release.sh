@@ -3,8 +3,10 @@
 #  - make example builds the program alone (GoogleTest hidden from CMake, no
 #    test program built) and shows the report after a few lines of its own;
 #  - make deb gives a package holding exactly the files of
-#    packaging/tabfit.files, whose dependencies name no BLAS or LAPACK, and
-#    whose program runs the example to its timing line.
+#    packaging/tabfit.files, among them the README and every page of doc/
+#    (in the doc/ directory beside it, where the README's links lead), whose
+#    dependencies name no BLAS or LAPACK, and whose program runs the example
+#    to its timing line.
 #   scripts/check-release.sh [JOBS]   (JOBS defaults to $JOBS, else the number of processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +35,9 @@ deb=$(ls tabfit_*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort >"$tmp/files"
 grep -v '^#' packaging/tabfit.files | sort | diff -u - "$tmp/files" >&2 ||
   fail "$deb: file list differs from packaging/tabfit.files (-: expected, +: packaged)"
+for page in README.md doc/*.md; do
+  grep -qxF "./usr/share/doc/tabfit/$page" "$tmp/files" || fail "$deb: $page is not in the package"
+done
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in *libf2c2*) ;; *) fail "$deb: Depends lacks libf2c2: $depends" ;; esac
 if grep -Eqi 'blas|lapack' <<<"$depends"; then fail "$deb: Depends names a BLAS: $depends"; fi

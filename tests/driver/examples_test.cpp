@@ -124,17 +124,18 @@ INSTANTIATE_TEST_SUITE_P(Examples, Example, ::testing::ValuesIn(example_names())
                            return info.param;
                          });
 
-// Every example is documented in the README's table of examples, and every
+// Every example is documented in the table of doc/examples.md, and every
 // .expect file belongs to an example (none is left behind by a rename).
-TEST(ExampleFiles, AreListedInTheReadmeAndHaveScripts) {
+TEST(ExampleFiles, AreListedInTheExamplesPageAndHaveScripts) {
   const std::vector<std::string> names = example_names();
   ASSERT_GE(names.size(), 5u);
   EXPECT_NE(std::find(names.begin(), names.end(), "haireye_indep"), names.end())
       << "make example runs examples/haireye_indep.tab";
-  const std::string readme = read_file(std::string(TABFIT_SOURCE_DIR) + "/README.md");
+  const std::string page = read_file(std::string(TABFIT_SOURCE_DIR) + "/doc/examples.md");
+  ASSERT_NE(page.find("# Examples"), std::string::npos);
   for (const std::string& n : names) {
-    EXPECT_NE(readme.find("examples/" + n + ".tab"), std::string::npos)
-        << n << " is not in README.md";
+    EXPECT_NE(page.find("examples/" + n + ".tab"), std::string::npos)
+        << n << " is not in doc/examples.md";
   }
   DIR* d = opendir(kExamples.c_str());
   ASSERT_NE(d, nullptr);

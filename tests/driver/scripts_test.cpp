@@ -1,6 +1,6 @@
 // Running tabfit from scripts and by hand: the command line, the exit status
 // when the report cannot be written, the seed statement, the progress line on
-// a terminal, and the batch example of the README.
+// a terminal, and the batch example of doc/many-tables.md.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -232,17 +232,18 @@ TEST(Progress, OnATerminalOnlyAndNeverInTheReport) {
   unlink(script.c_str());
 }
 
-// The README's example of many tables run side by side: the block of shell
-// after its "Many tables at once" heading, run in a directory of jobs with
-// the built program first on the PATH.
-TEST(Batch, TheReadmeExampleFindsTheFailedJobByItsStatus) {
-  const std::string readme = read_file(std::string(TABFIT_SOURCE_DIR) + "/README.md");
-  const std::size_t heading = readme.find("## Many tables at once");
+// The documented example of many tables run side by side: the first block of
+// shell of doc/many-tables.md, run in a directory of jobs with the built
+// program first on the PATH.
+TEST(Batch, TheDocumentedExampleFindsTheFailedJobByItsStatus) {
+  const std::string page = read_file(std::string(TABFIT_SOURCE_DIR) + "/doc/many-tables.md");
+  const std::size_t heading = page.find("# Many tables at once");
   ASSERT_NE(heading, std::string::npos);
-  const std::size_t open = readme.find("```sh\n", heading);
-  const std::size_t close = readme.find("```\n", open + 6);
+  const std::size_t open = page.find("```sh\n", heading);
+  ASSERT_NE(open, std::string::npos);
+  const std::size_t close = page.find("```\n", open + 6);
   ASSERT_NE(close, std::string::npos);
-  const std::string example = readme.substr(open + 6, close - open - 6);
+  const std::string example = page.substr(open + 6, close - open - 6);
 
   char dir[] = "/tmp/tabfit-batch-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
