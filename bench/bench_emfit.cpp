@@ -80,7 +80,7 @@ int run_job(const std::string& script, SweepKind kind, const char* out_path) {
     if (out_fd < 0) _exit(126);
     dup2(in_fd, 0);
     dup2(out_fd, 1);
-    work_data.fit.em.sweeps = kind;
+    work_data.fit.routines.em.sweeps = kind;
     const int status = tabfit::driver::runjob(job_data, work_data, frozen_clock);
     std::fflush(nullptr);
     _exit(status);

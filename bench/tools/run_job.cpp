@@ -32,13 +32,13 @@ int main(int argc, char** argv) {
   for (int a = 1; a < argc; ++a) {
     const bool both = std::strcmp(argv[a], "--literal") == 0;
     if (both || std::strcmp(argv[a], "--literal-scoring") == 0) {
-      work.fit.score.evaluation = tabfit::fit::ScoreEvaluation::literal;
+      work.fit.routines.score.evaluation = tabfit::fit::ScoreEvaluation::literal;
     }
     if (both || std::strcmp(argv[a], "--literal-sweeps") == 0) {
-      work.fit.em.sweeps = tabfit::fit::SweepKind::literal;
+      work.fit.routines.em.sweeps = tabfit::fit::SweepKind::literal;
     }
     if (both || std::strcmp(argv[a], "--literal-svd") == 0) {
-      work.fit.score.svd.path = tabfit::fit::SvdPath::literal;
+      work.fit.routines.score.svd.path = tabfit::fit::SvdPath::literal;
     }
     if (both || std::strncmp(argv[a], "--literal-", 10) == 0) {
       continue;

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fit/emfit.h"
-#include "fit/scorefit.h"
-#include "fit/startpar.h"
 #include "io/record.h"
 #include "report/collapse.h"
 #include "report/oddsprop.h"
-#include "stats/gof.h"
 
 namespace tabfit::boot {
 
@@ -36,77 +32,17 @@ double squared_deviations(const double* v, int nboot, double mean) {
   return ssq;
 }
 
-void print_percentiles(const JobData& job) {
-  io::blank();
-  io::List().lit(" Bootstrap percentiles for LR chi-square--------");
-  io::List().lit("    1%   2.5%     5%    50%    95%  97.5%    99%");
-  io::List().lit(" -----------------------------------------------");
-  double value[kPercentileColumns];
-  for (int col = 1; col <= kPercentileColumns; ++col) value[col - 1] = percentile_value(job, col);
-  io::Formatted("(7f7.1)").dbls(value, kPercentileColumns);
-}
-
-void print_collapsed(const JobData& job) {
-  io::blank();
-  io::List().lit(" Bootstrap mean    S.E.   95% CL-----------");
-  io::blank();
-  for (int i = 1; i <= job.ncell; ++i) {
-    const double mean = job.bmean[i - 1];
-    const double se = job.bse[i - 1];
-    const Limits l = normal_limits(mean, se);
-    io::Formatted("(a1,i2,a2,4(f9.2,1x))")
-        .lit("[")
-        .i(i)
-        .lit("] ")
-        .d(mean)
-        .d(se)
-        .d(l.lower)
-        .d(l.upper);
-  }
-}
-
-void rule() { io::List().lit("-------------------------------------------"); }
-
-void print_oddsratio(const JobData& job) {
-  const Limits l = normal_limits(job.lormean, job.lorse);
-  rule();
-  io::Formatted("(a5,4(f9.2,1x))").lit("logOR").d(job.lormean).d(job.lorse).d(l.lower).d(l.upper);
-  io::Formatted("(a5,f9.2,11x,2(f9.2,1x))")
-      .lit("   OR")
-      .d(std::exp(job.lormean))
-      .d(std::exp(l.lower))
-      .d(std::exp(l.upper));
-  rule();
-}
-
-void print_proportion(const JobData& job) {
-  const Limits l = normal_limits(job.propmean, job.propse);
-  const double figures[4] = {job.propmean, job.propse, l.lower, l.upper};
-  report::printproportion(job.iprop != 0 ? 1 : 2, job.propij, figures, 4);
-  rule();
-}
-
-// One refit of the current sample bobs. It starts from the fit that the one
-// before it left in xfit (the main fit's, for the first sample): the EM is not
-// restarted from a flat table, which saves iterations and is part of what the
-// bootstrap's figures are. Fault codes are left as the fitting routines set
-// them: every refit enters the summary.
-void refit(JobData& job, fit::FitWork& work) {
-  fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.bobs, job.c, job.conv,
-             work.em, job.xfit, job.yfit, job.ifault, 0);
-  if (job.bootsc == 0) return;
-  for (int i = 0; i < job.nx; ++i) job.beta[i] = std::log(job.xfit[i]);
-  fit::startpar(job.ccopy, job.nrow, job.npar, job.beta, job.ifault, work.givens);
-  fit::scorefit(job.ccopy, job.nx, job.npar, job.filter, job.nj, job.bobs, job.xfit, job.yfit,
-                job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, work.score);
+// Every refit enters the summary as it is; these are the ones to count.
+bool refit_failed(const FitResult& r) {
+  return r.fault != 0 || r.ipf_capped || r.score_capped() || !std::isfinite(r.gsq);
 }
 
 }  // namespace
 
 Limits normal_limits(double mean, double se) { return Limits{mean - kZ95 * se, mean + kZ95 * se}; }
 
-double percentile_value(const JobData& job, int column) {
-  return job.gsqb[job.bidx[percentile_position(job.nboot, column) - 1] - 1];
+double percentile_value(const BootResult& r, int column) {
+  return r.gsq[r.order[percentile_position(r.samples, column) - 1] - 1];
 }
 
 int percentile_position(int nboot, int column) {
@@ -202,56 +138,80 @@ void mean_and_se(const double* v, int n, double& mean, double& se) {
   se = std::sqrt(n > 1 ? ssq / static_cast<double>(n - 1) : 0.0);
 }
 
-int bootstrap(JobData& job, fit::FitWork& work, Seeds& seeds, SampleObserver* observer) {
+int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, Seeds& seeds,
+              BootResult& out, SampleObserver* observer) {
   if (job.nboot < 1 || job.nboot > BOOTMAX || job.ncoll < 0 || job.ncoll > MAXSCAT) return 1;
   for (int i = 0; i < job.ncoll; ++i) {
     if (job.scatter[i] > IMAX) return 1;
   }
 
-  if (job.bootsc != 0) {
+  out = BootResult{};
+  out.samples = job.nboot;
+  out.by_scoring = job.bootsc != 0;
+  if (out.by_scoring) {
     if (job.iprint >= 1) io::List().lit("Bootstrap fitting by score algorithm");
   } else {
-    job.maxem = 200;
     if (job.iprint >= 1) io::List().lit("Bootstrap fitting by EM algorithm");
   }
 
+  // Each refit by the EM fit (without its trace) on the design the main fit's
+  // EM prepared, then starting values and scoring; its faults do not stop it.
+  double bobs[MAXCELL] = {};
+  engine::Problem p = engine::main_problem(job);
+  p.obs = bobs;
+  p.steps = out.by_scoring ? engine::Steps::em_then_score : engine::Steps::em_only;
+  p.maxem = out.by_scoring ? (main.em_run ? main.em_limit : job.maxem) : kEmIterations;
+  p.em_trace = 0;
+  p.go_on_after_fault = true;
+  out.em_limit = p.maxem == 0 ? 1 : p.maxem;
+
+  int cumtot[MAXCELL];
+  const int total = engine::observed_total(job.obs, job.nj, cumtot);
   const int nboot = job.nboot;
   const bool want_prop = job.iprop != 0 || job.icase != 0;
   const int kind = job.iprop != 0 ? 1 : 2;
+  std::vector<double> xfit = main.xfit;
+  std::vector<double> bcoll(static_cast<std::size_t>(IMAX) * nboot, 0.0);  // [cell][sample]
+  std::vector<double> lorb(static_cast<std::size_t>(nboot), 0.0);
+  std::vector<double> propb(static_cast<std::size_t>(nboot), 0.0);
+  double coll[IMAX];
+  out.gsq.assign(static_cast<std::size_t>(nboot), 0.0);
 
   for (int b = 1; b <= nboot; ++b) {
-    drawsample(seeds, job.total, job.nj, job.cumtot, job.bobs);
+    drawsample(seeds, total, job.nj, cumtot, bobs);
     if (job.iprint >= 1) {
       io::List().lit("Bootstrap sample #").i(b);
-      io::List().dbls(job.bobs, job.nj);
+      io::List().dbls(bobs, job.nj);
       io::blank();
     }
 
-    refit(job, work);
+    // The refit starts from the fit that the one before it left (the main
+    // fit's, for the first sample): the EM is not restarted from a flat
+    // table, which saves iterations and is part of what the figures are.
+    engine::Start start;
+    start.xfit = xfit.data();
+    start.reuse_design = true;
+    FitResult r = engine::fitjob(p, start, work);
+    if (refit_failed(r)) ++out.failed;
+    out.gsq[b - 1] = r.gsq;
 
-    stats::gofstats(job.bobs, job.yfit, job.nj, job.xsq, job.gsq, job.ftsq);
-    job.gsqb[b - 1] = job.gsq;
-
-    report::collapsetable(job.ncoll, job.scatter, job.xfit, job.ncell, job.coll);
-    for (int i = 1; i <= job.ncell; ++i) job.bcoll[(i - 1) * BOOTMAX + (b - 1)] = job.coll[i - 1];
-    if (job.iodds != 0) job.lorb[b - 1] = report::logoddsratio(job.coll, job.oddscell);
-    if (want_prop) job.propb[b - 1] = report::proportion(job.coll, job.propij, kind);
+    report::collapsetable(job.ncoll, job.scatter, r.xfit.data(), job.nx, out.ncell, coll);
+    for (int i = 1; i <= out.ncell; ++i) bcoll[(i - 1) * nboot + (b - 1)] = coll[i - 1];
+    if (job.iodds != 0) lorb[b - 1] = report::logoddsratio(coll, job.oddscell);
+    if (want_prop) propb[b - 1] = report::proportion(coll, job.propij, kind);
+    xfit = std::move(r.xfit);
     if (observer != nullptr) observer->sample_done(b, nboot);
   }
 
-  indexsort(nboot, job.gsqb, job.bidx);
-  for (int i = 1; i <= job.ncell; ++i) {
-    mean_and_se(job.bcoll + (i - 1) * BOOTMAX, nboot, job.bmean[i - 1], job.bse[i - 1]);
+  out.order.assign(static_cast<std::size_t>(nboot), 0);
+  indexsort(nboot, out.gsq.data(), out.order.data());
+  out.cell_mean.assign(static_cast<std::size_t>(out.ncell), 0.0);
+  out.cell_se.assign(static_cast<std::size_t>(out.ncell), 0.0);
+  for (int i = 1; i <= out.ncell; ++i) {
+    mean_and_se(bcoll.data() + (i - 1) * nboot, nboot, out.cell_mean[i - 1], out.cell_se[i - 1]);
   }
-  if (job.iodds != 0) mean_and_se(job.lorb, nboot, job.lormean, job.lorse);
-  if (want_prop) mean_and_se(job.propb, nboot, job.propmean, job.propse);
-
-  print_percentiles(job);
-  if (job.ncoll != 0) print_collapsed(job);
-  if (job.iodds != 0) print_oddsratio(job);
-  if (want_prop) print_proportion(job);
-  io::blank();
-  io::List().lit(" No. of bootstrap samples= ").i(nboot);
+  if (job.iodds != 0) mean_and_se(lorb.data(), nboot, out.lor_mean, out.lor_se);
+  if (want_prop) mean_and_se(propb.data(), nboot, out.prop_mean, out.prop_se);
   return 0;
 }
 

@@ -2,13 +2,19 @@
 // (EM, starting values and scoring, or EM alone), and the summary: percentiles
 // of the likelihood-ratio chi-square, and means, standard errors and 95% limits
 // of the collapsed cells, the log odds ratio and the proportion.
-//   bootstrap: job as the main fit left it (its reports printed: the refits
-//   reuse the job data freely), work the fit's storage, seeds the run's
-//   generator, observer (if any) told of every sample done. Returns
-//     0  the samples drawn, refitted and summarised;
+//   bootstrap: job the job's data, main the main fit's result (the first
+//   refit starts from its fitted table, each later one from the one before
+//   it), work the fit's storage (the main fit's: the refits take the design
+//   its EM fit prepared), seeds the run's generator, observer (if any) told of
+//   every sample done. The refits' trace is written at print level 1 and
+//   above. Returns
+//     0  the samples drawn, refitted and summarised in out;
 //     1  nboot outside 1..BOOTMAX, or the collapse sizes beyond their storage
 //        (ncoll above 100, a scatter value above IMAX): nothing done.
-//   Refit faults are not examined: every refit enters the summary as it is.
+//   Every refit enters the summary as it is; out.failed counts those that
+//   ended in a fault or at an iteration bound, or with a statistic that is
+//   not finite.
+//   print_bootstrap: the summary's records.
 //   indexsort(n, a, idx): idx(1..n) (1-based values) orders a ascending.
 //   percentile_position(nboot, column): the sample position (1..nboot in the
 //   sorted order) shown in column 1..7 (1%, 2.5%, 5%, 50%, 95%, 97.5%, 99%) of
@@ -19,9 +25,12 @@
 #ifndef TABFIT_BOOT_BOOTSTRAP_H
 #define TABFIT_BOOT_BOOTSTRAP_H
 
+#include <vector>
+
 #include "boot/random.h"
+#include "core/fitresult.h"
 #include "core/jobdata.h"
-#include "fit/workspace.h"
+#include "engine/fitjob.h"
 
 namespace tabfit::boot {
 
@@ -32,7 +41,23 @@ class SampleObserver {
   virtual void sample_done(int done, int total) = 0;
 };
 
-int bootstrap(JobData& job, fit::FitWork& work, Seeds& seeds, SampleObserver* observer = nullptr);
+// What the bootstrap found.
+struct BootResult {
+  int samples = 0;          // nboot
+  bool by_scoring = true;   // refits by EM, starting values and scoring (else EM alone)
+  int em_limit = 0;         // EM iterations each refit allowed
+  int failed = 0;           // refits ended by a fault or an iteration bound, or not finite
+  std::vector<double> gsq;  // likelihood-ratio chi-square of each sample
+  std::vector<int> order;   // 1-based sample numbers ordering gsq ascending
+  int ncell = 0;            // cells of the collapsed table
+  std::vector<double> cell_mean, cell_se;  // per collapsed cell
+  double lor_mean = 0.0, lor_se = 0.0;     // log odds ratio (with an odds statement)
+  double prop_mean = 0.0, prop_se = 0.0;   // proportion (with a prop or case statement)
+};
+
+int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, Seeds& seeds,
+              BootResult& out, SampleObserver* observer = nullptr);
+void print_bootstrap(const JobData& job, const BootResult& r);
 void indexsort(int n, const double* a, int* idx);
 
 constexpr int kPercentileColumns = 7;
@@ -48,7 +73,7 @@ Limits normal_limits(double mean, double se);
 
 // The likelihood-ratio chi-square shown in column 1..7 of the percentile line
 // of a bootstrap that has run.
-double percentile_value(const JobData& job, int column);
+double percentile_value(const BootResult& r, int column);
 
 }  // namespace tabfit::boot
 

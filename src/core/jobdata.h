@@ -1,6 +1,8 @@
-// JobData: everything one job knows, in fixed-size arrays. There is exactly one
-// record, in static storage, owned by the program and run by the job driver;
-// every routine receives the items it needs by reference.
+// JobData: everything a script gives one job, in fixed-size arrays: sizes,
+// options, the design, the counts, the collapse and the bootstrap asked for.
+// The program holds one record, read by the statement reader and not altered
+// by fitting: what a fit finds is a FitResult (core/fitresult.h), what the
+// bootstrap finds a value of its own.
 //
 // Storage is 0-based: cell i (numbered from 1 in the report) is element i - 1.
 // Matrices are stored by columns with leading dimension 100: the design value
@@ -8,12 +10,10 @@
 #ifndef TABFIT_CORE_JOBDATA_H
 #define TABFIT_CORE_JOBDATA_H
 
+#include "core/defaults.h"
 #include "core/limits.h"
 
 namespace tabfit {
-
-// The single-precision criterion 0.001 widened to double.
-constexpr double kDefaultConv = static_cast<double>(0.001f);
 
 struct JobData {
   // Sizes and counts.
@@ -21,13 +21,8 @@ struct JobData {
   int nj;     // cells of the observed table
   int nrow;   // rows of the design matrix given by the model statement
   int npar;   // parameters: columns of c in use
-  int npar1;  // npar + 1: the column of c that takes the EM spare column
   int ncoll;  // entries of the scatter vector; 0: no collapsed table
-  int ncell;  // cells of the collapsed table: the largest scatter value
   int nboot;  // bootstrap samples; 0: no bootstrap
-  int rank;   // rank of the information matrix found by scoring
-  int df;     // degrees of freedom, nj - rank
-  int total;  // total of the observed counts, cumtot(nj)
 
   // Options, flags and codes.
   int istat;    // model 1 + data 2 + cells 4, added once per statement
@@ -41,38 +36,17 @@ struct JobData {
   int iprop;    // 1: proportion a / (a + b)
   int icase;    // 1: case-weighted proportion 2a / (2a + b)
   int bootsc;   // 1: bootstrap refits by EM, starting values and scoring; 0: by EM
-  int ifault;   // fault code of the last fitting step
 
   // Input arrays.
   double obs[MAXCELL];            // observed counts
   int filter[MAXCELL];            // observed cell (1..nj) of each complete cell
-  double c[LDC * NCOLC];          // design matrix; altered in place by the EM fit
-  double ccopy[LDC * NCOLC];      // unaltered copy of c for starting values and scoring
+  double c[LDC * NCOLC];          // design matrix as read (the EM fit prepares a copy)
+  double beta[MAXPAR];            // the start statement's parameters, where scoring alone starts
   char labels[MAXPAR][LABELLEN];  // term name of each design column as read
   int sel[MAXPAR];                // design column (as read) of each parameter
   int scatter[MAXSCAT];           // collapsed cell of each complete cell; <= 0 leaves it out
   int propij[2];                  // the two collapsed cells of the proportion
   int oddscell[4];                // the four collapsed cells of the odds ratio
-
-  // Fit results and statistics.
-  double xfit[MAXCELL];      // fitted complete table
-  double yfit[MAXCELL];      // fitted observed table
-  double beta[MAXCELL];      // parameters; log xfit on entry to the starting values
-  double cov[LDC * MAXPAR];  // covariance matrix of the estimates
-  double gsq, xsq, ftsq;     // likelihood-ratio, Pearson, Freeman-Tukey chi-squares
-  int cumtot[MAXCELL];       // running totals of the observed counts, truncated
-  double coll[IMAX];         // collapsed table of fitted counts
-
-  // Bootstrap storage.
-  double bobs[MAXCELL];          // the current resampled observed table
-  double gsqb[BOOTMAX];          // likelihood-ratio chi-square of each sample
-  int bidx[BOOTMAX];             // order of gsqb after the index sort (1-based values)
-  double bcoll[IMAX * BOOTMAX];  // collapsed fit of sample b, cell i: [(i - 1) * BOOTMAX + b - 1]
-  double bmean[IMAX];            // sum, then mean, per collapsed cell
-  double bse[IMAX];              // sum of squared deviations, then standard error
-  double lorb[BOOTMAX];          // log odds ratio of each sample
-  double propb[BOOTMAX];         // proportion of each sample
-  double lormean, lorse, propmean, propse;
 
   long long tstart;  // clock reading at the start of the job, whole seconds
   int seed;          // the seed statement's seed of the generator; 0: the clock's

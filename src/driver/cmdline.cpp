@@ -37,7 +37,7 @@ Command parse_command(int argc, const char* const* argv) {
   app.add_flag("-h,--help", help);
   app.add_flag("--version", show_version);
   std::string format = "report";
-  app.add_option("--format", format)->check(CLI::IsMember({"report", "json"}));
+  app.add_option("--format", format)->check(CLI::IsMember(format_names()));
   app.add_option("FILE", c.file);
   app.allow_extras(true);
   try {
@@ -55,7 +55,10 @@ Command parse_command(int argc, const char* const* argv) {
                                             : "a second FILE " + quoted(a) + ": one script a run";
     return c;
   }
-  c.json = format == "json";
+  const std::vector<std::string>& names = format_names();
+  for (std::size_t f = 0; f < names.size(); ++f) {
+    if (names[f] == format) c.format = static_cast<Format>(f);
+  }
   if (help) {
     c.kind = Command::help;
   } else if (show_version) {

@@ -8,13 +8,15 @@
 
 #include <string>
 
+#include "driver/document.h"
+
 namespace tabfit::driver {
 
 struct Command {
   enum Kind { run, help, version, error } kind = run;
-  std::string file;     // run: the script's file; empty or "-" for standard input
-  bool json = false;    // run: --format=json, the results as data instead of the report
-  std::string message;  // error: what is wrong
+  std::string file;                // run: the script's file; empty or "-" for standard input
+  Format format = Format::report;  // run: the report, or a document in place of it
+  std::string message;             // error: what is wrong
 };
 
 Command parse_command(int argc, const char* const* argv);

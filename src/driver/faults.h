@@ -1,14 +1,9 @@
-// The messages of the run's faults and stops, and the notes written when an
-// iteration bound ends a fit step before it has converged.
+// The records of the run's stops, and the notes written when an iteration
+// bound ends a fit step before it has converged.
 #ifndef TABFIT_DRIVER_FAULTS_H
 #define TABFIT_DRIVER_FAULTS_H
 
-#include <string>
-
 namespace tabfit::driver {
-
-// The records of fault code ifault (1..5); other codes write nothing.
-void print_fault(int ifault);
 
 // The bound on the IPF sweeps of the EM fit ended it.
 void report_ipf_cap();
@@ -22,10 +17,6 @@ void report_bootmax_stop();
 
 // The bootstrap is not run: samples times total of counts above the bound.
 void report_boot_draws();
-
-// A refusal of the statement whose first word is word, as the statement reader
-// writes one: the value out of range, and what is wrong with it.
-void report_refusal(const char* word, const std::string& what);
 
 }  // namespace tabfit::driver
 

@@ -39,48 +39,48 @@ const char* method_name(int method) {
   return method == 2 ? "score" : method == 3 ? "em" : "hybrid";
 }
 
-Json job_section(const JobData& job) {
+Json job_section(const JobData& job, const Results& r) {
   Json j;
   j["cells_complete"] = job.nx;
   j["cells_observed"] = job.nj;
   j["parameters"] = job.npar;
   j["method"] = method_name(job.method);
-  j["em_limit"] = job.maxem;
+  // The EM fit takes a limit of 0 as 1.
+  j["em_limit"] = r.attempted && r.fit.em_run ? r.fit.em_limit : job.maxem;
   j["criterion"] = job.conv;
   if (job.seed > 0) j["seed"] = job.seed;
   j["statements"] = job.nstatements;
   return j;
 }
 
-Json status_section(const Outcome& outcome, int status, const JobData& job) {
+Json status_section(const Outcome& outcome, int status, const Results& r) {
   Json s;
   s["ok"] = status == kExitDone;
   s["exit"] = status;
   if (outcome.ending == Ending::ok) return s;
   s["kind"] = outcome.kind;
-  if (outcome.kind == "fault") s["fault"] = job.ifault;
+  if (outcome.kind == "fault") s["fault"] = r.fit.fault;
   if (outcome.line > 0) s["line"] = outcome.line;
   s["message"] = outcome.message;
   return s;
 }
 
-Json fit_section(const Results& r, Numbers& num) {
-  const JobData& f = r.fit;
+Json fit_section(const JobData& job, const FitResult& f, Numbers& num) {
   Json j;
   j["rank"] = f.rank;
   j["df"] = f.df;
   j["total"] = f.total;
-  j["mean_cell_size"] = num(mean_cell_size(f), "fit.mean_cell_size");
-  if (r.em_run) {
-    j["em_iterations"] = r.nem;
-    j["ipf_sweeps"] = r.nsweeps;
+  j["mean_cell_size"] = num(mean_cell_size(f.total, job.nj), "fit.mean_cell_size");
+  if (f.em_run) {
+    j["em_iterations"] = f.nem;
+    j["ipf_sweeps"] = f.nsweeps;
   }
-  j["scoring_iterations"] = r.nscore;
-  j["converged"] = r.converged;
+  j["scoring_iterations"] = f.nscore;
+  j["converged"] = f.converged;
   return j;
 }
 
-Json gof_section(const JobData& f, Numbers& num) {
+Json gof_section(const FitResult& f, Numbers& num) {
   Json j;
   j["G2"] = num(f.gsq, "gof.G2");
   j["G2_p"] = num(stats::chisqtail(f.gsq, f.df), "gof.G2_p");
@@ -92,30 +92,30 @@ Json gof_section(const JobData& f, Numbers& num) {
   return j;
 }
 
-Json cells_section(const JobData& f, Numbers& num) {
+Json cells_section(const JobData& job, const FitResult& f, Numbers& num) {
   Json cells = Json::array();
-  for (int i = 1; i <= f.nj; ++i) {
+  for (int i = 1; i <= job.nj; ++i) {
     const std::string at = "cells[" + std::to_string(i - 1) + "]";
     Json c;
     c["cell"] = i;
-    c["observed"] = num(f.obs[i - 1], at + ".observed");
+    c["observed"] = num(job.obs[i - 1], at + ".observed");
     c["fitted"] = num(f.yfit[i - 1], at + ".fitted");
-    c["ft_deviate"] = num(stats::ftdeviate(f.obs[i - 1], f.yfit[i - 1]), at + ".ft_deviate");
+    c["ft_deviate"] = num(stats::ftdeviate(job.obs[i - 1], f.yfit[i - 1]), at + ".ft_deviate");
     cells.push_back(c);
   }
   return cells;
 }
 
-Json parameters_section(const JobData& f, Numbers& num) {
+Json parameters_section(const JobData& job, const FitResult& f, Numbers& num) {
   Json params = Json::array();
-  for (int i = 1; i <= f.npar; ++i) {
+  for (int i = 1; i <= job.npar; ++i) {
     const std::string at = "parameters[" + std::to_string(i - 1) + "]";
-    const report::ParamFigures p = report::param_figures(f.cov, f.beta, i);
-    const int col = f.sel[i - 1];
+    const report::ParamFigures p = report::param_figures(job.npar, f.cov.data(), f.beta.data(), i);
+    const int col = job.sel[i - 1];
     Json j;
     j["number"] = i;
     j["column"] = col;
-    j["label"] = col >= 1 && col <= MAXPAR ? trimmed(f.labels[col - 1], LABELLEN) : "";
+    j["label"] = col >= 1 && col <= MAXPAR ? trimmed(job.labels[col - 1], LABELLEN) : "";
     j["estimate"] = num(p.estimate, at + ".estimate");
     j["se"] = num(p.se, at + ".se");
     j["exp"] = num(p.exp, at + ".exp");
@@ -126,34 +126,35 @@ Json parameters_section(const JobData& f, Numbers& num) {
   return params;
 }
 
-Json covariance_section(const JobData& f, Numbers& num) {
+Json covariance_section(const JobData& job, const FitResult& f, Numbers& num) {
   Json rows = Json::array();
-  for (int i = 1; i <= f.npar; ++i) {
+  for (int i = 1; i <= job.npar; ++i) {
     Json row = Json::array();
-    for (int k = 1; k <= f.npar; ++k) {
-      row.push_back(num(at(f.cov, LDC, i, k), "covariance[" + std::to_string(i - 1) + "][" +
-                                                  std::to_string(k - 1) + "]"));
+    for (int k = 1; k <= job.npar; ++k) {
+      row.push_back(num(f.covariance(i, k), "covariance[" + std::to_string(i - 1) + "][" +
+                                                std::to_string(k - 1) + "]"));
     }
     rows.push_back(row);
   }
   return rows;
 }
 
-Json collapsed_section(const JobData& f, Numbers& num) {
+Json collapsed_section(const JobData& job, const Results& r, Numbers& num) {
   Json j;
   Json cells = Json::array();
-  for (int k = 1; k <= f.ncell; ++k) {
-    cells.push_back(num(f.coll[k - 1], "collapsed.cells[" + std::to_string(k - 1) + "]"));
+  for (int k = 1; k <= r.ncell; ++k) {
+    cells.push_back(num(r.coll[k - 1], "collapsed.cells[" + std::to_string(k - 1) + "]"));
   }
   j["cells"] = cells;
-  if (f.iodds != 0) {
+  const double* coll = r.coll.data();
+  if (job.iodds != 0) {
     j["odds_ratio"] =
-        num(std::exp(report::logoddsratio(f.coll, f.oddscell)), "collapsed.odds_ratio");
+        num(std::exp(report::logoddsratio(coll, job.oddscell)), "collapsed.odds_ratio");
   }
-  if (f.iprop != 0) {
-    j["proportion"] = num(report::proportion(f.coll, f.propij, 1), "collapsed.proportion");
-  } else if (f.icase != 0) {
-    j["case"] = num(report::proportion(f.coll, f.propij, 2), "collapsed.case");
+  if (job.iprop != 0) {
+    j["proportion"] = num(report::proportion(coll, job.propij, 1), "collapsed.proportion");
+  } else if (job.icase != 0) {
+    j["case"] = num(report::proportion(coll, job.propij, 2), "collapsed.case");
   }
   return j;
 }
@@ -168,31 +169,32 @@ Json summary(double mean, double se, const std::string& at, Numbers& num) {
   return j;
 }
 
-Json bootstrap_section(const JobData& job, Numbers& num) {
+Json bootstrap_section(const JobData& job, const boot::BootResult& b, Numbers& num) {
   static const char* const kColumns[boot::kPercentileColumns] = {"1%",  "2.5%",  "5%", "50%",
                                                                  "95%", "97.5%", "99%"};
   Json j;
-  j["samples"] = job.nboot;
-  j["refit"] = job.bootsc != 0 ? "score" : "em";
+  j["samples"] = b.samples;
+  j["refit"] = b.by_scoring ? "score" : "em";
+  j["failed_refits"] = b.failed;
   Json pct;
   for (int c = 1; c <= boot::kPercentileColumns; ++c) {
-    pct[kColumns[c - 1]] = num(boot::percentile_value(job, c),
+    pct[kColumns[c - 1]] = num(boot::percentile_value(b, c),
                                std::string("bootstrap.G2_percentiles.") + kColumns[c - 1]);
   }
   j["G2_percentiles"] = pct;
   if (job.ncoll != 0) {
     Json cells = Json::array();
-    for (int i = 1; i <= job.ncell; ++i) {
-      cells.push_back(summary(job.bmean[i - 1], job.bse[i - 1],
+    for (int i = 1; i <= b.ncell; ++i) {
+      cells.push_back(summary(b.cell_mean[i - 1], b.cell_se[i - 1],
                               "bootstrap.cells[" + std::to_string(i - 1) + "]", num));
     }
     j["cells"] = cells;
   }
   if (job.iodds != 0)
-    j["log_odds_ratio"] = summary(job.lormean, job.lorse, "bootstrap.log_odds_ratio", num);
+    j["log_odds_ratio"] = summary(b.lor_mean, b.lor_se, "bootstrap.log_odds_ratio", num);
   if (job.iprop != 0 || job.icase != 0) {
     j[job.iprop != 0 ? "proportion" : "case"] = summary(
-        job.propmean, job.propse, job.iprop != 0 ? "bootstrap.proportion" : "bootstrap.case", num);
+        b.prop_mean, b.prop_se, job.iprop != 0 ? "bootstrap.proportion" : "bootstrap.case", num);
   }
   return j;
 }
@@ -204,22 +206,24 @@ std::string json_document(const JobData& job, const Results& results, const Outc
   Numbers num;
   Json doc;
   doc["program"] = {{"name", "tabfit"}, {"version", "1.2"}};
-  if (results.checked) doc["job"] = job_section(results.fitted ? results.fit : job);
-  doc["status"] = status_section(outcome, status, job);
+  if (results.checked) doc["job"] = job_section(job, results);
+  doc["status"] = status_section(outcome, status, results);
   if (results.fitted) {
-    const JobData& f = results.fit;
-    doc["fit"] = fit_section(results, num);
+    const FitResult& f = results.fit;
+    doc["fit"] = fit_section(job, f, num);
     doc["gof"] = gof_section(f, num);
-    doc["cells"] = cells_section(f, num);
+    doc["cells"] = cells_section(job, f, num);
     Json complete = Json::array();
-    for (int i = 0; i < f.nx; ++i)
+    for (int i = 0; i < job.nx; ++i)
       complete.push_back(num(f.xfit[i], "complete[" + std::to_string(i) + "]"));
     doc["complete"] = complete;
-    doc["parameters"] = parameters_section(f, num);
-    doc["covariance"] = covariance_section(f, num);
-    if (f.ncoll != 0 && outcome.kind != "stop") doc["collapsed"] = collapsed_section(f, num);
+    doc["parameters"] = parameters_section(job, f, num);
+    doc["covariance"] = covariance_section(job, f, num);
+    if (results.collapsed && outcome.kind != "stop") {
+      doc["collapsed"] = collapsed_section(job, results, num);
+    }
   }
-  if (results.bootstrapped) doc["bootstrap"] = bootstrap_section(job, num);
+  if (results.bootstrapped) doc["bootstrap"] = bootstrap_section(job, results.boot, num);
   Json notes = Json::array();
   for (const std::string& n : results.notes) notes.push_back(n);
   for (const std::string& n : num.notes) notes.push_back(n);

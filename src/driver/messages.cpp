@@ -34,28 +34,10 @@ std::string score_cap_warning(int iterations) {
          " iterations without converging: the estimates are those of the last iteration";
 }
 
-std::string fault_message(int ifault) {
-  const char* what = "an unknown fault";
-  switch (ifault) {
-    case 1:
-      what = "a filter element lies outside the cells of the data statement";
-      break;
-    case 2:
-      what = "the design matrix is degenerate: all its elements are equal";
-      break;
-    case 3:
-      what = "the information matrix could not be inverted; try fit em";
-      break;
-    case 4:
-      what = "a matrix algebra problem in scoring";
-      break;
-    case 5:
-      what = "the design matrix is not of full column rank";
-      break;
-    default:
-      break;
-  }
-  return std::string("fit failed: ") + what + " (fault " + std::to_string(ifault) + ")";
+std::string boot_failed_warning(int failed, int samples) {
+  return std::to_string(failed) + " of " + std::to_string(samples) +
+         " bootstrap refits failed (a fault, an iteration bound, or a statistic that is not "
+         "finite): they enter the summary as they are";
 }
 
 std::string scatter_stop_message(int value) {

@@ -18,7 +18,7 @@ std::string ipf_cap_warning();
 std::string ipf_cap_note();
 std::string score_cap_note(int iterations);
 std::string score_cap_warning(int iterations);
-std::string fault_message(int ifault);
+std::string boot_failed_warning(int failed, int samples);
 std::string scatter_stop_message(int value);
 std::string bootmax_message(int nboot);
 std::string boot_draws_message(int nboot, int total);

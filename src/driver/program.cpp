@@ -39,12 +39,12 @@ int program(int argc, char** argv, JobData& job, Workspace& work, Clock clock) {
   } else if (isatty(0) == 1) {
     std::fputs("tabfit: reading the job script from standard input; Ctrl-D ends it\n", stderr);
   }
-  if (command.json) {
+  if (command.format != Format::report) {
     // The report's records go nowhere; the document goes to standard output.
-    options.json = true;
-    options.json_fd = dup(1);
+    options.format = command.format;
+    options.document_fd = dup(1);
     const int nowhere = open("/dev/null", O_WRONLY);
-    if (options.json_fd < 0 || nowhere < 0 || dup2(nowhere, 1) < 0) {
+    if (options.document_fd < 0 || nowhere < 0 || dup2(nowhere, 1) < 0) {
       std::fprintf(stderr, "tabfit: cannot write the document: %s\n", std::strerror(errno));
       return kExitWriteError;
     }

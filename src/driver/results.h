@@ -1,46 +1,40 @@
-// Results: what a run found, in one place, for the document that
-// --format=json writes: how far the run came, the job data as the main fit's
-// reports showed them (the bootstrap's refits overwrite the job's own), the
-// fit's iteration counts, and the notes of the report.
+// Results: what a run found, in one place, for the reports and the document
+// that --format=json writes: how far the run came, the main fit's result, the
+// collapsed table, the bootstrap's result, and the notes of the report.
 #ifndef TABFIT_DRIVER_RESULTS_H
 #define TABFIT_DRIVER_RESULTS_H
 
 #include <string>
 #include <vector>
 
-#include "core/jobdata.h"
+#include "boot/bootstrap.h"
+#include "core/fitresult.h"
 
 namespace tabfit::driver {
 
 struct Results {
   bool checked = false;       // the script was read and its sizes checked
-  bool fitted = false;        // the fit succeeded: fit holds its reports' figures
-  bool bootstrapped = false;  // the bootstrap ran: the job data hold its summary
+  bool attempted = false;     // the main fit ran: fit holds its result
+  bool fitted = false;        // and succeeded
+  bool collapsed = false;     // the collapsed table was computed: ncell, coll
+  bool bootstrapped = false;  // the bootstrap ran: boot holds its result
 
-  JobData fit;  // the job data as the main fit's reports left them
-
-  bool em_run = false;  // the method ran the EM fit
-  int nem = 0;          // its EM iterations begun
-  int nsweeps = 0;      // its IPF sweeps in all
-  int nscore = 0;       // scoring's passes
-  bool converged = false;
+  FitResult fit;
+  int ncell = 0;
+  std::vector<double> coll;
+  boot::BootResult boot;
 
   std::vector<std::string> notes;     // the report's notes, as its Note: lines say them
   std::vector<std::string> warnings;  // standard error's lines for them when the job succeeds
 
-  void clear() {
-    checked = fitted = bootstrapped = em_run = converged = false;
-    nem = nsweeps = nscore = 0;
-    notes.clear();
-    warnings.clear();
-  }
+  void clear() { *this = Results{}; }
 };
 
 // The mean observed cell size of the fit summary: the total over the cells in
 // single precision; a job of no observed cells (scoring alone after "data 0")
 // has no mean: 0.
-inline double mean_cell_size(const JobData& job) {
-  const float mean = job.nj > 0 ? static_cast<float>(job.total) / static_cast<float>(job.nj) : 0.0f;
+inline double mean_cell_size(int total, int nj) {
+  const float mean = nj > 0 ? static_cast<float>(total) / static_cast<float>(nj) : 0.0f;
   return static_cast<double>(mean);
 }
 

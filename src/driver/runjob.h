@@ -1,7 +1,7 @@
 // runjob: one run of the program is one job, from the banner to the timing
 // line. Reads the script from options.input_fd (0: standard input) and writes
-// the report to standard output through the record layer (or, with
-// options.json, the results as a JSON document to options.json_fd).
+// the report to standard output through the record layer (or, with another
+// options.format, the results as a document of it to options.document_fd).
 //   job, work: the run's job record and working storage (the caller's; their
 //   contents on entry do not matter, except work's choice of evaluations).
 //   clock: the clock in whole seconds (the program passes std::time; tests fix it).
@@ -18,18 +18,20 @@
 #define TABFIT_DRIVER_RUNJOB_H
 
 #include "core/jobdata.h"
+#include "driver/document.h"
 #include "driver/workspace.h"
 
 namespace tabfit::driver {
 
 using Clock = long long (*)();
 
-// Where the run reads and writes: the script from input_fd; with json, the
-// report goes nowhere and its results go to json_fd as one JSON document.
+// Where the run reads and writes: the script from input_fd; with a format
+// other than the report, the report goes nowhere and its results go to
+// document_fd as one document of that format.
 struct RunOptions {
   int input_fd = 0;
-  bool json = false;
-  int json_fd = 1;
+  Format format = Format::report;
+  int document_fd = 1;
 };
 
 int runjob(JobData& job, Workspace& work, Clock clock, const RunOptions& options = {});

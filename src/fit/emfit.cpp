@@ -2,14 +2,13 @@
 
 #include <cmath>
 
+#include "core/defaults.h"
 #include "fit/ipfsweep.h"
 #include "io/record.h"
 
 namespace tabfit::fit {
 
 namespace {
-
-constexpr double kTol = 1e-5;  // design values, margins and fitted counts at or below are zero
 
 // Element (i, k) of c, both 1-based.
 double& cel(double* c, int i, int k) { return at(c, LDC, i, k); }
@@ -66,12 +65,12 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
       w.rowsum[i - 1] = s;
       if (s > smax) smax = s;
     }
-    if (smax <= kTol) {
+    if (smax <= kZeroTol) {
       ifault = 2;
       return;
     }
     if (iprint >= 1) io::List().lit(" Scaling iteration ").i(nscal);
-    if (!(std::fabs(smax - 1.0) > kTol)) break;
+    if (!(std::fabs(smax - 1.0) > kZeroTol)) break;
     for (int i = 1; i <= nx; ++i) {
       for (int k = 1; k <= npar; ++k) cel(c, i, k) = cel(c, i, k) / smax;
     }
@@ -85,7 +84,7 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
   int ncol = npar;
   bool spare = false;
   for (int i = 0; i < nx; ++i) {
-    if (std::fabs(w.rowsum[i] - 1.0) > kTol) spare = true;
+    if (std::fabs(w.rowsum[i] - 1.0) > kZeroTol) spare = true;
   }
   if (spare) {
     ncol = npar1;
@@ -135,7 +134,7 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
     // would give too, and a count of 0 stays 0.
     for (int i = 0; i < nx; ++i) {
       const int j = filter[i] - 1;
-      if (yfit[j] > kTol) {
+      if (yfit[j] > kZeroTol) {
         w.xtarget[i] = xfit[i] * obs[j] / yfit[j];
       } else {
         w.xtarget[i] = obs[j];

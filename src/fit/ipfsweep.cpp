@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "core/defaults.h"
+
 namespace tabfit::fit {
 
 namespace {
 
-constexpr int kLd = LDC;       // leading dimension of c
-constexpr double kTol = 1e-5;  // design values and margins at or below are zero
+constexpr int kLd = LDC;  // leading dimension of c
 
 // xfit(i) = xfit(i) * p for the cells of one group.
 void scale(double* xfit, const int* cell, int n, double p) {
@@ -23,10 +24,10 @@ void ipf_sweep_literal(int nx, int ncol, const double* c, const double* tmarg, d
     double cm = 0.0;
     for (int i = 0; i < nx; ++i) cm += ck[i] * xfit[i];
     cmarg[k] = cm;
-    if (!(cm > kTol)) continue;
+    if (!(cm > kZeroTol)) continue;
     const double ratio = tmarg[k] / cm;
     for (int i = 0; i < nx; ++i) {
-      if (ck[i] > kTol) xfit[i] = xfit[i] * std::pow(ratio, ck[i]);
+      if (ck[i] > kZeroTol) xfit[i] = xfit[i] * std::pow(ratio, ck[i]);
     }
   }
 }
@@ -50,7 +51,7 @@ void ipf_plan(IpfPlan& plan, int nx, int ncol, const double* c) {
         ++nterm;
       }
       slot_of[i] = -1;
-      if (v > kTol) {
+      if (v > kZeroTol) {
         int slot = 0;
         while (slot < ndistinct && distinct[slot] != v) ++slot;
         if (slot == ndistinct) distinct[ndistinct++] = v;
@@ -101,7 +102,7 @@ void ipf_sweep_cheap(IpfPlan& plan, const double* c, const double* tmarg, double
     double cm = 0.0;
     for (int t = 0; t < nterm; ++t) cm += tvalue[t] * xfit[tcell[t]];
     cmarg[k] = cm;
-    if (!(cm > kTol)) continue;
+    if (!(cm > kZeroTol)) continue;
     const double ratio = tmarg[k] / cm;
 
     // The powers first, so that their calls overlap, then the cells.

@@ -5,7 +5,9 @@
 #include <limits>
 #include <string>
 
+#include "core/defaults.h"
 #include "core/quote.h"
+#include "input/refusal.h"
 #include "input/words.h"
 #include "io/input.h"
 #include "io/record.h"
@@ -91,10 +93,7 @@ struct Statement {
   // A value the job cannot hold or use: the statement is refused in the manner
   // of a syntax error, naming the value (or what it is) and its limit.
   [[noreturn]] void refuse(const std::string& subject, const char* limit) const {
-    io::List().lit(" ERROR: Value out of range in input ");
-    std::string msg =
-        " Problem is -->" + std::string(word(1), kWordLength) + "<-- " + subject + ", " + limit;
-    io::List().chars(msg.data(), static_cast<int>(msg.size()));
+    print_refusal(std::string(word(1), kWordLength), subject + ", " + limit);
     throw Stopped{line, std::string(name) + " statement: " + escaped(subject) + ": " + limit,
                   "refused"};
   }
@@ -315,7 +314,7 @@ void fit(Statement& st, JobData& job) {
   st.name = "fit";
   if (std::strncmp(st.word(2), "em", 2) == 0) {
     job.method = 3;
-    job.maxem = 200;
+    job.maxem = kEmIterations;
   } else if (std::strncmp(st.word(2), "sc", 2) == 0) {
     job.method = 2;
   } else if (std::strncmp(st.word(2), "hy", 2) == 0) {

@@ -5,7 +5,8 @@
 
 namespace tabfit::report {
 
-int collapsetable(int ncoll, const int* scatter, const double* xfit, int& ncell, double* coll) {
+int collapsetable(int ncoll, const int* scatter, const double* xfit, int nx, int& ncell,
+                  double* coll) {
   if (ncoll < 0 || ncoll > MAXSCAT) return 1;
   ncell = 0;
   for (int k = 0; k < IMAX; ++k) coll[k] = 0.0;
@@ -14,7 +15,7 @@ int collapsetable(int ncoll, const int* scatter, const double* xfit, int& ncell,
     if (scatter[i] > IMAX) return 2;
   }
   for (int i = 0; i < ncoll; ++i) {
-    if (scatter[i] > 0) coll[scatter[i] - 1] = coll[scatter[i] - 1] + xfit[i];
+    if (scatter[i] > 0 && i < nx) coll[scatter[i] - 1] = coll[scatter[i] - 1] + xfit[i];
   }
   return 0;
 }

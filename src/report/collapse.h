@@ -1,7 +1,8 @@
 // The collapsed table: fitted complete-table counts summed by the scatter
 // vector.
-//   collapsetable: coll(1..100) and ncell (the largest scatter value); a
-//   scatter value of 0 or below leaves its complete cell out. Returns
+//   collapsetable: coll(1..100) and ncell (the largest scatter value) of the
+//   fitted complete table xfit(1..nx); a scatter value of 0 or below leaves
+//   its complete cell out, and entries beyond the nx cells add nothing. Returns
 //     0  success;
 //     1  ncoll outside 0..100: nothing is touched;
 //     2  a scatter value above IMAX = 100: ncell is the largest value up to the
@@ -12,7 +13,8 @@
 
 namespace tabfit::report {
 
-int collapsetable(int ncoll, const int* scatter, const double* xfit, int& ncell, double* coll);
+int collapsetable(int ncoll, const int* scatter, const double* xfit, int nx, int& ncell,
+                  double* coll);
 void printcollapsed(int ncell, const double* coll);
 
 }  // namespace tabfit::report

@@ -23,7 +23,7 @@ void printcov(int npar, const int* sel, const double* cov) {
     for (int i = 1; i <= npar; ++i) {
       io::Formatted row("(a,i2,a,6(d10.4,1x))");
       row.lit("[").i(sel[i - 1]).lit("] ");
-      for (int k = first; k <= last; ++k) row.d(at(cov, LDC, i, k));
+      for (int k = first; k <= last; ++k) row.d(at(cov, npar, i, k));
     }
   }
 }

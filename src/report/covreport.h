@@ -1,5 +1,6 @@
 // The covariance matrix of the estimates, npar x npar, in blocks of at most six
-// columns, rows and columns labelled by their design column numbers sel.
+// columns, rows and columns labelled by their design column numbers sel; cov
+// by columns with leading dimension npar.
 #ifndef TABFIT_REPORT_COVREPORT_H
 #define TABFIT_REPORT_COVREPORT_H
 

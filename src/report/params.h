@@ -4,16 +4,19 @@
 #ifndef TABFIT_REPORT_PARAMS_H
 #define TABFIT_REPORT_PARAMS_H
 
+#include "core/limits.h"
+
 namespace tabfit::report {
 
 // The figures of parameter i (1-based) that its row shows.
 struct ParamFigures {
   double estimate, se, exp, lower, upper;
 };
-ParamFigures param_figures(const double* cov, const double* beta, int i);
+// cov: npar x npar by columns, leading dimension npar.
+ParamFigures param_figures(int npar, const double* cov, const double* beta, int i);
 
 void printparams(int npar, const int* sel, const double* cov, const double* beta,
-                 const char (*labels)[10]);
+                 const char (*labels)[LABELLEN]);
 
 }  // namespace tabfit::report
 

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/defaults.h"
+
 namespace tabfit::stats {
 
 namespace {
 
 constexpr double kDependent = 1e-9;  // relative length left of a dependent column
-constexpr double kZero = 1e-5;       // fitted counts at or below are zero
 constexpr double kBelowZero = 1e-9;  // per count: a chi-square below zero beyond rounding
 
 std::string plural(int n, const char* one, const char* many) {
@@ -27,9 +28,9 @@ std::string parameter(const JobData& job, int k) {
   return s;
 }
 
-std::string identification(const JobData& job) {
+std::string identification(const JobData& job, const FitResult& fit) {
   std::vector<Dependence> dependent;
-  const int rank = design_rank(job.ccopy, job.nx, job.npar, dependent);
+  const int rank = design_rank(job.c, job.nx, job.npar, dependent);
   if (rank < job.npar) {
     std::string s = std::to_string(job.npar - rank) + " of the " + std::to_string(job.npar) +
                     " parameters " + (job.npar - rank == 1 ? "is" : "are") +
@@ -46,11 +47,11 @@ std::string identification(const JobData& job) {
     }
     return s;
   }
-  if (job.rank < job.npar && zero_fits(job).cells == 0) {
-    return std::to_string(job.npar - job.rank) + " of the " + std::to_string(job.npar) +
-           " parameters " + (job.npar - job.rank == 1 ? "is" : "are") +
+  if (fit.rank < job.npar && zero_fits(job, fit).cells == 0) {
+    return std::to_string(job.npar - fit.rank) + " of the " + std::to_string(job.npar) +
+           " parameters " + (job.npar - fit.rank == 1 ? "is" : "are") +
            " not identified by the fit (its information matrix has rank " +
-           std::to_string(job.rank) +
+           std::to_string(fit.rank) +
            "): their estimates and standard errors depend on the generalized inverse";
   }
   return "";
@@ -105,26 +106,26 @@ int design_rank(const double* c, int nx, int npar, std::vector<Dependence>& depe
   return static_cast<int>(basis.size());
 }
 
-ZeroFits zero_fits(const JobData& job) {
+ZeroFits zero_fits(const JobData& job, const FitResult& fit) {
   ZeroFits z;
   std::vector<bool> receives(MAXCELL, false);
   for (int i = 0; i < job.nx; ++i) {
     if (job.filter[i] >= 1 && job.filter[i] <= MAXCELL) receives[job.filter[i] - 1] = true;
   }
   for (int j = 0; j < job.nj; ++j) {
-    if (!receives[j] || job.yfit[j] > kZero) continue;
+    if (!receives[j] || fit.yfit[j] > kZeroTol) continue;
     ++z.cells;
-    if (job.obs[j] > kZero) ++z.with_counts;
+    if (job.obs[j] > kZeroTol) ++z.with_counts;
   }
-  z.df = job.nj - z.cells - job.rank;
+  z.df = job.nj - z.cells - fit.rank;
   return z;
 }
 
-std::vector<std::string> fit_warnings(const JobData& job) {
+std::vector<std::string> fit_warnings(const JobData& job, const FitResult& fit) {
   std::vector<std::string> w;
-  const std::string id = identification(job);
+  const std::string id = identification(job, fit);
   if (!id.empty()) w.push_back(id);
-  const ZeroFits z = zero_fits(job);
+  const ZeroFits z = zero_fits(job, fit);
   if (z.cells > 0) {
     std::string s = plural(z.cells, "observed cell is", "observed cells are") +
                     " fitted as zero (at or below 1e-5)";
@@ -134,12 +135,12 @@ std::vector<std::string> fit_warnings(const JobData& job) {
     s += ": some parameters have no finite estimate (they keep growing as the criterion "
          "tightens), and with these cells counted out df = (cells - cells fitted as zero) - rank "
          "= " +
-         std::to_string(z.df) + ", not " + std::to_string(job.df);
+         std::to_string(z.df) + ", not " + std::to_string(fit.df);
     w.push_back(s);
   }
-  if (job.gsq < -kBelowZero * (1.0 + static_cast<double>(job.total))) {
+  if (fit.gsq < -kBelowZero * (1.0 + static_cast<double>(fit.total))) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6g", job.gsq);
+    std::snprintf(buf, sizeof buf, "%.6g", fit.gsq);
     w.push_back(std::string("the likelihood-ratio chi-square is ") + buf +
                 ", below zero beyond rounding: the fit is not valid (look at the design's scale "
                 "and try fit em)");

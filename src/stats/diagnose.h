@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fitresult.h"
 #include "core/jobdata.h"
 
 namespace tabfit::stats {
@@ -42,10 +43,10 @@ struct ZeroFits {
   int with_counts = 0;
   int df = 0;
 };
-ZeroFits zero_fits(const JobData& job);
+ZeroFits zero_fits(const JobData& job, const FitResult& fit);
 
-// Every warning of a fitted job, in the order above.
-std::vector<std::string> fit_warnings(const JobData& job);
+// Every warning of a job's fit, in the order above.
+std::vector<std::string> fit_warnings(const JobData& job, const FitResult& fit);
 
 }  // namespace tabfit::stats
 

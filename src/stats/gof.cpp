@@ -2,17 +2,11 @@
 
 #include <cmath>
 
+#include "core/defaults.h"
 #include "io/record.h"
 #include "stats/probability.h"
 
 namespace tabfit::stats {
-
-namespace {
-
-// Fitted or observed counts at or below this are taken as zero.
-constexpr double kZero = 1e-5;
-
-}  // namespace
 
 double ftdeviate(double o, double e) {
   return std::sqrt(o) + std::sqrt(o + 1.0) - std::sqrt(4.0 * e + 1.0);
@@ -27,13 +21,13 @@ void gofstats(const double* obs, const double* yfit, int nj, double& xsq, double
     const double o = obs[i];
     const double e = yfit[i];
     // A cell with no fitted count takes no part in any of the statistics.
-    if (e > kZero) {
+    if (e > kZeroTol) {
       const double diff = o - e;
       xsq = xsq + diff * diff / e;
       const double ft = ftdeviate(o, e);
       ftsq = ftsq + ft * ft;
       // An empty observed cell adds nothing to the likelihood ratio.
-      if (o > kZero) gsq = gsq + o * std::log(o / e);
+      if (o > kZeroTol) gsq = gsq + o * std::log(o / e);
     }
   }
   gsq = 2.0 * gsq;

@@ -18,13 +18,9 @@
 #include <vector>
 
 #include "boot/random.h"
+#include "core/fitresult.h"
 #include "core/jobdata.h"
-#include "fit/emfit.h"
-#include "fit/scorefit.h"
-#include "fit/startpar.h"
-#include "fit/workspace.h"
-#include "report/collapse.h"
-#include "stats/gof.h"
+#include "engine/fitjob.h"
 #include "support/capture.h"
 
 namespace tabfit::boot {
@@ -32,8 +28,10 @@ namespace {
 
 using tabfit::testing::capture_stdout;
 
-JobData job;        // static: the bootstrap storage is large
-fit::FitWork work;  // and so is the fit's
+JobData job;        // static: the record is large
+engine::Work work;  // and so is the fit's storage
+FitResult main_fit;
+BootResult result;
 Seeds seeds;
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -53,44 +51,38 @@ std::vector<double> numbers_of(const std::string& line) {
 }
 
 // A 2 x 3 table, cells by rows, under the independence model with dummy
-// coding (intercept, first row, first column, second column), prepared as the
-// job driver leaves it for the bootstrap: copy of the design, xfit = 1 (the
-// refits start from there), running totals, df. The collapse merges columns 2
-// and 3: collapsed cells (1, 1), (1, 2+3), (2, 1), (2, 2+3).
+// coding (intercept, first row, first column, second column), and a main fit
+// whose fitted table is all ones (the refits start from there). The collapse
+// merges columns 2 and 3: collapsed cells (1, 1), (1, 2+3), (2, 1), (2, 2+3).
 void make_job(const double (&counts)[6], int nboot) {
   set_defaults(job);
   job.nx = job.nj = job.nrow = 6;
   job.npar = 4;
-  job.npar1 = 5;
   const double design[6][4] = {{1, 1, 1, 0}, {1, 1, 0, 1}, {1, 1, 0, 0},
                                {1, 0, 1, 0}, {1, 0, 0, 1}, {1, 0, 0, 0}};
   for (int i = 1; i <= 6; ++i) {
     for (int k = 1; k <= 4; ++k) at(job.c, LDC, i, k) = design[i - 1][k - 1];
     job.filter[i - 1] = i;
     job.obs[i - 1] = counts[i - 1];
-    job.xfit[i - 1] = 1.0;
   }
-  std::memcpy(job.ccopy, job.c, sizeof job.c);
-  job.total = 0;
-  for (int i = 0; i < 6; ++i) {
-    job.total = static_cast<int>(job.total + job.obs[i]);
-    job.cumtot[i] = job.total;
-  }
-  job.rank = 4;
-  job.df = 2;
+  main_fit = FitResult{};
+  main_fit.xfit.assign(6, 1.0);
   job.nboot = nboot;
   const int scatter[6] = {1, 2, 2, 3, 4, 4};
   job.ncoll = 6;
   std::memcpy(job.scatter, scatter, sizeof scatter);
-  job.ncell = 4;
   job.iodds = 1;
   job.iprop = 1;
 }
 
 const double kIndependent[6] = {20, 30, 50, 40, 60, 100};  // rows 100, 200; columns 60, 90, 150
 
+// The bootstrap's trace and summary, as the job driver writes them.
 std::string run_bootstrap() {
-  return capture_stdout([] { EXPECT_EQ(bootstrap(job, work, seeds), 0); });
+  return capture_stdout([] {
+    ASSERT_EQ(bootstrap(job, main_fit, work, seeds, result), 0);
+    print_bootstrap(job, result);
+  });
 }
 
 struct PositionCase {
@@ -129,7 +121,8 @@ TEST(Limit, SampleCountsOutsideTheStorageAreRefused) {
     seedrandom(seeds, 1000000000);
     const Seeds before = seeds;
     int code = -1;
-    const std::string out = capture_stdout([&] { code = bootstrap(job, work, seeds); });
+    const std::string out =
+        capture_stdout([&] { code = bootstrap(job, main_fit, work, seeds, result); });
     EXPECT_EQ(code, 1) << nboot;
     EXPECT_EQ(out, "") << nboot;
     EXPECT_EQ(seeds.ix, before.ix) << nboot;  // no sample was drawn
@@ -243,9 +236,9 @@ TEST(Layout, OneSampleWithCollapseOddsRatioAndProportion) {
   EXPECT_EQ(lines[18].substr(15, 10), "      .000");
   EXPECT_EQ(lines[18].substr(30, 5), lines[18].substr(10, 5));
   EXPECT_EQ(lines[18].substr(40, 5), lines[18].substr(10, 5));
-  EXPECT_EQ(job.bse[0], 0.0);
-  EXPECT_EQ(job.lorse, 0.0);
-  EXPECT_EQ(job.propse, 0.0);
+  EXPECT_EQ(result.cell_se[0], 0.0);
+  EXPECT_EQ(result.lor_se, 0.0);
+  EXPECT_EQ(result.prop_se, 0.0);
 }
 
 TEST(Layout, CaseProportionAndPropPrecedence) {
@@ -281,7 +274,6 @@ TEST(Layout, CaseProportionAndPropPrecedence) {
 TEST(NoCollapse, ZeroTableStatistics) {
   make_job(kIndependent, 20);
   job.ncoll = 0;
-  job.ncell = 0;
   std::memset(job.scatter, 0, sizeof job.scatter);
   seedrandom(seeds, 1000000000);
   const auto lines = lines_of(run_bootstrap());
@@ -301,7 +293,7 @@ TEST(Trace, EmRefitsPrintNoFitTrace) {
   job.maxem = 5;
   seedrandom(seeds, 1000000000);
   const auto lines = lines_of(run_bootstrap());
-  EXPECT_EQ(job.maxem, 200);
+  EXPECT_EQ(result.em_limit, 200);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], " Bootstrap fitting by EM algorithm");
   int samples = 0;
@@ -329,7 +321,7 @@ TEST(Trace, EmRefitsPrintNoFitTrace) {
   job.bootsc = 0;
   job.maxem = 5;
   const auto quiet = lines_of(run_bootstrap());
-  EXPECT_EQ(job.maxem, 200);
+  EXPECT_EQ(result.em_limit, 200);
   EXPECT_EQ(quiet[0], "");
 }
 
@@ -358,6 +350,33 @@ TEST(Trace, ScoringTracePerSample) {
   }
 }
 
+// Refits that end at an iteration bound or in a fault still enter the
+// summary, and are counted. A criterion no step can meet takes every refit
+// to the bounds; a design whose last column repeats an earlier one makes
+// every refit's starting values fail.
+TEST(FailedRefits, AreCountedAndStillSummarised) {
+  make_job(kIndependent, 3);
+  job.conv = -1.0;
+  seedrandom(seeds, 1000000000);
+  run_bootstrap();
+  EXPECT_EQ(result.failed, 3);
+  EXPECT_EQ(result.gsq.size(), 3u);
+
+  make_job(kIndependent, 4);
+  job.npar = 5;
+  for (int i = 1; i <= 6; ++i) at(job.c, LDC, i, 5) = at(job.c, LDC, i, 2);
+  seedrandom(seeds, 1000000000);
+  const auto lines = lines_of(run_bootstrap());
+  EXPECT_EQ(result.failed, 4);
+  EXPECT_EQ(lines.back(), "  No. of bootstrap samples=  4");
+
+  make_job(kIndependent, 5);  // and none for refits that converge
+  job.bootsc = 0;
+  seedrandom(seeds, 1000000000);
+  run_bootstrap();
+  EXPECT_EQ(result.failed, 0);
+}
+
 // A well-fitting model: the table is exactly independent, so the bootstrap
 // likelihood-ratio statistic is close to chi-square with 2 df, and the
 // collapsed fitted cells behave as the delta method predicts for multinomial
@@ -375,14 +394,15 @@ TEST_P(StatisticalSense, IndependenceTable) {
   ASSERT_GE(lines.size(), 5u);
 
   // The printed percentiles are the sorted statistics at the table's positions.
-  std::vector<double> sorted(job.gsqb, job.gsqb + nboot);
+  std::vector<double> sorted = result.gsq;
   std::sort(sorted.begin(), sorted.end());
   const auto printed = numbers_of(lines[4]);
   ASSERT_EQ(printed.size(), 7u);
   for (int c = 1; c <= 7; ++c) {
     EXPECT_NEAR(printed[c - 1], sorted[percentile_position(nboot, c) - 1], 0.051) << c;
   }
-  for (int k = 0; k < nboot; ++k) EXPECT_EQ(job.gsqb[job.bidx[k] - 1], sorted[k]);
+  for (int k = 0; k < nboot; ++k) EXPECT_EQ(result.gsq[result.order[k] - 1], sorted[k]);
+  EXPECT_EQ(result.failed, 0);
 
   // Chi-square with 2 df: median 1.386, upper 5% point 5.99.
   const double median = sorted[percentile_position(nboot, 4) - 1];
@@ -393,16 +413,16 @@ TEST_P(StatisticalSense, IndependenceTable) {
   EXPECT_LT(upper5, 8.0);
 
   // Fitted collapsed cells 20, 80, 40, 160.
-  EXPECT_NEAR(job.bmean[0], 20.0, 0.6);
-  EXPECT_NEAR(job.bmean[1], 80.0, 1.5);
-  EXPECT_NEAR(job.bmean[2], 40.0, 1.2);
-  EXPECT_NEAR(job.bmean[3], 160.0, 2.5);
-  EXPECT_NEAR(job.bse[0], 20.0 * std::sqrt(2.0 / 300.0 + 0.8 / 60.0), 0.2 * 2.83);
-  EXPECT_NEAR(job.bse[1], 80.0 * std::sqrt(2.0 / 300.0 + 48.0 / 57600.0), 0.2 * 6.93);
-  EXPECT_NEAR(job.lormean, 0.0, 1e-3);
-  EXPECT_LT(job.lorse, 1e-3);
-  EXPECT_NEAR(job.propmean, 0.2, 0.005);
-  EXPECT_NEAR(job.propse, std::sqrt(0.2 * 0.8 / 300.0), 0.2 * 0.0231);
+  EXPECT_NEAR(result.cell_mean[0], 20.0, 0.6);
+  EXPECT_NEAR(result.cell_mean[1], 80.0, 1.5);
+  EXPECT_NEAR(result.cell_mean[2], 40.0, 1.2);
+  EXPECT_NEAR(result.cell_mean[3], 160.0, 2.5);
+  EXPECT_NEAR(result.cell_se[0], 20.0 * std::sqrt(2.0 / 300.0 + 0.8 / 60.0), 0.2 * 2.83);
+  EXPECT_NEAR(result.cell_se[1], 80.0 * std::sqrt(2.0 / 300.0 + 48.0 / 57600.0), 0.2 * 6.93);
+  EXPECT_NEAR(result.lor_mean, 0.0, 1e-3);
+  EXPECT_LT(result.lor_se, 1e-3);
+  EXPECT_NEAR(result.prop_mean, 0.2, 0.005);
+  EXPECT_NEAR(result.prop_se, std::sqrt(0.2 * 0.8 / 300.0), 0.2 * 0.0231);
 }
 
 INSTANTIATE_TEST_SUITE_P(RefitBy, StatisticalSense, ::testing::Values(1, 0),
@@ -441,25 +461,8 @@ TEST(ReferenceCase, BootSmall) {
   job.iprop = 1;
   job.nboot = 50;
 
-  std::memcpy(job.ccopy, job.c, sizeof job.c);
-  for (int i = 0; i < job.nx; ++i) job.xfit[i] = 1.0;
-  job.npar1 = job.npar + 1;
-  capture_stdout([] {
-    fit::emfit(job.maxem, job.nx, job.nj, job.npar, job.npar1, job.filter, job.obs, job.c, job.conv,
-               work.em, job.xfit, job.yfit, job.ifault, job.iprint);
-    for (int i = 0; i < job.nx; ++i) job.beta[i] = std::log(job.xfit[i]);
-    fit::startpar(job.ccopy, job.nrow, job.npar, job.beta, job.ifault, work.givens);
-    fit::scorefit(job.ccopy, job.nx, job.npar, job.filter, job.nj, job.obs, job.xfit, job.yfit,
-                  job.beta, job.cov, job.rank, job.conv, job.ifault, job.iprint, work.score);
-    report::collapsetable(job.ncoll, job.scatter, job.xfit, job.ncell, job.coll);
-  });
-  ASSERT_EQ(job.ifault, 0);
-  job.total = 0;
-  for (int i = 0; i < job.nj; ++i) {
-    job.cumtot[i] = static_cast<int>(job.total + job.obs[i]);
-    job.total = job.cumtot[i];
-  }
-  job.df = job.nj - job.rank;
+  capture_stdout([] { main_fit = engine::fitjob(engine::main_problem(job), {}, work); });
+  ASSERT_EQ(main_fit.fault, 0);
 
   seedrandom(seeds, 1000000000);
   EXPECT_EQ(run_bootstrap(), want);

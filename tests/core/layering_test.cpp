@@ -19,9 +19,10 @@ const std::map<std::string, std::set<std::string>> kMayUse = {
     {"stats", {"core", "io"}},
     {"fit", {"core", "io"}},
     {"input", {"core", "io"}},
+    {"engine", {"core", "io", "stats", "fit"}},
     {"report", {"core", "io", "stats"}},
-    {"boot", {"core", "io", "stats", "fit", "report"}},
-    {"driver", {"core", "io", "stats", "fit", "input", "report", "boot"}},
+    {"boot", {"core", "io", "stats", "fit", "engine", "report"}},
+    {"driver", {"core", "io", "stats", "fit", "engine", "input", "report", "boot"}},
     {"design", {}},
 };
 

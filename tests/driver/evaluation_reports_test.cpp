@@ -31,7 +31,7 @@ using Report = tabfit::testing::RunResult;
 // stop ends the run), with the given evaluation.
 Report run_job(const std::string& script, ScoreEvaluation evaluation) {
   return tabfit::testing::run_in_child(script, [&] {
-    work.fit.score.evaluation = evaluation;
+    work.fit.routines.score.evaluation = evaluation;
     return tabfit::driver::runjob(job, work, fixed_clock);
   });
 }

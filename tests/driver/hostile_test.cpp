@@ -814,7 +814,10 @@ TEST(Hostile, StatementsOutOfPlaceAndFailingRefits) {
        "tabfit: warning: 1 of the 1 parameters is not identified by the design (its rank is 0): "
        "their "
        "estimates and standard errors depend on the generalized inverse; [1] is a column of "
-       "zeros\n"},
+       "zeros\n"
+       // Each refit's EM fit finds the design of zeros degenerate (fault 2).
+       "tabfit: warning: 1000 of 1000 bootstrap refits failed (a fault, an iteration bound, or "
+       "a statistic that is not finite): they enter the summary as they are\n"},
   };
   for (const auto& c : cases) check(c);
 }

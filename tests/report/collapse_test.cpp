@@ -25,8 +25,9 @@ struct Collapse {
   Collapse() {
     for (double& v : coll) v = 7.0;  // left over from an earlier fit
   }
-  std::string run(int ncoll, const int* scatter, const double* xfit) {
-    code = collapsetable(ncoll, scatter, xfit, ncell, coll);
+  // nx: the complete cells of xfit; by default one for each scatter entry.
+  std::string run(int ncoll, const int* scatter, const double* xfit, int nx = -1) {
+    code = collapsetable(ncoll, scatter, xfit, nx < 0 ? ncoll : nx, ncell, coll);
     return testing::capture_stdout([&] { printcollapsed(ncell, coll); });
   }
 };
@@ -46,6 +47,20 @@ TEST(CollapseTable, SumsFittedCountsByScatter) {
   EXPECT_EQ(c.ncell, 4);
   const double expected[] = {1.0, 3.0, 0.0, 10.0};
   for (int k = 0; k < IMAX; ++k) EXPECT_EQ(c.coll[k], k < 4 ? expected[k] : 0.0) << k;
+}
+
+// A collapse statement may give more entries than the table has cells: those
+// entries name collapsed cells (ncell counts them) but add nothing to them.
+TEST(CollapseTable, EntriesBeyondTheCompleteCellsAddNothing) {
+  const int scatter[] = {1, 2, 1, 3};
+  const double xfit[] = {1.5, 2.0};
+  Collapse c;
+  c.run(4, scatter, xfit, 2);
+  EXPECT_EQ(c.code, 0);
+  EXPECT_EQ(c.ncell, 3);
+  EXPECT_EQ(c.coll[0], 1.5);
+  EXPECT_EQ(c.coll[1], 2.0);
+  EXPECT_EQ(c.coll[2], 0.0);
 }
 
 TEST(CollapseTable, NoCellKeptPrintsTheHeadingsOnly) {
@@ -73,8 +88,8 @@ TEST(CollapseTable, SizesBeyondTheStorageAreRefused) {
   const int scatter[] = {1, 2, 101, 3};
   const double xfit[] = {1.0, 2.0, 3.0, 4.0};
   Collapse c;
-  const std::string out =
-      testing::capture_stdout([&] { c.code = collapsetable(4, scatter, xfit, c.ncell, c.coll); });
+  const std::string out = testing::capture_stdout(
+      [&] { c.code = collapsetable(4, scatter, xfit, 4, c.ncell, c.coll); });
   EXPECT_EQ(out, "");
   EXPECT_EQ(c.code, 2);
   EXPECT_EQ(c.ncell, 101);
@@ -83,7 +98,7 @@ TEST(CollapseTable, SizesBeyondTheStorageAreRefused) {
   // More scatter entries than the storage holds: code 1, nothing touched.
   for (int ncoll : {-1, MAXSCAT + 1}) {
     Collapse d;
-    d.code = collapsetable(ncoll, scatter, xfit, d.ncell, d.coll);
+    d.code = collapsetable(ncoll, scatter, xfit, 4, d.ncell, d.coll);
     EXPECT_EQ(d.code, 1) << ncoll;
     EXPECT_EQ(d.ncell, -1) << ncoll;
     EXPECT_EQ(d.coll[0], 7.0) << ncoll;

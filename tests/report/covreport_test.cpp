@@ -14,6 +14,16 @@
 namespace tabfit::report {
 namespace {
 
+// The leading npar x npar block of a matrix with leading dimension LDC, by
+// columns with leading dimension npar, as a fit's result holds it.
+std::vector<double> compact(const double* cov, int npar) {
+  std::vector<double> m(static_cast<std::size_t>(npar) * npar);
+  for (int k = 1; k <= npar; ++k) {
+    for (int i = 1; i <= npar; ++i) at(m.data(), npar, i, k) = at(cov, LDC, i, k);
+  }
+  return m;
+}
+
 const char kHead[] =
     "\n"
     "  Covariance matrix for estimators -----------\n"
@@ -26,7 +36,8 @@ struct Cov {
     for (int i = 0; i < MAXPAR; ++i) sel[i] = i + 1;
   }
   std::string print(int npar) {
-    return testing::capture_stdout([&] { printcov(npar, sel, cov); });
+    const std::vector<double> m = compact(cov, npar);
+    return testing::capture_stdout([&] { printcov(npar, sel, m.data()); });
   }
 };
 

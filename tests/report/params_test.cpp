@@ -7,12 +7,23 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/jobdata.h"
 #include "support/capture.h"
 
 namespace tabfit::report {
 namespace {
+
+// The leading npar x npar block of a matrix with leading dimension LDC, by
+// columns with leading dimension npar, as a fit's result holds it.
+std::vector<double> compact(const double* cov, int npar) {
+  std::vector<double> m(static_cast<std::size_t>(npar) * npar);
+  for (int k = 1; k <= npar; ++k) {
+    for (int i = 1; i <= npar; ++i) at(m.data(), npar, i, k) = at(cov, LDC, i, k);
+  }
+  return m;
+}
 
 const char kHead[] =
     "\n"
@@ -33,7 +44,8 @@ struct Params {
   }
   void label(int col, const char* name) { std::memcpy(labels[col - 1], name, std::strlen(name)); }
   std::string print(int npar) {
-    return testing::capture_stdout([&] { printparams(npar, sel, cov, beta, labels); });
+    const std::vector<double> m = compact(cov, npar);
+    return testing::capture_stdout([&] { printparams(npar, sel, m.data(), beta, labels); });
   }
 };
 

@@ -56,7 +56,7 @@ struct Fit {
   double obs[MAXCELL] = {};
   double fit[MAXCELL] = {};
   double beta[MAXPAR] = {};
-  double cov[LDC * MAXPAR] = {};
+  double cov[kPar * kPar] = {};  // by columns, leading dimension kPar
   int sel[MAXPAR];
   char labels[MAXPAR][LABELLEN];
 
@@ -89,7 +89,7 @@ struct Fit {
     for (int j = 0; j < kPar; ++j) {
       for (int k = 0; k < kPar; ++k) {
         beta[j] += xtxinv[j][k] * xtl[k];
-        at(cov, LDC, j + 1, k + 1) = infoinv[j][k];
+        at(cov, kPar, j + 1, k + 1) = infoinv[j][k];
       }
     }
   }
@@ -119,7 +119,7 @@ TEST(SharedCase, CollapseZeroCaseReportSections) {
     stats::printgof(kCells - kPar, xsq, gsq, ftsq);
     printobserved(kCells, f.obs, f.fit);
     printparams(kPar, f.sel, f.cov, f.beta, f.labels);
-    ASSERT_EQ(collapsetable(6, scatter, f.fit, ncell, coll), 0);
+    ASSERT_EQ(collapsetable(6, scatter, f.fit, kCells, ncell, coll), 0);
     printcollapsed(ncell, coll);
     oddspropreport(coll, 1, oddscell, 0, 1, propij);
   });

@@ -14,15 +14,16 @@ namespace tabfit::stats {
 namespace {
 
 JobData job;  // static: the record is large
+FitResult fit;
 
-// Rows of a design into job.ccopy, with sel = identity and no labels.
+// Rows of a design into job.c, with sel = identity and no labels.
 void design(const std::vector<std::vector<double>>& rows) {
   set_defaults(job);
   job.nx = job.nj = static_cast<int>(rows.size());
   job.npar = static_cast<int>(rows[0].size());
   for (int i = 0; i < job.nx; ++i) {
     job.filter[i] = i + 1;
-    for (int k = 0; k < job.npar; ++k) at(job.ccopy, LDC, i + 1, k + 1) = rows[i][k];
+    for (int k = 0; k < job.npar; ++k) at(job.c, LDC, i + 1, k + 1) = rows[i][k];
   }
 }
 
@@ -52,7 +53,7 @@ TEST(DesignRank, DependentColumnsAndWhatTheyCombine) {
     SCOPED_TRACE(c.what);
     design(c.rows);
     std::vector<Dependence> dependent;
-    EXPECT_EQ(design_rank(job.ccopy, job.nx, job.npar, dependent), c.rank);
+    EXPECT_EQ(design_rank(job.c, job.nx, job.npar, dependent), c.rank);
     ASSERT_EQ(dependent.size(), c.dependent.size());
     for (std::size_t d = 0; d < dependent.size(); ++d) {
       EXPECT_EQ(dependent[d].column, c.dependent[d].column);
@@ -62,15 +63,13 @@ TEST(DesignRank, DependentColumnsAndWhatTheyCombine) {
 }
 
 // A fit as scoring leaves it: the fitted observed table, the rank and df.
-void fitted(const std::vector<double>& obs, const std::vector<double>& fit, int rank) {
-  for (std::size_t j = 0; j < obs.size(); ++j) {
-    job.obs[j] = obs[j];
-    job.yfit[j] = fit[j];
-  }
-  job.rank = rank;
-  job.df = job.nj - rank;
-  job.total = 0;
-  for (double o : obs) job.total += static_cast<int>(o);
+void fitted(const std::vector<double>& obs, const std::vector<double>& yfit, int rank) {
+  fit = FitResult{};
+  fit.yfit = yfit;
+  for (std::size_t j = 0; j < obs.size(); ++j) job.obs[j] = obs[j];
+  fit.rank = rank;
+  fit.df = job.nj - rank;
+  for (double o : obs) fit.total += static_cast<int>(o);
 }
 
 TEST(ZeroFits, TheDfWithTheCellsFittedAsZeroCountedOut) {
@@ -79,7 +78,7 @@ TEST(ZeroFits, TheDfWithTheCellsFittedAsZeroCountedOut) {
   // rank is 3; the other three cells fit exactly: df 0, not 1.
   design({{1, 1, 1, 1}, {1, 1, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 0}});
   fitted({10, 0, 5, 8}, {10, 1e-15, 5, 8}, 3);
-  ZeroFits z = zero_fits(job);
+  ZeroFits z = zero_fits(job, fit);
   EXPECT_EQ(z.cells, 1);
   EXPECT_EQ(z.with_counts, 0);
   EXPECT_EQ(z.df, 0);
@@ -90,7 +89,7 @@ TEST(ZeroFits, TheDfWithTheCellsFittedAsZeroCountedOut) {
   // effects, saturated: df 0, not 3.
   design({{1, 1, 1, 0}, {1, 1, 0, 1}, {1, 1, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 1}, {1, 0, 0, 0}});
   fitted({0, 0, 0, 5, 6, 7}, {1e-9, 2e-9, 3e-9, 5, 6, 7}, 3);
-  z = zero_fits(job);
+  z = zero_fits(job, fit);
   EXPECT_EQ(z.cells, 3);
   EXPECT_EQ(z.df, 0);
 
@@ -102,7 +101,7 @@ TEST(ZeroFits, TheDfWithTheCellsFittedAsZeroCountedOut) {
   job.filter[1] = 2;
   job.filter[2] = 3;
   fitted({0, 4, 3, 9}, {1.5, 4, 1.5, 0}, 2);
-  z = zero_fits(job);
+  z = zero_fits(job, fit);
   EXPECT_EQ(z.cells, 0);
   EXPECT_EQ(z.df, 2);
 }
@@ -111,12 +110,12 @@ TEST(FitWarnings, EachSituationAndNoneForACleanFit) {
   // Clean: full rank, positive fits, an exact fit with df 0.
   design({{1, 1}, {1, 0}});
   fitted({3, 4}, {3, 4}, 2);
-  job.gsq = -1e-12;  // rounding of an exact fit
-  EXPECT_TRUE(fit_warnings(job).empty());
+  fit.gsq = -1e-12;  // rounding of an exact fit
+  EXPECT_TRUE(fit_warnings(job, fit).empty());
 
   // A chi-square below zero beyond rounding.
-  job.gsq = -2.63574;
-  std::vector<std::string> w = fit_warnings(job);
+  fit.gsq = -2.63574;
+  std::vector<std::string> w = fit_warnings(job, fit);
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0],
             "the likelihood-ratio chi-square is -2.63574, below zero beyond rounding: the fit is "
@@ -126,7 +125,7 @@ TEST(FitWarnings, EachSituationAndNoneForACleanFit) {
   design({{1, 1, 0}, {1, 0, 1}, {1, 1, 0}, {1, 0, 1}});
   std::memcpy(job.labels[1], "row1      ", LABELLEN);
   fitted({3, 4, 5, 6}, {4, 5, 4, 5}, 2);
-  w = fit_warnings(job);
+  w = fit_warnings(job, fit);
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0],
             "1 of the 3 parameters is not identified by the design (its rank is 2): their "
@@ -136,7 +135,7 @@ TEST(FitWarnings, EachSituationAndNoneForACleanFit) {
   // Cells fitted as zero, one with a count.
   design({{1, 1}, {1, 0}, {1, 0}});
   fitted({0, 4, 2}, {0, 3, 3}, 1);
-  w = fit_warnings(job);
+  w = fit_warnings(job, fit);
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0],
             "1 observed cell is fitted as zero (at or below 1e-5): some parameters have no "

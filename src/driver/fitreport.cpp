@@ -1,0 +1,110 @@
+#include "driver/fitreport.h"
+
+#include "core/faults.h"
+#include "driver/faults.h"
+#include "driver/messages.h"
+#include "io/record.h"
+#include "report/collapse.h"
+#include "report/covreport.h"
+#include "report/faults.h"
+#include "report/oddsprop.h"
+#include "report/params.h"
+#include "report/tables.h"
+#include "stats/diagnose.h"
+#include "stats/gof.h"
+
+namespace tabfit::driver {
+
+namespace {
+
+// The trace of the main fit at print level 1 and above, and the notes of an
+// iteration bound, written as each step ends.
+class ReportTrace : public engine::FitObserver {
+ public:
+  explicit ReportTrace(int iprint) : iprint_(iprint) {}
+  void em_begins() override {
+    if (iprint_ >= 1) io::List().lit(" EM algorithm called ");
+  }
+  void em_ends(const FitResult& r) override {
+    if (r.ipf_capped) report_ipf_cap();
+    if (iprint_ >= 1) io::List().lit(" with ifault=").i(r.fault);
+  }
+  void scoring_begins() override {
+    if (iprint_ >= 1) io::List().lit(" Scoring algorithm called ");
+  }
+  void scoring_ends(const FitResult& r) override {
+    if (r.score_capped()) report_score_cap(r.nscore);
+    if (iprint_ >= 1) io::List().lit(" with ifault=").i(r.fault);
+  }
+
+ private:
+  int iprint_;
+};
+
+}  // namespace
+
+bool mainfit(const JobData& job, engine::Work& work, Results& results) {
+  results.attempted = true;
+  ReportTrace trace(job.iprint);
+  engine::Start start;
+  start.beta = job.beta;
+  results.fit = engine::fitjob(engine::main_problem(job), start, work, &trace);
+  const FitResult& r = results.fit;
+  if (r.ipf_capped) {
+    results.notes.push_back(ipf_cap_note());
+    results.warnings.push_back(ipf_cap_warning());
+  }
+  if (r.score_capped()) {
+    results.notes.push_back(score_cap_note(r.nscore));
+    results.warnings.push_back(score_cap_warning(r.nscore));
+  }
+  if (r.fault != 0) {
+    report::print_fault(r.fault);
+    return false;
+  }
+  results.fitted = true;
+  return true;
+}
+
+namespace {
+
+void fit_summary(const JobData& job, const FitResult& r) {
+  io::Formatted("(1x,a,i6/1x,a,f9.2/)")
+      .lit(" Total of cell counts    = ")
+      .i(r.total)
+      .lit(" Mean observed cell size = ")
+      .d(mean_cell_size(r.total, job.nj));
+  io::Formatted("(1x,a,i3)").lit(" Rank of design matrix   = ").i(r.rank);
+}
+
+}  // namespace
+
+Outcome fitreports(const JobData& job, Results& results) {
+  const FitResult& r = results.fit;
+  fit_summary(job, r);
+  for (const std::string& w : stats::fit_warnings(job, r)) {
+    results.notes.push_back(w);
+    results.warnings.push_back(w);
+  }
+  stats::printgof(r.df, r.xsq, r.gsq, r.ftsq);
+  report::printobserved(job.nj, job.obs, r.yfit.data());
+  if (job.ifull != 0) report::printfull(job.nx, r.xfit.data());
+  report::printparams(job.npar, job.sel, r.cov.data(), r.beta.data(), job.labels);
+  if (job.icov != 0) report::printcov(job.npar, job.sel, r.cov.data());
+  if (job.ncoll != 0) {
+    results.coll.assign(IMAX, 0.0);
+    if (report::collapsetable(job.ncoll, job.scatter, r.xfit.data(), job.nx, results.ncell,
+                              results.coll.data()) != 0) {
+      report_scatter_stop();
+      return Outcome{Ending::stopped, job.line_collapse, scatter_stop_message(results.ncell),
+                     "stop"};
+    }
+    results.collapsed = true;
+    report::printcollapsed(results.ncell, results.coll.data());
+    report::oddspropreport(results.coll.data(), job.iodds, job.oddscell, job.iprop, job.icase,
+                           job.propij);
+  }
+  return Outcome{};
+}
+
+}  // namespace tabfit::driver

@@ -1,0 +1,26 @@
+// The main fit of a job and the reports rendered from its result.
+//   mainfit: the fit as the job's method says, its trace (at print level 1
+//   and above) and the notes of an iteration bound written as each step
+//   ends, into results.fit; false after a fault, whose records are written.
+//   fitreports: the fit summary, the chi-squares, the observed and full
+//   tables, the estimates, the covariance matrix, the collapsed table with
+//   its odds ratio and proportion, as the job asks; the warnings of the fit
+//   kept in results. Ending::stopped when a scatter value above IMAX stops
+//   the run, its message written.
+#ifndef TABFIT_DRIVER_FITREPORT_H
+#define TABFIT_DRIVER_FITREPORT_H
+
+#include "core/jobdata.h"
+#include "core/status.h"
+#include "driver/results.h"
+#include "engine/fitjob.h"
+
+namespace tabfit::driver {
+
+bool mainfit(const JobData& job, engine::Work& work, Results& results);
+
+Outcome fitreports(const JobData& job, Results& results);
+
+}  // namespace tabfit::driver
+
+#endif

@@ -1,0 +1,152 @@
+#include "engine/fitjob.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "fit/emfit.h"
+#include "fit/scorefit.h"
+#include "fit/startpar.h"
+#include "stats/gof.h"
+
+namespace tabfit::engine {
+
+namespace {
+
+// Truncation toward zero of a running total, kept inside the int range.
+int truncated(double v) {
+  if (!(v > -2147483648.0)) return v != v ? 0 : -2147483647 - 1;
+  if (v >= 2147483647.0) return 2147483647;
+  return static_cast<int>(v);
+}
+
+bool sizes_fit_storage(const Problem& p) {
+  return p.nx >= 0 && p.nx <= MAXCELL && p.nj >= 0 && p.nj <= MAXCELL && p.nrow >= 0 &&
+         p.nrow <= MAXCELL && p.npar >= 0 && p.npar <= MAXPAR;
+}
+
+void fail(FitResult& r, int fault, FitStep step) {
+  r.fault = fault;
+  r.failed = step;
+}
+
+// The EM fit from r.xfit, into r.xfit and r.yfit.
+void em_step(const Problem& p, const Start& start, Work& work, FitResult& r) {
+  if (!(start.reuse_design && work.prepared)) {
+    std::memcpy(work.design, p.c, sizeof work.design);
+  }
+  work.prepared = true;
+  int maxem = p.maxem;
+  int ifault = 0;
+  fit::emfit(maxem, p.nx, p.nj, p.npar, p.npar + 1, p.filter, p.obs, work.design, p.conv,
+             work.routines.em, r.xfit.data(), r.yfit.data(), ifault, p.em_trace);
+  r.em_run = true;
+  r.em_limit = maxem;
+  r.nem = work.routines.em.nem;
+  r.nsweeps = work.routines.em.nsweeps;
+  r.ipf_capped = work.routines.em.ipf_capped;
+  if (ifault != 0) fail(r, ifault, FitStep::em);
+}
+
+// Starting values from the logarithms of the fitted complete table.
+void start_step(const Problem& p, Work& work, FitResult& r) {
+  for (int i = 0; i < p.nx; ++i) work.beta[i] = std::log(r.xfit[i]);
+  int ifault = r.fault;
+  fit::startpar(p.c, p.nrow, p.npar, work.beta, ifault, work.routines.givens);
+  if (ifault != r.fault) fail(r, ifault, FitStep::start);
+}
+
+void score_step(const Problem& p, Work& work, FitResult& r) {
+  int ifault = r.fault;
+  fit::scorefit(p.c, p.nx, p.npar, p.filter, p.nj, p.obs, r.xfit.data(), r.yfit.data(), work.beta,
+                work.cov, r.rank, p.conv, ifault, p.score_trace, work.routines.score);
+  r.scored = true;
+  r.nscore = work.routines.score.nscore;
+  r.converged = work.routines.score.converged;
+  if (ifault != r.fault) fail(r, ifault, FitStep::score);
+}
+
+// The parameters and covariance of the last scoring, compact.
+void keep_estimates(const Problem& p, const Work& work, FitResult& r) {
+  r.beta.assign(work.beta, work.beta + p.npar);
+  r.cov.assign(static_cast<std::size_t>(p.npar) * p.npar, 0.0);
+  for (int k = 1; k <= p.npar; ++k) {
+    for (int i = 1; i <= p.npar; ++i) {
+      r.cov[static_cast<std::size_t>(k - 1) * p.npar + (i - 1)] = at(work.cov, LDC, i, k);
+    }
+  }
+}
+
+void statistics(const Problem& p, FitResult& r) {
+  r.total = observed_total(p.obs, p.nj, nullptr);
+  r.df = p.nj - r.rank;
+  stats::gofstats(p.obs, r.yfit.data(), p.nj, r.xsq, r.gsq, r.ftsq);
+}
+
+}  // namespace
+
+Problem main_problem(const JobData& job) {
+  Problem p;
+  p.nx = job.nx;
+  p.nj = job.nj;
+  p.nrow = job.nrow;
+  p.npar = job.npar;
+  p.filter = job.filter;
+  p.obs = job.obs;
+  p.c = job.c;
+  p.steps = job.method == 2 ? Steps::score_only : Steps::em_then_score;
+  p.maxem = job.maxem;
+  p.conv = job.conv;
+  p.em_trace = job.iprint;
+  p.score_trace = job.iprint;
+  return p;
+}
+
+int observed_total(const double* obs, int nj, int* cumtot) {
+  int total = 0;
+  for (int i = 0; i < nj; ++i) {
+    total = truncated(static_cast<double>(total) + obs[i]);
+    if (cumtot != nullptr) cumtot[i] = total;
+  }
+  return total;
+}
+
+FitResult fitjob(const Problem& p, const Start& start, Work& work, FitObserver* observer) {
+  FitResult r;
+  if (!(start.reuse_design && work.prepared)) work.prepared = false;
+  if (!sizes_fit_storage(p)) {
+    fail(r, 4, p.steps == Steps::score_only ? FitStep::score : FitStep::em);
+    return r;
+  }
+  r.xfit.assign(static_cast<std::size_t>(p.nx), 1.0);
+  if (start.xfit != nullptr) std::copy(start.xfit, start.xfit + p.nx, r.xfit.begin());
+  r.yfit.assign(static_cast<std::size_t>(p.nj), 0.0);
+  std::fill(work.beta, work.beta + MAXCELL, 0.0);
+  std::fill(work.cov, work.cov + LDC * MAXPAR, 0.0);
+  const bool stop = !p.go_on_after_fault;
+
+  if (p.steps != Steps::score_only) {
+    if (observer != nullptr) observer->em_begins();
+    em_step(p, start, work, r);
+    if (observer != nullptr) observer->em_ends(r);
+    if (r.fault != 0 && stop) return r;
+    if (p.steps == Steps::em_only) {
+      statistics(p, r);
+      return r;
+    }
+    start_step(p, work, r);
+    if (r.fault != 0 && stop) return r;
+  } else if (start.beta != nullptr) {
+    std::copy(start.beta, start.beta + p.npar, work.beta);
+  }
+
+  if (observer != nullptr) observer->scoring_begins();
+  score_step(p, work, r);
+  if (observer != nullptr) observer->scoring_ends(r);
+  keep_estimates(p, work, r);
+  if (r.fault != 0 && stop) return r;
+  statistics(p, r);
+  return r;
+}
+
+}  // namespace tabfit::engine

@@ -1,0 +1,87 @@
+// fitjob: one fit of a log-linear model to a table, from the design and the
+// counts to a FitResult: the EM fit with IPF (from a table of ones, or from a
+// table the caller gives), least-squares starting values from its logarithms,
+// and Fisher scoring, as the steps say. Used by the job's main fit, by every
+// bootstrap refit, and by any front end that fits in process.
+//   problem: what is fitted, read and never altered; its design is copied into
+//   work before the EM fit prepares it.
+//   work: the caller's storage; its contents on entry do not matter, except
+//   the evaluations chosen in work.routines and, with start.reuse_design, the
+//   design that work's last EM fit prepared.
+//   observer (if any): told as each step begins and ends, for a trace.
+// The result: fault 0 and the statistics (total, df, G2, X2, Freeman-Tukey)
+// when every step succeeded. On a fault the steps stop there, unless
+// problem.go_on_after_fault: then every step runs on what the one before it
+// left, and the result is that of the last step (the bootstrap's refits
+// always ran so). beta and cov are those of the last scoring run (zero when
+// scoring did not run).
+#ifndef TABFIT_ENGINE_FITJOB_H
+#define TABFIT_ENGINE_FITJOB_H
+
+#include "core/fitresult.h"
+#include "core/jobdata.h"
+#include "core/limits.h"
+#include "fit/workspace.h"
+
+namespace tabfit::engine {
+
+// Which steps run: the EM fit, then starting values and scoring; scoring
+// alone, from given parameters; or the EM fit alone.
+enum class Steps { em_then_score, score_only, em_only };
+
+// The fit's input, referenced and never altered.
+struct Problem {
+  int nx = 0;                   // complete cells
+  int nj = 0;                   // observed cells
+  int nrow = 0;                 // design rows
+  int npar = 0;                 // parameters
+  const int* filter = nullptr;  // observed cell (1..nj) of each complete cell
+  const double* obs = nullptr;  // observed counts
+  const double* c = nullptr;    // design, by columns, leading dimension LDC
+  Steps steps = Steps::em_then_score;
+  int maxem = 0;                   // EM iterations (0 is taken as 1)
+  double conv = kDefaultConv;      // convergence criterion
+  int em_trace = 0;                // the EM fit's print level (0: none)
+  int score_trace = 0;             // scoring's print level
+  bool go_on_after_fault = false;  // run every step whatever the one before found
+};
+
+// The main fit of a job: its design, counts and options.
+Problem main_problem(const JobData& job);
+
+// Where the fit starts.
+struct Start {
+  const double* xfit = nullptr;  // complete table the EM fit starts from (nx); null: ones
+  const double* beta = nullptr;  // parameters scoring alone starts from (npar); null: zeros
+  bool reuse_design = false;     // take the design work's last EM fit prepared, if it has one
+};
+
+// Told as the steps of a fit begin and end.
+class FitObserver {
+ public:
+  virtual ~FitObserver() = default;
+  virtual void em_begins() {}
+  virtual void em_ends(const FitResult& so_far) { (void)so_far; }
+  virtual void scoring_begins() {}
+  virtual void scoring_ends(const FitResult& so_far) { (void)so_far; }
+};
+
+// The fit's storage: the routines' own, and the design as the EM fit prepares it.
+struct Work {
+  fit::FitWork routines;
+  double design[LDC * NCOLC];  // the EM fit's copy of the design
+  bool prepared = false;       // design holds what the last EM fit prepared
+  double beta[MAXCELL];        // responses of the starting values, then the parameters
+  double cov[LDC * MAXPAR];    // scoring's covariance matrix, leading dimension LDC
+};
+
+FitResult fitjob(const Problem& problem, const Start& start, Work& work,
+                 FitObserver* observer = nullptr);
+
+// The total of the observed counts as the running sums cumtot(1..nj) truncated
+// to int give it (each sum kept within the int range); cumtot may be null.
+int observed_total(const double* obs, int nj, int* cumtot);
+
+}  // namespace tabfit::engine
+
+#endif
