@@ -3,7 +3,7 @@
 // precision in its shortest form that reads back to the same double; a value
 // that is not finite is null and named in "notes". Whatever the run computed
 // before it ended is there; what it never reached is left out. The keys, their
-// types and units are listed in the README ("Results as data").
+// types and units are listed in doc/json.md ("Results as data").
 #ifndef TABFIT_DRIVER_JSON_H
 #define TABFIT_DRIVER_JSON_H
 
