@@ -166,7 +166,7 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
   out.em_limit = p.maxem == 0 ? 1 : p.maxem;
 
   int cumtot[MAXCELL];
-  const int total = engine::observed_total(job.obs, job.nj, cumtot);
+  const int total = engine::observed_total(job.obs.data(), job.nj, cumtot);
   const int nboot = job.nboot;
   const bool want_prop = job.iprop != 0 || job.icase != 0;
   const int kind = job.iprop != 0 ? 1 : 2;
@@ -195,7 +195,7 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
     if (refit_failed(r)) ++out.failed;
     out.gsq[b - 1] = r.gsq;
 
-    report::collapsetable(job.ncoll, job.scatter, r.xfit.data(), job.nx, out.ncell, coll);
+    report::collapsetable(job.ncoll, job.scatter.data(), r.xfit.data(), job.nx, out.ncell, coll);
     for (int i = 1; i <= out.ncell; ++i) bcoll[(i - 1) * nboot + (b - 1)] = coll[i - 1];
     if (job.iodds != 0) lorb[b - 1] = report::logoddsratio(coll, job.oddscell);
     if (want_prop) propb[b - 1] = report::proportion(coll, job.propij, kind);

@@ -1,10 +1,19 @@
-// The fixed sizes of a job, and element access to the matrices stored by
-// columns. Nothing is allocated at run time: every array of the job and of the
-// routines' working storage has one of these sizes.
+// The limits of a job, and element access to the matrices stored by columns.
+// The job's storage and the routines' working storage are sized by the job,
+// within these limits; a job beyond them is refused before anything is
+// touched.
 #ifndef TABFIT_CORE_LIMITS_H
 #define TABFIT_CORE_LIMITS_H
 
 namespace tabfit {
+
+constexpr int kMaxCells = 100;   // cells of the complete and of the observed table, design rows,
+                                 // scatter entries
+constexpr int kMaxParams = 100;  // parameters, columns of the design matrix
+// The job's storage is never smaller than this, so that every job within it
+// keeps the behaviour of fixed arrays of this size; the literal evaluations
+// of the tests hold jobs up to it.
+constexpr int kBaseStorage = 100;
 
 constexpr int MAXCELL = 100;   // cells of the complete and of the observed table
 constexpr int MAXPAR = 100;    // parameters, columns of the design matrix
