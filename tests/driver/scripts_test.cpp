@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "support/capture.h"
 
 namespace tabfit::testing {
@@ -66,7 +67,7 @@ TEST(CommandLine, FileDashHelpVersionAndUsageErrors) {
   }
   const RunResult version = run_args({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "tabfit 1.2\n");
+  EXPECT_EQ(version.out, std::string("tabfit ") + kVersion + "\n");
 
   struct Case {
     std::vector<std::string> args;
