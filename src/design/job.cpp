@@ -45,8 +45,9 @@ void check_size(const Job& job, const Options& o, long complete) {
   const std::string figures =
       std::to_string(cells) + " cells and " + std::to_string(params) + " parameters";
   if (cells > kMaxCells) {
-    throw DesignError{"the job would have " + figures + "; tabfit takes at most 100 cells (" +
-                      level_counts(job.factors) + " = " + std::to_string(complete) +
+    throw DesignError{"the job would have " + figures + "; tabfit takes at most " +
+                      std::to_string(kMaxCells) + " cells (" + level_counts(job.factors) + " = " +
+                      std::to_string(complete) +
                       (complete != cells ? " before leaving cells out" : "") +
                       "): drop a factor, merge levels or leave cells out"};
   }
@@ -61,11 +62,14 @@ void check_size(const Job& job, const Options& o, long complete) {
         columns = n;
       }
     }
-    throw DesignError{
-        "the job would have " + figures + "; tabfit takes at most " + std::to_string(most) +
-        " parameters" + (most == kMaxStartedParameters ? " (100 with --fit score)" : "") +
-        ": drop terms from the model, such as " + term_name(job.terms[widest], job.factors) + " (" +
-        std::to_string(columns) + " columns), or merge levels"};
+    throw DesignError{"the job would have " + figures + "; tabfit takes at most " +
+                      std::to_string(most) + " parameters" +
+                      (most == kMaxStartedParameters
+                           ? " (" + std::to_string(kMaxParameters) + " with --fit score)"
+                           : "") +
+                      ": drop terms from the model, such as " +
+                      term_name(job.terms[widest], job.factors) + " (" + std::to_string(columns) +
+                      " columns), or merge levels"};
   }
 }
 
@@ -94,7 +98,7 @@ Job build_job(const Options& o) {
   const long complete = complete_cells(job.factors);
   if (complete > 100000) {
     throw DesignError{"the table has more than 100000 cells (" + level_counts(job.factors) +
-                      "); tabfit takes at most 100"};
+                      "); tabfit takes at most " + std::to_string(kMaxCells)};
   }
   job.cells = order_cells(job.factors, job.omissions);
   if (job.cells.kept.empty()) throw DesignError{"every cell of the table is left out"};

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "design/limits.h"
+
 namespace tabfit::design {
 
 namespace {
@@ -43,7 +45,7 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
   app.add_option("--conv", o.conv, "the convergence criterion")->type_name("X");
   CLI::Option* boot = app.add_option("--boot", o.boot, "bootstrap samples")
                           ->type_name("N")
-                          ->check(CLI::Range(0, 1000));
+                          ->check(CLI::Range(0, kMaxBoot));
   app.add_flag("--boot-em", o.boot_em, "bootstrap refits by EM alone")->needs(boot);
   app.add_option("--seed", o.seed, "the seed of the bootstrap, 1 to 2147483647")
       ->type_name("N")

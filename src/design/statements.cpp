@@ -91,8 +91,8 @@ std::vector<std::string> option_statements(const Options& o, bool& full) {
       throw DesignError{"--conv '" + o.conv + "': expected a number not below 0"};
     }
     if (o.conv.size() > static_cast<std::size_t>(kWordLength)) {
-      throw DesignError{"--conv '" + o.conv + "': tabfit reads 10 characters; write it as " +
-                        "1e-9, say"};
+      throw DesignError{"--conv '" + o.conv + "': tabfit reads " + std::to_string(kWordLength) +
+                        " characters; write it as " + "1e-9, say"};
     }
     out.push_back("conv " + o.conv);
   }
@@ -141,7 +141,7 @@ Collapse collapse_statements(const Options& o, const std::vector<Factor>& factor
   for (int f : c.factors) cells *= static_cast<long>(factors[f].levels.size());
   if (cells > kMaxCollapsed) {
     throw DesignError{"--collapse '" + o.collapse + "': " + std::to_string(cells) +
-                      " collapsed cells, tabfit takes at most 100"};
+                      " collapsed cells, tabfit takes at most " + std::to_string(kMaxCollapsed)};
   }
   c.cells = static_cast<int>(cells);
   std::vector<std::string> values;

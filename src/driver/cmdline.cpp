@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "core/quote.h"
+#include "core/version.h"
 
 namespace tabfit::driver {
 
@@ -69,6 +70,6 @@ Command parse_command(int argc, const char* const* argv) {
 
 std::string usage() { return kUsage; }
 
-std::string version() { return "tabfit 1.2\n"; }
+std::string version() { return std::string("tabfit ") + kVersion + "\n"; }
 
 }  // namespace tabfit::driver

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "boot/bootstrap.h"
+#include "core/version.h"
 #include "report/oddsprop.h"
 #include "report/params.h"
 #include "stats/gof.h"
@@ -205,7 +206,7 @@ std::string json_document(const JobData& job, const Results& results, const Outc
                           int status) {
   Numbers num;
   Json doc;
-  doc["program"] = {{"name", "tabfit"}, {"version", "1.2"}};
+  doc["program"] = {{"name", "tabfit"}, {"version", kVersion}};
   if (results.checked) doc["job"] = job_section(job, results);
   doc["status"] = status_section(outcome, status, results);
   if (results.fitted) {

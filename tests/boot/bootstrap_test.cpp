@@ -432,8 +432,7 @@ INSTANTIATE_TEST_SUITE_P(RefitBy, StatisticalSense, ::testing::Values(1, 0),
 // frozen at 1000000000: the main fit as the job driver runs it, then the
 // bootstrap, whose report must match the reference to the byte.
 TEST(ReferenceCase, BootSmall) {
-  TABFIT_SKIP_WITHOUT_SHARED_CASES();
-  const std::string ref = tabfit::testing::read_file(TABFIT_SHARED_CASES "/boot_small.out");
+  const std::string ref = tabfit::testing::read_file(TABFIT_ACCEPTANCE_CASES "/boot_small.out");
   const std::string head = "\n\n  Bootstrap percentiles";
   const std::size_t from = ref.find(head);
   const std::string tail = "  No. of bootstrap samples=  50\n";

@@ -11,9 +11,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "support/capture.h"
 
 namespace tabfit::testing {
@@ -66,7 +68,7 @@ TEST(CommandLine, FileDashHelpVersionAndUsageErrors) {
   }
   const RunResult version = run_args({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "tabfit 1.2\n");
+  EXPECT_EQ(version.out, std::string("tabfit ") + kVersion + "\n");
 
   struct Case {
     std::vector<std::string> args;
@@ -220,9 +222,12 @@ TEST(Progress, OnATerminalOnlyAndNeverInTheReport) {
   close(master);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(terminal.find("tabfit: bootstrap sample "), std::string::npos) << terminal;
-  EXPECT_NE(terminal.find(" of 400, "), std::string::npos) << terminal;
-  EXPECT_EQ(terminal.substr(terminal.size() - 4), "\r\033[K") << terminal;  // cleared
+  // However fast the bootstrap (when and how often the line is drawn:
+  // progress_test): nothing but the line, drawn over itself, cleared at the end.
+  static const std::regex lines(
+      "(?:(?:\r\x1b\\[Ktabfit: bootstrap sample [0-9]+ of 400, [0-9]+ s, about [0-9]+ s to go)+"
+      "\r\x1b\\[K)?");
+  EXPECT_TRUE(std::regex_match(terminal, lines)) << terminal;
 
   const RunResult plain = run_program(TABFIT_FIXED_CLOCK_BINARY, job);
   EXPECT_EQ(plain.status, 0);

@@ -116,7 +116,8 @@ TEST(EmfitWorked, NumberOfEmIterations) {
 // The trace of the independent implementation, from the ji line to the
 // line before the EM fit's " with ifault=" record.
 std::string reference_trace() {
-  std::istringstream in(tabfit::testing::read_file(TABFIT_SHARED_CASES "/worked_2x3_trace.out"));
+  std::istringstream in(
+      tabfit::testing::read_file(TABFIT_ACCEPTANCE_CASES "/worked_2x3_trace.out"));
   std::string line, out;
   bool inside = false;
   while (std::getline(in, line)) {
@@ -128,7 +129,6 @@ std::string reference_trace() {
 }
 
 TEST(EmfitWorked, TraceAtPrintLevelTwoMatchesTheReference) {
-  TABFIT_SKIP_WITHOUT_SHARED_CASES();
   const std::string expected = reference_trace();
   ASSERT_GT(count_of(expected, " IPF Iteration "), 40);
   Problem p = worked_2x3();

@@ -1,4 +1,4 @@
-// The report sections of a shared acceptance case, from the goodness of fit to
+// The report sections of an acceptance case, from the goodness of fit to
 // the proportion, reproduced from a fit computed here in closed form: the
 // 2 x 3 table of collapse_zero_case under independence, whose fitted counts
 // are row total x column total / n, whose estimates solve the (exact) linear
@@ -96,9 +96,8 @@ struct Fit {
 };
 
 TEST(SharedCase, CollapseZeroCaseReportSections) {
-  TABFIT_SKIP_WITHOUT_SHARED_CASES();
   const std::string report =
-      testing::read_file(std::string(TABFIT_SHARED_CASES) + "/collapse_zero_case.out");
+      testing::read_file(std::string(TABFIT_ACCEPTANCE_CASES) + "/collapse_zero_case.out");
   const std::string rank = "  Rank of design matrix   =   4\n";
   const std::size_t from = report.find(rank);
   const std::size_t to = report.find("\nThis job took", from);
