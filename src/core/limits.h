@@ -15,14 +15,9 @@ constexpr int kMaxParams = 100;  // parameters, columns of the design matrix
 // of the tests hold jobs up to it.
 constexpr int kBaseStorage = 100;
 
-constexpr int MAXCELL = 100;   // cells of the complete and of the observed table
-constexpr int MAXPAR = 100;    // parameters, columns of the design matrix
-constexpr int MAXSCAT = 100;   // entries of the scatter vector
 constexpr int IMAX = 100;      // cells of the collapsed table (largest scatter value)
 constexpr int BOOTMAX = 1000;  // bootstrap samples
 constexpr int LABELLEN = 10;   // a term name or a word of a statement line
-constexpr int LDC = 100;       // leading dimension of c, ccopy and cov
-constexpr int NCOLC = 101;     // columns of c: the parameters and the EM spare column
 
 // The normal quantile of every 95% limit of the reports, a single-precision
 // constant widened to double (1.9600000381469727).

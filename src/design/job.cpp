@@ -64,7 +64,7 @@ void check_size(const Job& job, const Options& o, long complete) {
     }
     throw DesignError{"the job would have " + figures + "; tabfit takes at most " +
                       std::to_string(most) + " parameters" +
-                      (most == kMaxStartedParameters
+                      (most < kMaxParameters
                            ? " (" + std::to_string(kMaxParameters) + " with --fit score)"
                            : "") +
                       ": drop terms from the model, such as " +

@@ -85,10 +85,9 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
        "the job would have 125 cells and 13 parameters; tabfit takes at most 100 cells "
        "(5 x 5 x 5 = 125): drop a factor, merge levels or leave cells out"},
       {nullptr,
-       {"--factor", "A:10", "--factor", "B:10", "--model", "A*B"},
-       "the job would have 100 cells and 100 parameters; tabfit takes at most 99 parameters "
-       "(100 with --fit score): drop terms from the model, such as A:B (81 columns), or merge "
-       "levels"},
+       {"--factor", "A:40", "--factor", "B:30", "--model", "A*B"},
+       "the job would have 1200 cells and 1200 parameters; tabfit takes at most 1000 "
+       "parameters: drop terms from the model, such as A:B (1131 columns), or merge levels"},
       // the command line
       {kGood, {"--model", "A", "--bogus"}, "The following argument was not expected: --bogus"},
       {kGood, {}, "--model is required"},

@@ -38,7 +38,7 @@ struct Problem {
   double& at(int i, int k) { return c[(k - 1) * 100 + (i - 1)]; }
 
   void run() {
-    emfit(maxem, nx, nj, npar, npar + 1, filter.data(), obs.data(), c.data(), conv, work,
+    emfit(maxem, nx, nj, npar, npar + 1, filter.data(), obs.data(), c.data(), 100, conv, work,
           xfit.data(), yfit.data(), ifault, iprint);
   }
   std::string run_traced(int level) {
@@ -224,7 +224,7 @@ TEST(EmfitFaults, SizesBeyondTheStorageChangeNothing) {
     p.maxem = 0;
     const Problem before = p;
     const std::string out = capture_stdout([&] {
-      emfit(p.maxem, t.nx, t.nj, t.npar, t.npar1, p.filter.data(), p.obs.data(), p.c.data(), p.conv,
+      emfit(p.maxem, t.nx, t.nj, t.npar, t.npar1, p.filter.data(), p.obs.data(), p.c.data(), 100, p.conv,
             p.work, p.xfit.data(), p.yfit.data(), p.ifault, 2);
     });
     EXPECT_EQ(p.ifault, 4) << t.nx << " " << t.nj << " " << t.npar << " " << t.npar1;

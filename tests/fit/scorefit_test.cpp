@@ -49,8 +49,8 @@ struct Problem {
     for (int i = 0; i < nx; ++i) filter[i] = i + 1;
   }
   void fit(double conv = kConv, int iprint = 0) {
-    scorefit(c.data(), nx, npar, filter.data(), nj, obs.data(), xfit.data(), yfit.data(),
-             beta.data(), cov.data(), rank, conv, ifault, iprint, *work);
+    scorefit(c.data(), 100, nx, npar, filter.data(), nj, obs.data(), xfit.data(), yfit.data(),
+             beta.data(), cov.data(), 100, rank, conv, ifault, iprint, *work);
   }
   std::string fit_traced(double conv = kConv) {
     return capture_stdout([&] { fit(conv, 1); });

@@ -1,4 +1,5 @@
 // The collapsed table and the scatter limit.
+#include "support/sizes.h"
 #include "report/collapse.h"
 
 #include <gtest/gtest.h>
