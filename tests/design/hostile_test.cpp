@@ -1,0 +1,151 @@
+// Hostile input to tabfit-design: text that would become a statement of the
+// script it writes, input that would take unbounded time or memory, bytes a
+// terminal would act on. Each case runs under a CPU-time limit and must end
+// with its status and exactly one line of printable ASCII on standard error
+// (none when it succeeds but for warnings); every script written is read by
+// tabfit, which must carry out the statements meant and no others.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <regex>
+
+#include "design/run.h"
+
+namespace tabfit::testing {
+namespace {
+
+// CPU seconds any case may take; SIGXCPU past them.
+constexpr rlim_t kCpuLimit = 1;
+constexpr int kHung = 128 + SIGXCPU;
+
+RunResult run_design_limited(const std::vector<std::string>& args, const std::string& dir) {
+  return run_in_child("", [&] {
+    const rlimit lim{kCpuLimit, kCpuLimit + 1};
+    setrlimit(RLIMIT_CPU, &lim);
+    if (chdir(dir.c_str()) != 0) return 126;
+    std::vector<char*> argv{const_cast<char*>(TABFIT_DESIGN_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TABFIT_DESIGN_BINARY, argv.data());
+    return 127;
+  });
+}
+
+// tabfit on the script, the results as JSON.
+RunResult run_tabfit_json(const std::string& script) {
+  return run_in_child(script, [] {
+    execl(TABFIT_BINARY, TABFIT_BINARY, "--format=json", static_cast<char*>(nullptr));
+    return 127;
+  });
+}
+
+// Standard error as it must be: lines of printable ASCII only.
+void expect_printable_lines(const std::string& err) {
+  for (unsigned char ch : err) {
+    EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f)) << "byte " << int(ch) << " in " << err;
+  }
+}
+
+// What tabfit carried out of the script: the statements it counted (comments
+// not among them) and whether a bootstrap, a seed or a criterion other than
+// the default reached it.
+struct Carried {
+  int status = -1;
+  int statements = -1;
+  bool boot = false;
+  std::string criterion;
+};
+
+Carried carried(const std::string& script) {
+  const RunResult r = run_tabfit_json(script);
+  Carried c;
+  c.status = r.status;
+  std::smatch m;
+  if (std::regex_search(r.out, m, std::regex("\"statements\": ([0-9]+)"))) {
+    c.statements = std::stoi(m[1]);
+  }
+  if (std::regex_search(r.out, m, std::regex("\"criterion\": ([^,\\n]+)"))) c.criterion = m[1];
+  c.boot = r.out.find("\"bootstrap\"") != std::string::npos;
+  return c;
+}
+
+struct Case {
+  const char* name;
+  std::string csv;  // t.csv; empty: no --data
+  std::vector<std::string> args;
+  int status;
+  std::string err;     // standard error, exactly
+  int statements = 3;  // status 0: the statements tabfit must count
+  int tabfit = 0;      // and its status (1: a script without data)
+};
+
+void check(const Case& c, const std::string& dir) {
+  SCOPED_TRACE(c.name);
+  std::vector<std::string> args = c.args;
+  if (!c.csv.empty()) {
+    std::ofstream(dir + "/t.csv", std::ios::binary) << c.csv;
+    args.insert(args.begin(), {"--data", "t.csv"});
+  }
+  const RunResult r = run_design_limited(args, dir);
+  ASSERT_NE(r.status, kHung) << "more than " << kCpuLimit << " s of CPU time";
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.err, c.err);
+  expect_printable_lines(r.err);
+  if (c.status != 0) {
+    EXPECT_EQ(r.out, "");
+    return;
+  }
+  for (unsigned char ch : r.out) {
+    EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch != 0x7f)) << "control byte " << int(ch);
+  }
+  const Carried t = carried(r.out);
+  EXPECT_EQ(t.status, c.tabfit) << r.out;
+  EXPECT_EQ(t.statements, c.statements) << r.out;
+  EXPECT_FALSE(t.boot) << r.out;
+  EXPECT_EQ(t.criterion, "0.0010000000474974513") << r.out;  // the default, as single
+}
+
+std::string scratch_dir(const char* name) {
+  const std::string dir = ::testing::TempDir() + "/" + name;
+  mkdir(dir.c_str(), 0700);
+  return dir;
+}
+
+// A line end, or any control byte, in text the script's comments show never
+// starts a line of its own; a label is never a lone ':'.
+TEST(Hostile, TextNeverBecomesAStatement) {
+  const std::string inject = "x\nboot 1000";
+  const std::string csv_level = "A,n\n\"x\nboot 1000\",1\nb,2\n";
+  const std::string csv_header = "\"B\nboot 1000\",A,n\nb,x,1\nb,y,2\n";
+  const std::string two = "A,n\nx,1\nb,2\n";
+  const std::string crossed = "A,B,n\n\"x\nboot 1000\",b,1\n\"x\nboot 1000\",c,2\nd,b,3\nd,c,4\n";
+  const Case cases[] = {
+      {"a level", csv_level, {"--model", "A"}, 0, ""},
+      {"a level with a CR LF", "A,n\n\"x\r\nconv 5\",1\nb,2\n", {"--model", "A"}, 0, ""},
+      {"a header", csv_header, {"--model", "A"}, 0, ""},
+      {"the count column's name", "A,\"n\nboot 9\"\nx,1\nb,2\n", {"--model", "A"}, 0, ""},
+      {"a comment", two, {"--model", "A", "--comment", inject}, 0, ""},
+      {"a comment given with =", two, {"--model", "A", "--comment=" + inject}, 0, ""},
+      {"a declared level", "", {"--factor", "A=a,x\nseed 3", "--model", "A"}, 0, "", 2, 1},
+      {"the formula", two, {"--model", "A +\nA"}, 0, ""},
+      {"an omission", crossed, {"--model", "A+B", "--omit", "A=x\nboot 1000,B=b"}, 0, ""},
+      {"a reference level", crossed, {"--model", "A+B", "--reference", "A=x\nboot 1000"}, 0, ""},
+      {"ESC, BEL and DEL in a level", "A,n\n\"\x1b[2J\x07\x7f\",1\nb,2\n", {"--model", "A"}, 0, ""},
+      {"a lone ':' as a label",
+       "\xc3\x84xxxxxxxxxxx,n\nb,1\n:,2\n",
+       {"--model", "\xc3\x84xxxxxxxxxxx"},
+       0,
+       ""},
+  };
+  const std::string dir = scratch_dir("design-hostile-text");
+  // a --data path with a line end in it
+  std::ofstream(dir + "/p\nboot 1000.csv") << two;
+  check({"the data path", "", {"--data", "p\nboot 1000.csv", "--model", "A"}, 0, ""}, dir);
+  for (const Case& c : cases) check(c, dir);
+}
+
+}  // namespace
+}  // namespace tabfit::testing
