@@ -147,5 +147,57 @@ TEST(Hostile, TextNeverBecomesAStatement) {
   for (const Case& c : cases) check(c, dir);
 }
 
+std::string repeat(const std::string& s, int n) {
+  std::string r;
+  for (int k = 0; k < n; ++k) r += s;
+  return r;
+}
+
+// n factors f1..fn of one level each, declared, and their product.
+std::vector<std::string> one_level_factors(int n, std::string& product) {
+  std::vector<std::string> args;
+  product.clear();
+  for (int k = 1; k <= n; ++k) {
+    args.insert(args.end(), {"--factor", "f" + std::to_string(k) + ":1"});
+    product += (k > 1 ? "*f" : "f") + std::to_string(k);
+  }
+  return args;
+}
+
+// A formula is accepted or refused after bounded work: its parentheses, its
+// expansion into terms and the hierarchy check.
+TEST(Hostile, FormulasTakeBoundedWork) {
+  const std::string dir = scratch_dir("design-hostile-formula");
+  const std::string deep = repeat("(", 12500) + "A" + repeat(")", 12500);
+  const std::string fine = repeat("(", 100) + "A" + repeat(")", 100);
+  std::string product;
+  std::vector<std::string> twelve = one_level_factors(12, product);
+  twelve.insert(twelve.end(), {"--model", product});
+  std::string sum;
+  for (int k = 1; k <= 40; ++k) sum += (k > 1 ? "+f" : "f") + std::to_string(k);
+  std::string unused;
+  std::vector<std::string> cubed = one_level_factors(40, unused);
+  cubed.insert(cubed.end(), {"--model", "(" + sum + ")*(" + sum + ")*(" + sum + ")"});
+  const std::string too_many =
+      "the formula expands to more than 1000 terms; tabfit takes at most "
+      "100 parameters\n";
+  const Case cases[] = {
+      {"12500 nested parentheses",
+       "",
+       {"--factor", "A:2", "--model", deep},
+       2,
+       "tabfit-design: --model '" + repeat("(", 60) +
+           "...': parentheses nested more than 100 deep at character 101\n"},
+      {"100 nested parentheses", "", {"--factor", "A:2", "--model", fine}, 0, "", 2, 1},
+      {"a product of 12 one-level factors", "", twelve, 2,
+       "tabfit-design: --model 'f1*f2*f3*f4*f5*f6*f7*f8*f9*f10*f11*f12': " + too_many},
+      {"a sum of 40 factors cubed", "", cubed, 2,
+       "tabfit-design: --model "
+       "'(f1+f2+f3+f4+f5+f6+f7+f8+f9+f10+f11+f12+f13+f14+f15+f16+f17+...': " +
+           too_many},
+  };
+  for (const Case& c : cases) check(c, dir);
+}
+
 }  // namespace
 }  // namespace tabfit::testing
