@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "design/csvread.h"
 #include "design/error.h"
 #include "design/labels.h"
 #include "design/limits.h"
@@ -24,18 +23,12 @@ std::vector<Factor> job_factors(const Options& o, LongTable& table) {
     declared.push_back(f);
   }
   if (!o.data.empty()) {
-    table = read_long_table(read_csv(o.data), o.count, declared);
+    table = read_long_table(o.data, o.count, declared);
     return table.factors;
   }
   if (!o.count.empty()) throw DesignError{"--count needs --data"};
   if (declared.empty()) throw DesignError{"no factors: give --data FILE or --factor"};
   return declared;
-}
-
-std::string level_counts(const std::vector<Factor>& factors) {
-  std::string s;
-  for (const Factor& f : factors) s += (s.empty() ? "" : " x ") + std::to_string(f.levels.size());
-  return s;
 }
 
 void check_size(const Job& job, const Options& o, long complete) {
@@ -91,11 +84,8 @@ Job build_job(const Options& o) {
     job.omissions.push_back(parse_omit_diagonal(decl, job.factors));
   }
 
+  check_table_cells(job.factors);
   const long complete = complete_cells(job.factors);
-  if (complete > 100000) {
-    throw DesignError{"the table has more than 100000 cells (" + level_counts(job.factors) +
-                      "); tabfit takes at most 100"};
-  }
   job.cells = order_cells(job.factors, job.omissions);
   if (job.cells.kept.empty()) throw DesignError{"every cell of the table is left out"};
   std::vector<Column> columns = model_columns(job.terms, job.factors, job.reference);

@@ -1,7 +1,7 @@
 // The layers of the source tree: every #include "dir/..." of a file under
 // src/ names its own directory or one the layer may use. The core is at the
 // bottom, the job driver at the top; nothing includes upward, and tabfit-design
-// stands apart. f2c.h reaches only src/io.
+// stands apart, using the core alone (its quoting of text). f2c.h reaches only src/io.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ const std::map<std::string, std::set<std::string>> kMayUse = {
     {"report", {"core", "io", "stats"}},
     {"boot", {"core", "io", "stats", "fit", "report"}},
     {"driver", {"core", "io", "stats", "fit", "input", "report", "boot"}},
-    {"design", {}},
+    {"design", {"core"}},
 };
 
 std::vector<std::string> files_of(const std::string& dir) {

@@ -199,5 +199,61 @@ TEST(Hostile, FormulasTakeBoundedWork) {
   for (const Case& c : cases) check(c, dir);
 }
 
+// A CSV file is read in pieces, refused as soon as a row shows it is too
+// large, its levels found by hash; a count is one number or refused.
+TEST(Hostile, CsvFilesTakeBoundedWorkAndMemory) {
+  const std::string dir = scratch_dir("design-hostile-csv");
+  std::string levels = "A,n\n";
+  for (int k = 0; k < 1000000; ++k) levels += "l" + std::to_string(k) + ",1\n";
+  mkdir((dir + "/adir").c_str(), 0700);
+  const Case cases[] = {
+      {"a million rows, each a new level",
+       levels,
+       {"--model", "A"},
+       2,
+       "tabfit-design: t.csv line 100002: the table has more than 100000 cells (100001); tabfit "
+       "takes at most 100\n"},
+      {"a field of 10 MB",
+       "A,n\n\"" + std::string(10000000, 'x') + "\",1\n",
+       {"--model", "A"},
+       2,
+       "tabfit-design: t.csv line 2: a field of more than 65536 bytes\n"},
+      {"2000 columns",
+       repeat("f,", 1999) + "n\n",
+       {"--model", "f"},
+       2,
+       "tabfit-design: t.csv line 1: more than 1000 columns\n"},
+      {"a count holding a NUL",
+       std::string("A,n\na,1\0"
+                   "2\nb,3\n",
+                   14),
+       {"--model", "A"},
+       2,
+       "tabfit-design: t.csv line 2: count '1\\x002' in column n is not a non-negative number\n"},
+      {"a count in hexadecimal",
+       "A,n\na,0x10\nb,3\n",
+       {"--model", "A"},
+       2,
+       "tabfit-design: t.csv line 2: count '0x10' in column n is not a non-negative number\n"},
+      {"a count of inf",
+       "A,n\na,inf\nb,3\n",
+       {"--model", "A"},
+       2,
+       "tabfit-design: t.csv line 2: count 'inf' in column n is not a non-negative number\n"},
+      {"a count with trailing text",
+       "A,n\na,5x\nb,3\n",
+       {"--model", "A"},
+       2,
+       "tabfit-design: t.csv line 2: count '5x' in column n is not a non-negative number\n"},
+      {"counts as tabfit reads them", "A,n\na,1.5d1\nb,+.5e-1\n", {"--model", "A"}, 0, ""},
+      {"a directory as --data",
+       "",
+       {"--data", "adir", "--model", "A"},
+       2,
+       "tabfit-design: cannot read adir: Is a directory\n"},
+  };
+  for (const Case& c : cases) check(c, dir);
+}
+
 }  // namespace
 }  // namespace tabfit::testing
