@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/optionerror.h"
 #include "core/quote.h"
 
 namespace tabfit::driver {
@@ -37,14 +38,19 @@ Command parse_command(int argc, const char* const* argv) {
   app.add_flag("-h,--help", help);
   app.add_flag("--version", show_version);
   std::string format = "report";
-  app.add_option("--format", format)->check(CLI::IsMember({"report", "json"}));
+  app.add_option("--format", format);
   app.add_option("FILE", c.file);
   app.allow_extras(true);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     c.kind = Command::error;
-    c.message = e.what();
+    c.message = option_error(e.what());
+    return c;
+  }
+  if (format != "report" && format != "json") {
+    c.kind = Command::error;
+    c.message = "--format " + tabfit::quoted(format) + ": expected report or json";
     return c;
   }
   const std::vector<std::string> extra = app.remaining();

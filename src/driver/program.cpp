@@ -23,7 +23,8 @@ int program(int argc, char** argv, JobData& job, Workspace& work, Clock clock) {
       std::fputs(version().c_str(), stdout);
       return std::fflush(stdout) == 0 ? kExitDone : kExitWriteError;
     case Command::error:
-      std::fprintf(stderr, "tabfit: %s (tabfit --help tells the usage)\n", command.message.c_str());
+      std::fprintf(stderr, "tabfit: %s (tabfit --help tells the usage)\n",
+                   printable(command.message).c_str());
       return kExitInputError;
     case Command::run:
       break;

@@ -78,7 +78,15 @@ TEST(CommandLine, FileDashHelpVersionAndUsageErrors) {
       {{"/nonexistent/job.tab"},
        "tabfit: cannot open '/nonexistent/job.tab': No such file or directory\n"},
       {{"--format=xml"},
-       "tabfit: --format: xml not in {report,json} (tabfit --help tells the usage)\n"},
+       "tabfit: --format 'xml': expected report or json (tabfit --help tells the usage)\n"},
+      // the program's own words, never CLI11's, and nothing a terminal acts on
+      {{"--format=\x1b[2Jx\ny"},
+       "tabfit: --format '\\x1b[2Jx\\x0ay': expected report or json (tabfit --help tells the "
+       "usage)\n"},
+      {{"--format"}, "tabfit: --format needs a value (tabfit --help tells the usage)\n"},
+      {{"--format=json", "--format=report"},
+       "tabfit: --format is given more than once (tabfit --help tells the usage)\n"},
+      {{"--\x07" "bell"}, "tabfit: unknown option '--\\x07bell' (tabfit --help tells the usage)\n"},
   };
   for (const Case& c : usage) {
     const RunResult r = run_args(c.args, kJob);
