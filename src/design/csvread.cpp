@@ -29,6 +29,7 @@ struct Collect {
   bool header_seen = false;
   std::size_t columns = 0;
   int line = 0;             // the line being fed to the parser
+  int row_start = 0;        // the line the row being read starts on
   std::size_t pending = 0;  // bytes fed since the last field ended
   std::optional<DesignError> error;
 
@@ -42,7 +43,7 @@ void on_field(void* text, std::size_t len, void* data) {
   c.pending = 0;
   if (c.error) return;
   if (!c.in_row) {
-    c.current.line = c.line;
+    c.current.line = c.row_start;
     c.in_row = true;
   }
   const std::size_t most = c.header_seen ? c.columns : kMaxColumns;
@@ -59,7 +60,7 @@ void on_row(int, void* data) {
   Collect& c = *static_cast<Collect*>(data);
   c.pending = 0;
   if (!c.error) {
-    if (!c.in_row) c.current.line = c.line;
+    if (!c.in_row) c.current.line = c.row_start;
     if (!c.header_seen) {
       c.header_seen = true;
       c.columns = c.current.fields.size();
@@ -118,6 +119,8 @@ class Feeder {
       const void* nl = std::memchr(text, '\n', len);
       const std::size_t n =
           nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text) + 1 : len;
+      // no row begun (libcsv's state 0): one may begin on this line
+      if (parser_.pstate == 0) c_.row_start = c_.line;
       last_ = text[n - 1];
       if (csv_parse(&parser_, text, n, on_field, on_row, &c_) != n) parse_error(c_.line);
       check();

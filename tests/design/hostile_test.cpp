@@ -4,12 +4,14 @@
 // with its status and exactly one line of printable ASCII on standard error
 // (none when it succeeds but for warnings); every script written is read by
 // tabfit, which must carry out the statements meant and no others.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "design/run.h"
@@ -253,6 +255,100 @@ TEST(Hostile, CsvFilesTakeBoundedWorkAndMemory) {
        "tabfit-design: cannot read adir: Is a directory\n"},
   };
   for (const Case& c : cases) check(c, dir);
+}
+
+// Text of the user's in a message: one line, control bytes and bytes above
+// 127 as \\xNN.
+TEST(Hostile, MessagesAreOneLineOfPrintableText) {
+  const std::string dir = scratch_dir("design-hostile-messages");
+  const std::string two = "A,n\nx,1\nb,2\n";
+  const Case cases[] = {
+      {"a formula with a line end",
+       two,
+       {"--model", "A\nboot 1000"},
+       2,
+       "tabfit-design: --model 'A\\x0aboot 1000': unexpected 'b' at character 3\n"},
+      {"ESC and BEL in a factor name",
+       two,
+       {"--model", "\x1b[2J\x07"},
+       2,
+       "tabfit-design: --model '\\x1b[2J\\x07': no factor '\\x1b[2J\\x07' (the factors are A) at "
+       "character 1\n"},
+      {"UTF-8 in a level",
+       two,
+       {"--model", "A", "--omit", "A=\xc3\xa9t\xc3\xa9"},
+       2,
+       "tabfit-design: --omit 'A=\\xc3\\xa9t\\xc3\\xa9': no level '\\xc3\\xa9t\\xc3\\xa9' of A\n"},
+      {"a line end in a CSV level of a message",
+       "A,B,n\n\"x\ny\",b,1\n\"x\ny\",b,2\n",
+       {"--model", "A"},
+       2,
+       "tabfit-design: t.csv line 4: the cell A=x\\x0ay, B=b is already on line 2\n"},
+      {"an unknown option with ESC",
+       two,
+       {"--model", "A", "--\x1b[31m"},
+       2,
+       "tabfit-design: unknown option --\\x1b[31m; see --help\n"},
+      {"a --data path with a line end",
+       "",
+       {"--data", "no\nfile", "--model", "A"},
+       2,
+       "tabfit-design: cannot read no\\x0afile: No such file or directory\n"},
+  };
+  for (const Case& c : cases) check(c, dir);
+}
+
+// tabfit-design run with its standard output set up by prepare.
+RunResult run_design_into(const std::vector<std::string>& args,
+                          const std::function<void()>& prepare) {
+  return run_in_child("", [&] {
+    prepare();
+    std::vector<char*> argv{const_cast<char*>(TABFIT_DESIGN_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TABFIT_DESIGN_BINARY, argv.data());
+    return 127;
+  });
+}
+
+// A script or help text that cannot be written: status 3 and the reason.
+TEST(Hostile, WriteErrorsAreStatusThreeWithTheReason) {
+  const std::vector<std::string> job{"--factor", "A:2", "--model", "A"};
+  const auto full = [] {
+    const int fd = open("/dev/full", O_WRONLY);
+    dup2(fd, 1);
+  };
+  const auto closed = [] { close(1); };
+  const auto broken_pipe = [] {
+    int p[2];
+    if (pipe(p) != 0) _exit(126);
+    close(p[0]);
+    dup2(p[1], 1);
+    signal(SIGPIPE, SIG_IGN);
+  };
+  struct WriteCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void()> prepare;
+    std::string err;
+  } cases[] = {
+      {"/dev/full", job, full,
+       "tabfit-design: cannot write the script on standard output: No space left on device\n"},
+      {"closed", job, closed,
+       "tabfit-design: cannot write the script on standard output: Bad file descriptor\n"},
+      {"a broken pipe", job, broken_pipe,
+       "tabfit-design: cannot write the script on standard output: Broken pipe\n"},
+      {"--help to /dev/full",
+       {"--help"},
+       full,
+       "tabfit-design: cannot write the help on standard output: No space left on device\n"},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = run_design_into(c.args, c.prepare);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 }  // namespace
