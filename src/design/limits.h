@@ -9,6 +9,7 @@ constexpr int kMaxCells = 100;              // rows of the design, counts of the
 constexpr int kMaxParameters = 100;         // columns of the design
 constexpr int kMaxStartedParameters = 99;   // columns when tabfit computes starting values
 constexpr long kMaxTableCells = 100000;     // cells of the complete table, before leaving any out
+constexpr long kMaxModelColumns = 10000;    // columns before dependent ones are left out
 constexpr int kMaxCollapsed = 100;          // cells of the collapsed table
 constexpr int kMaxBoot = 1000;              // bootstrap samples
 constexpr int kWordLength = 10;             // a word of a statement line, a label

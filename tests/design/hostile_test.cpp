@@ -351,5 +351,30 @@ TEST(Hostile, WriteErrorsAreStatusThreeWithTheReason) {
   }
 }
 
+// The parameters are counted once the columns fixed by the cells kept are
+// left out; the columns before that are bounded too.
+TEST(Hostile, SizeIsCheckedOnTheColumnsWritten) {
+  const std::string dir = scratch_dir("design-hostile-size");
+  // 100 x 100 x 2 cells, 20000 columns; all but 4 cells left out
+  std::vector<std::string> wide{"--factor", "A:100", "--factor", "B:100",
+                                "--factor", "C:2",   "--model",  "A*B*C"};
+  for (int k = 1; k <= 99; ++k) wide.insert(wide.end(), {"--omit", "A=" + std::to_string(k)});
+  for (int k = 1; k <= 98; ++k) wide.insert(wide.end(), {"--omit", "B=" + std::to_string(k)});
+  const Case cases[] = {
+      {"10 x 10, one cell left out",
+       "",
+       {"--factor", "A:10", "--factor", "B:10", "--model", "A*B", "--omit", "A=10,B=10"},
+       0,
+       "tabfit-design: warning: 1 column(s) left out, fixed by the cells kept or by earlier "
+       "columns: A=10:B=10\n",
+       2,
+       1},
+      {"20000 columns over 4 cells", "", wide, 2,
+       "tabfit-design: the model has more than 10000 columns; tabfit takes at most 100 parameters: "
+       "drop terms from the model or merge levels\n"},
+  };
+  for (const Case& c : cases) check(c, dir);
+}
+
 }  // namespace
 }  // namespace tabfit::testing
