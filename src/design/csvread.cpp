@@ -76,7 +76,7 @@ void on_row(int, void* data) {
       }
     }
   }
-  c.current = CsvRow{};
+  c.current.fields.clear();  // its storage kept for the next row
   c.in_row = false;
 }
 

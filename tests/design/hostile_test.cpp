@@ -19,8 +19,13 @@
 namespace tabfit::testing {
 namespace {
 
-// CPU seconds any case may take; SIGXCPU past them.
+// CPU seconds any case may take; SIGXCPU past them. The sanitizers' build,
+// unoptimised, runs the program some ten times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr rlim_t kCpuLimit = 5;
+#else
 constexpr rlim_t kCpuLimit = 1;
+#endif
 constexpr int kHung = 128 + SIGXCPU;
 
 RunResult run_design_limited(const std::vector<std::string>& args, const std::string& dir) {
