@@ -102,20 +102,16 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
       // numbers as tabfit reads them: no hexadecimal, no trailing text, no inf
       {kGood,
        {"--model", "A", "--seed", "0"},
-       "--seed '0': expected a whole number from 1 to "
-       "2147483647"},
+       "--seed '0': expected a whole number from 1 to 2147483647"},
       {kGood,
        {"--model", "A", "--seed", "12ab"},
-       "--seed '12ab': expected a whole number from 1 "
-       "to 2147483647"},
+       "--seed '12ab': expected a whole number from 1 to 2147483647"},
       {kGood,
        {"--model", "A", "--boot", "0x10"},
-       "--boot '0x10': expected a whole number from 0 "
-       "to 1000"},
+       "--boot '0x10': expected a whole number from 0 to 1000"},
       {kGood,
        {"--model", "A", "--boot", "1001"},
-       "--boot '1001': expected a whole number from 0 "
-       "to 1000"},
+       "--boot '1001': expected a whole number from 0 to 1000"},
       {kGood, {"--model", "A", "--conv", "0x10"}, "--conv '0x10': expected a number not below 0"},
       {kGood, {"--model", "A", "--conv", "1e-3x"}, "--conv '1e-3x': expected a number not below 0"},
       {kGood, {"--model", "A", "--conv", "inf"}, "--conv 'inf': expected a number not below 0"},

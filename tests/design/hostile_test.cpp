@@ -29,15 +29,9 @@ constexpr rlim_t kCpuLimit = 1;
 constexpr int kHung = 128 + SIGXCPU;
 
 RunResult run_design_limited(const std::vector<std::string>& args, const std::string& dir) {
-  return run_in_child("", [&] {
+  return run_design(args, dir, "", [] {
     const rlimit lim{kCpuLimit, kCpuLimit + 1};
     setrlimit(RLIMIT_CPU, &lim);
-    if (chdir(dir.c_str()) != 0) return 126;
-    std::vector<char*> argv{const_cast<char*>(TABFIT_DESIGN_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(TABFIT_DESIGN_BINARY, argv.data());
-    return 127;
   });
 }
 
@@ -303,19 +297,6 @@ TEST(Hostile, MessagesAreOneLineOfPrintableText) {
   for (const Case& c : cases) check(c, dir);
 }
 
-// tabfit-design run with its standard output set up by prepare.
-RunResult run_design_into(const std::vector<std::string>& args,
-                          const std::function<void()>& prepare) {
-  return run_in_child("", [&] {
-    prepare();
-    std::vector<char*> argv{const_cast<char*>(TABFIT_DESIGN_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(TABFIT_DESIGN_BINARY, argv.data());
-    return 127;
-  });
-}
-
 // A script or help text that cannot be written: status 3 and the reason.
 TEST(Hostile, WriteErrorsAreStatusThreeWithTheReason) {
   const std::vector<std::string> job{"--factor", "A:2", "--model", "A"};
@@ -350,7 +331,7 @@ TEST(Hostile, WriteErrorsAreStatusThreeWithTheReason) {
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const RunResult r = run_design_into(c.args, c.prepare);
+    const RunResult r = run_design(c.args, ".", "", c.prepare);
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, c.err);
   }

@@ -86,7 +86,9 @@ TEST(CommandLine, FileDashHelpVersionAndUsageErrors) {
       {{"--format"}, "tabfit: --format needs a value (tabfit --help tells the usage)\n"},
       {{"--format=json", "--format=report"},
        "tabfit: --format is given more than once (tabfit --help tells the usage)\n"},
-      {{"--\x07" "bell"}, "tabfit: unknown option '--\\x07bell' (tabfit --help tells the usage)\n"},
+      {{"--\x07"
+        "bell"},
+       "tabfit: unknown option '--\\x07bell' (tabfit --help tells the usage)\n"},
   };
   for (const Case& c : usage) {
     const RunResult r = run_args(c.args, kJob);
