@@ -145,6 +145,19 @@ TEST(CommandLine, AReportThatCannotBeWrittenIsStatusThree) {
   });
   EXPECT_EQ(piped.status, 3);
   EXPECT_EQ(piped.err, "tabfit: cannot write the report: Broken pipe\n");
+
+  // the help and the version likewise, with their one line
+  for (const char* option : {"--help", "--version"}) {
+    const RunResult r = run_in_child("", [option] {
+      const int fd = open("/dev/full", O_WRONLY);
+      dup2(fd, 1);
+      execl(TABFIT_BINARY, TABFIT_BINARY, option, static_cast<char*>(nullptr));
+      return 127;
+    });
+    EXPECT_EQ(r.status, 3) << option;
+    EXPECT_EQ(r.err, std::string("tabfit: cannot write the ") +
+                         (option[2] == 'h' ? "help" : "version") + ": No space left on device\n");
+  }
 }
 
 // The bootstrap block of a report: from its percentiles to its sample count.
