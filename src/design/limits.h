@@ -16,6 +16,8 @@ constexpr int kWordLength = LABELLEN;   // a word of a statement line, a label
 // Columns when tabfit computes starting values: a row of that fit holds the
 // parameters and the response.
 constexpr int kMaxStartedParameters = MAXPAR - 1;
+constexpr long kMaxTableCells = 100000;     // cells of the complete table, before leaving any out
+constexpr long kMaxModelColumns = 10000;    // columns before dependent ones are left out
 constexpr int kStatementColumns = 72;       // tabfit reads the words of columns 1 to 72
 constexpr double kMaxTotal = 2147483647.0;  // the total of the counts, a 32-bit integer
 

@@ -436,6 +436,13 @@ TEST(InputErrors, EndOfInputAndBadNumbers) {
       {"data 2\n3 2x\n", "data statement: expected 2 numbers; value 2, '2x', is not a number"},
       {"data two\n", "data statement: word 2 'two' is not an integer"},
       {"conv fast\n", "conv statement: word 2 'fast' is not a number"},
+      // a word is read whole, as a value of a matrix is
+      {"conv 1e-3x\n", "conv statement: word 2 '1e-3x' is not a number"},
+      {"conv 0x10\n", "conv statement: word 2 '0x10' is not a number"},
+      {"boot 5x\n", "boot statement: word 2 '5x' is not an integer"},
+      {"seed 12ab\n", "seed statement: word 2 '12ab' is not an integer"},
+      {"fit hybrid 9q\n", "fit statement: word 3 '9q' is not an integer"},
+      {"oddsratio 1 2 3 4z\n", "oddsratio statement: word 5 '4z' is not an integer"},
       {"model 1 1\n1\nstart\n", "start statement: expected 1 values, input ended after 0"},
   };
   for (const auto& c : cases) {
