@@ -7,9 +7,9 @@
 
 namespace tabfit {
 
-constexpr int kMaxCells = 100;   // cells of the complete and of the observed table, design rows,
-                                 // scatter entries
-constexpr int kMaxParams = 100;  // parameters, columns of the design matrix
+constexpr int kMaxCells = 20000;  // cells of the complete and of the observed table, design rows,
+                                  // scatter entries
+constexpr int kMaxParams = 1000;  // parameters, columns of the design matrix
 // The job's storage is never smaller than this, so that every job within it
 // keeps the behaviour of fixed arrays of this size; the literal evaluations
 // of the tests hold jobs up to it.

@@ -1,7 +1,6 @@
 // The fit of a job as one value: fitted tables and statistics against the
 // closed form of the independence model, the steps that run for each method
 // and after a fault, and a problem that no fit alters.
-#include "support/sizes.h"
 #include "engine/fitjob.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::engine {
 namespace {
@@ -145,7 +145,7 @@ TEST(FitJob, SizesBeyondTheStorageAreRefused) {
     (which == 0   ? p.nx
      : which == 1 ? p.nj
      : which == 2 ? p.nrow
-                  : p.npar) = which == 3 ? MAXPAR + 1 : MAXCELL + 1;
+                  : p.npar) = which == 3 ? kMaxParams + 1 : kMaxCells + 1;
     p.obs = nullptr;  // never read
     const FitResult r = fit_quietly(p);
     EXPECT_EQ(r.fault, 4) << which;

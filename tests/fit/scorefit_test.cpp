@@ -320,10 +320,13 @@ TEST(Scorefit, LargestTableAndSizesBeyondIt) {
     EXPECT_NEAR(p.Cov(i, i), 1.0 / counts[i], 1e-6 / counts[i]) << i;
   }
 
-  // Sizes the working storage cannot hold are refused.
+  // Sizes beyond the limits are refused; so is the literal evaluation beyond
+  // the base storage, and a leading dimension below the cells.
   for (int which = 0; which < 3; ++which) {
     Problem q(kIndep2x3, kCounts2x3);
-    (which == 0 ? q.nx : which == 1 ? q.nj : q.npar) = 101;
+    (which == 0   ? q.nx
+     : which == 1 ? q.nj
+                  : q.npar) = which == 2 ? tabfit::kMaxParams + 1 : tabfit::kMaxCells + 1;
     q.fit();
     EXPECT_EQ(q.ifault, 4) << which;
     EXPECT_EQ(q.xfit, std::vector<double>(100, -1.0));

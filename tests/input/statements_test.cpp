@@ -32,13 +32,13 @@ struct Parsed {
 // The job data's fields, for sending them from the child to the parent: the
 // scalars and the arrays, each array with its length.
 int JobData::*const kInts[] = {
-    &JobData::nx,        &JobData::nj,          &JobData::nrow,      &JobData::npar,
-    &JobData::ncoll,     &JobData::nboot,       &JobData::istat,     &JobData::method,
-    &JobData::maxem,     &JobData::iprint,      &JobData::icov,      &JobData::ifull,
-    &JobData::iodds,     &JobData::iprop,       &JobData::icase,     &JobData::bootsc,
-    &JobData::ldc,       &JobData::ncolc,       &JobData::seed,      &JobData::nstatements,
-    &JobData::line_model, &JobData::line_data,  &JobData::line_cells, &JobData::line_collapse,
-    &JobData::line_boot, &JobData::line_repeat, &JobData::line_first, &JobData::kind_repeat};
+    &JobData::nx,         &JobData::nj,          &JobData::nrow,       &JobData::npar,
+    &JobData::ncoll,      &JobData::nboot,       &JobData::istat,      &JobData::method,
+    &JobData::maxem,      &JobData::iprint,      &JobData::icov,       &JobData::ifull,
+    &JobData::iodds,      &JobData::iprop,       &JobData::icase,      &JobData::bootsc,
+    &JobData::ldc,        &JobData::ncolc,       &JobData::seed,       &JobData::nstatements,
+    &JobData::line_model, &JobData::line_data,   &JobData::line_cells, &JobData::line_collapse,
+    &JobData::line_boot,  &JobData::line_repeat, &JobData::line_first, &JobData::kind_repeat};
 
 template <typename Put>
 void send_job(const JobData& job, Put put) {
@@ -427,18 +427,18 @@ TEST(Bounds, OversizedCountsAndCellNumbersAreRefused) {
     const char* problem;  // what the second record says after the keyword
   };
   const Case cases[] = {
-      {"model 101 1\n", "rows 101, at most 100"},
-      {"model 1 101\n", "parameters 101, at most 100"},
+      {"model 20001 1\n", "rows 20001, at most 20000"},
+      {"model 1 1001\n", "parameters 1001, at most 1000"},
       {"model -1 2\n", "rows -1, must not be negative"},
-      {"data 101\n", "cells 101, at most 100"},
+      {"data 20001\n", "cells 20001, at most 20000"},
       {"data -3\n", "cells -3, must not be negative"},
-      {"cells 101\n", "cells 101, at most 100"},
+      {"cells 20001\n", "cells 20001, at most 20000"},
       {"cells 2\n1 101\n", "filter element 101, must lie in 1..100"},
       {"cells 2\n0 1\n", "filter element 0, must lie in 1..100"},
-      {"select 101\n", "count 101, at most 100"},
+      {"select 1001\n", "count 1001, at most 1000"},
       {"select 2\n1 101\n", "column 101, must lie in 1..100"},
       {"select 1\n0\n", "column 0, must lie in 1..100"},
-      {"collapse 101\n", "count 101, at most 100"},
+      {"collapse 20001\n", "count 20001, at most 20000"},
       {"prop 0 2\n", "cell 0, must lie in 1..100"},
       {"case 1 101\n", "cell 101, must lie in 1..100"},
       {"oddsratio 1 2 101 4\n", "cell 101, must lie in 1..100"},
@@ -490,6 +490,13 @@ TEST(InputErrors, EndOfInputAndBadNumbers) {
       {"data 2\n3 2x\n", "data statement: expected 2 numbers; value 2, '2x', is not a number"},
       {"data two\n", "data statement: word 2 'two' is not an integer"},
       {"conv fast\n", "conv statement: word 2 'fast' is not a number"},
+      // a word is read whole, as a value of a matrix is
+      {"conv 1e-3x\n", "conv statement: word 2 '1e-3x' is not a number"},
+      {"conv 0x10\n", "conv statement: word 2 '0x10' is not a number"},
+      {"boot 5x\n", "boot statement: word 2 '5x' is not an integer"},
+      {"seed 12ab\n", "seed statement: word 2 '12ab' is not an integer"},
+      {"fit hybrid 9q\n", "fit statement: word 3 '9q' is not an integer"},
+      {"oddsratio 1 2 3 4z\n", "oddsratio statement: word 5 '4z' is not an integer"},
       {"model 1 1\n1\nstart\n", "start statement: expected 1 values, input ended after 0"},
   };
   for (const auto& c : cases) {

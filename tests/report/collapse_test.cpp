@@ -97,7 +97,7 @@ TEST(CollapseTable, SizesBeyondTheStorageAreRefused) {
   for (double v : c.coll) EXPECT_EQ(v, 0.0);
 
   // More scatter entries than the storage holds: code 1, nothing touched.
-  for (int ncoll : {-1, MAXSCAT + 1}) {
+  for (int ncoll : {-1, kMaxCells + 1}) {
     Collapse d;
     d.code = collapsetable(ncoll, scatter, xfit, 4, d.ncell, d.coll);
     EXPECT_EQ(d.code, 1) << ncoll;
