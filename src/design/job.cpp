@@ -69,9 +69,8 @@ void check_parameters(const Job& job, const Options& o) {
     throw DesignError{
         "the job would have " + std::to_string(cells) + " cells and " + std::to_string(params) +
         " parameters; tabfit takes at most " + std::to_string(most) + " parameters" +
-        (most == kMaxStartedParameters
-             ? " (" + std::to_string(kMaxParameters) + " with --fit score)"
-             : "") +
+        (most < kMaxParameters ? " (" + std::to_string(kMaxParameters) + " with --fit score)"
+                               : "") +
         ": drop terms from the model, such as " + term_name(job.terms[widest], job.factors) + " (" +
         std::to_string(columns) + " columns), or merge levels"};
   }

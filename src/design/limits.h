@@ -8,14 +8,14 @@
 
 namespace tabfit::design {
 
-constexpr int kMaxCells = MAXCELL;      // rows of the design, counts of the data statement
-constexpr int kMaxParameters = MAXPAR;  // columns of the design
-constexpr int kMaxCollapsed = IMAX;     // cells of the collapsed table
-constexpr int kMaxBoot = BOOTMAX;       // bootstrap samples
-constexpr int kWordLength = LABELLEN;   // a word of a statement line, a label
-// Columns when tabfit computes starting values: a row of that fit holds the
-// parameters and the response.
-constexpr int kMaxStartedParameters = MAXPAR - 1;
+constexpr int kMaxCells = tabfit::kMaxCells;  // rows of the design, counts of the data statement
+constexpr int kMaxParameters = tabfit::kMaxParams;  // columns of the design
+constexpr int kMaxCollapsed = IMAX;                 // cells of the collapsed table
+constexpr int kMaxBoot = BOOTMAX;                   // bootstrap samples
+constexpr int kWordLength = LABELLEN;               // a word of a statement line, a label
+// Columns when tabfit computes starting values: its triangle is sized by the
+// parameters, so every design tabfit accepts.
+constexpr int kMaxStartedParameters = tabfit::kMaxParams;
 constexpr long kMaxTableCells = 100000;     // cells of the complete table, before leaving any out
 constexpr long kMaxModelColumns = 10000;    // columns before dependent ones are left out
 constexpr int kStatementColumns = 72;       // tabfit reads the words of columns 1 to 72

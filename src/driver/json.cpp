@@ -116,7 +116,7 @@ Json parameters_section(const JobData& job, const FitResult& f, Numbers& num) {
     Json j;
     j["number"] = i;
     j["column"] = col;
-    j["label"] = col >= 1 && col <= MAXPAR ? trimmed(job.labels[col - 1], LABELLEN) : "";
+    j["label"] = col >= 1 && col < job.ncolc ? trimmed(job.label(col), LABELLEN) : "";
     j["estimate"] = num(p.estimate, at + ".estimate");
     j["se"] = num(p.se, at + ".se");
     j["exp"] = num(p.exp, at + ".exp");

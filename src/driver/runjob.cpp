@@ -135,6 +135,7 @@ Outcome run(JobData& job, Workspace& work, Clock clock) {
   if (rows.ending != Ending::ok) return rows;
   if (job.istat == 3) {
     job.nx = job.nj;
+    job.hold_cells(job.nj);
     for (int i = 0; i < job.nj; ++i) job.filter[i] = i + 1;
     job.istat = 7;
   }

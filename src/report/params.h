@@ -15,8 +15,10 @@ struct ParamFigures {
 // cov: npar x npar by columns, leading dimension npar.
 ParamFigures param_figures(int npar, const double* cov, const double* beta, int i);
 
+// labels: the term names of design columns 1..columns, LABELLEN characters
+// each; a column beyond them has no name.
 void printparams(int npar, const int* sel, const double* cov, const double* beta,
-                 const char (*labels)[LABELLEN]);
+                 const char* labels, int columns);
 
 }  // namespace tabfit::report
 

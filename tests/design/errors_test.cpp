@@ -81,14 +81,13 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
       {nullptr, {"--model", "A"}, "no factors: give --data FILE or --factor"},
       // the limits, with both figures and what brings them down
       {nullptr,
-       {"--factor", "A:5", "--factor", "B:5", "--factor", "C:5", "--model", "A+B+C"},
-       "the job would have 125 cells and 13 parameters; tabfit takes at most 100 cells "
-       "(5 x 5 x 5 = 125): drop a factor, merge levels or leave cells out"},
+       {"--factor", "A:30", "--factor", "B:30", "--factor", "C:30", "--model", "A+B+C"},
+       "the job would have 27000 cells and 88 parameters; tabfit takes at most 20000 cells "
+       "(30 x 30 x 30 = 27000): drop a factor, merge levels or leave cells out"},
       {nullptr,
-       {"--factor", "A:10", "--factor", "B:10", "--model", "A*B"},
-       "the job would have 100 cells and 100 parameters; tabfit takes at most 99 parameters "
-       "(100 with --fit score): drop terms from the model, such as A:B (81 columns), or merge "
-       "levels"},
+       {"--factor", "A:40", "--factor", "B:30", "--model", "A*B"},
+       "the job would have 1200 cells and 1200 parameters; tabfit takes at most 1000 "
+       "parameters: drop terms from the model, such as A:B (1131 columns), or merge levels"},
       // the command line
       // the command line, in the program's own words
       {kGood, {"--model", "A", "--bogus"}, "unknown option --bogus; see --help"},

@@ -1,4 +1,5 @@
 // The covariance matrix in blocks of six columns, labelled by design column.
+#include "support/sizes.h"
 #include "report/covreport.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/sizes.h"
 #include "core/jobdata.h"
 #include "report/collapse.h"
 #include "report/oddsprop.h"
@@ -117,7 +118,7 @@ TEST(SharedCase, CollapseZeroCaseReportSections) {
     stats::gofstats(f.obs, f.fit, kCells, xsq, gsq, ftsq);
     stats::printgof(kCells - kPar, xsq, gsq, ftsq);
     printobserved(kCells, f.obs, f.fit);
-    printparams(kPar, f.sel, f.cov, f.beta, f.labels);
+    printparams(kPar, f.sel, f.cov, f.beta, f.labels[0], MAXPAR);
     ASSERT_EQ(collapsetable(6, scatter, f.fit, kCells, ncell, coll), 0);
     printcollapsed(ncell, coll);
     oddspropreport(coll, 1, oddscell, 0, 1, propij);
