@@ -72,12 +72,12 @@ struct ScoreWork {
   // stages it hands over. Rows of S and columns of (inverse information) S'
   // are the same for all complete cells of one observed cell: they are kept
   // once per observed cell.
-  int* cell = nullptr;      // nx    observed cell of each complete cell, 0-based
-  double* gdiag = nullptr;  // nj    diagonal of the inverse of F'F, then of F'WF
-  double* mtot = nullptr;   // nj    fitted observed totals: the diagonal of F'WF
-  double* rw = nullptr;     // nx    g(j) mu(i), j the cell of i: R(i', i) for i' in j
-  double* srow = nullptr;   // nj x npar   S(i, k) = srow(j, k), j the cell of i
-  double* tcol = nullptr;   // npar x nj   ((inverse information) S')(k, i) = tcol(k, j)
+  int* cell = nullptr;        // nx    observed cell of each complete cell, 0-based
+  double* gdiag = nullptr;    // nj    diagonal of the inverse of F'F, then of F'WF
+  double* mtot = nullptr;     // nj    fitted observed totals: the diagonal of F'WF
+  double* rw = nullptr;       // nx    g(j) mu(i), j the cell of i: R(i', i) for i' in j
+  double* srow = nullptr;     // nj x npar   S(i, k) = srow(j, k), j the cell of i
+  double* tcol = nullptr;     // npar x nj   ((inverse information) S')(k, i) = tcol(k, j)
   bool filter_built = false;  // f and ft hold the filter matrix of this call
   bool literal_call = false;  // the whole call is evaluated literally
   // The sizes are beyond the literal evaluation's: where the structured

@@ -211,11 +211,10 @@ void model(Statement& st, JobData& job) {
   st.check_count("rows", r, kMaxCells);
   st.check_count("parameters", p, kMaxParams);
   std::vector<double> values;
-  st.hold("design of " + std::to_string(r) + " rows and " + std::to_string(p) + " parameters",
-          [&] {
-            values.resize(static_cast<std::size_t>(r) * static_cast<std::size_t>(p));
-            job.hold_design(r, p);
-          });
+  st.hold("design of " + std::to_string(r) + " rows and " + std::to_string(p) + " parameters", [&] {
+    values.resize(static_cast<std::size_t>(r) * static_cast<std::size_t>(p));
+    job.hold_design(r, p);
+  });
   job.nrow = r;
   job.npar = p;
   // The matrix comes row by row: one list-directed read of r times p values.

@@ -55,7 +55,8 @@ Outcome run(const Input& in, SweepKind kind) {
   out.work.sweeps = kind;
   out.trace = capture_stdout([&] {
     emfit(out.maxem, in.nx, in.nj, in.npar, in.npar + 1, in.filter.data(), in.obs.data(),
-          out.c.data(), 100, in.conv, out.work, out.xfit.data(), out.yfit.data(), out.ifault, in.iprint);
+          out.c.data(), 100, in.conv, out.work, out.xfit.data(), out.yfit.data(), out.ifault,
+          in.iprint);
   });
   return out;
 }

@@ -1,6 +1,5 @@
 // The parameter estimates block: numbering and names by the design column,
 // exp(estimate) and its 95% limits with the single-precision 1.96.
-#include "support/sizes.h"
 #include "report/params.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 
 #include "core/jobdata.h"
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::report {
 namespace {
@@ -46,7 +46,8 @@ struct Params {
   void label(int col, const char* name) { std::memcpy(labels[col - 1], name, std::strlen(name)); }
   std::string print(int npar) {
     const std::vector<double> m = compact(cov, npar);
-    return testing::capture_stdout([&] { printparams(npar, sel, m.data(), beta, labels[0], MAXPAR); });
+    return testing::capture_stdout(
+        [&] { printparams(npar, sel, m.data(), beta, labels[0], MAXPAR); });
   }
 };
 
