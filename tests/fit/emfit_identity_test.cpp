@@ -262,6 +262,33 @@ TEST(EmfitIdentity, RandomDesigns) {
   EXPECT_GE(capped_late, 1);
 }
 
+// A design whose largest row sum is 1 keeps values of exactly 1 after the
+// scaling: the cheap sweep then takes the ratio itself where the literal one
+// raises it to the power 1. Indicators of the cells of a 4 x 5 table pooled
+// into 7 observed cells, with and without a column that leaves a spare one.
+TEST(EmfitIdentity, ExponentsOfOne) {
+  for (bool spare : {false, true}) {
+    Input in;
+    in.nx = 20;
+    in.nj = 7;
+    in.npar = 5 + (spare ? 1 : 0);
+    // Cell i is in column 1 + (i - 1) % 5, or with the spare design every
+    // fourth cell from the first is in column 6 instead; every fourth from
+    // the fourth is in none, so its row sum is 0 and the EM adds a column.
+    auto c = [&](int i, int k) -> double& { return in.c[(k - 1) * 100 + (i - 1)]; };
+    for (int i = 1; i <= 20; ++i) {
+      in.filter[i - 1] = 1 + (i * 3) % 7;
+      const int k = spare && i % 4 == 1 ? 6 : 1 + (i - 1) % 5;
+      if (!(spare && i % 4 == 0)) c(i, k) = 1.0;
+    }
+    for (int j = 0; j < 7; ++j) in.obs[j] = 11.0 + 7.0 * j;
+    in.maxem = 50;
+    in.conv = 1e-9;
+    in.name = spare ? "indicators with a spare column" : "indicators";
+    expect_identical(in);
+  }
+}
+
 // The bench's table: a complete 2 x 6 x 2 table with all two-way terms in
 // effect coding, then refits as the bootstrap makes them: resampled counts,
 // the prepared design and the fitted table of the fit before.
