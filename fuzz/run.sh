@@ -9,10 +9,10 @@
 # Findings land in build-fuzz/findings/f*/crashes and f*/hangs (a run of more
 # than 3 s counts as a hang), and a fuzzing run that found a crash exits 1; a
 # later run moves the earlier findings to build-fuzz/findings.previous and
-# starts from their queues. Turn each finding
-# into a case under tests/cases/ and mend it. A bootstrap takes time in
-# proportion to samples times total of counts (up to 1e10 draws): scripts that
-# ask for millions of draws show up as hangs without being faults.
+# starts from their queues. Turn each finding into a case under tests/cases/
+# and mend it. A bootstrap takes time in proportion to samples times total of
+# counts (up to 1e10 draws): scripts that ask for millions of draws show up as
+# hangs without being faults.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-fuzz
