@@ -33,6 +33,12 @@
 #include "fit/svd_paths.h"
 #include "fit/svd_steps.h"
 
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_shufflevector)
+#define TABFIT_SVD_SHUFFLEVECTOR 1
+#endif
+#endif
+
 namespace tabfit::fit {
 namespace {  // NOLINT: one copy per instruction set, see above
 
@@ -75,12 +81,7 @@ struct Lanes {
 // version 12 on, else GCC's __builtin_shuffle.
 template <int... I, class V>
 V shuffle(V a, V b) {
-#if defined(__has_builtin)
-#if __has_builtin(__builtin_shufflevector)
-#define TABFIT_SHUFFLEVECTOR 1
-#endif
-#endif
-#ifdef TABFIT_SHUFFLEVECTOR
+#ifdef TABFIT_SVD_SHUFFLEVECTOR
   return __builtin_shufflevector(a, b, I...);
 #else
   using M = typename Vector<sizeof(V) / sizeof(double)>::index;
