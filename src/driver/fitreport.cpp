@@ -45,6 +45,7 @@ class ReportTrace : public engine::FitObserver {
 
 bool mainfit(const JobData& job, engine::Work& work, Results& results) {
   results.attempted = true;
+  results.design = stats::check_design(job);
   ReportTrace trace(job.iprint);
   engine::Start start;
   start.beta = job.beta.data();
@@ -82,7 +83,7 @@ void fit_summary(const JobData& job, const FitResult& r) {
 Outcome fitreports(const JobData& job, Results& results) {
   const FitResult& r = results.fit;
   fit_summary(job, r);
-  for (const std::string& w : stats::fit_warnings(job, r)) {
+  for (const std::string& w : stats::fit_warnings(job, r, results.design)) {
     results.notes.push_back(w);
     results.warnings.push_back(w);
   }

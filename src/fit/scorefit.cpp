@@ -64,7 +64,7 @@ void scorefit(const double* c, int ld, int nx, int npar, const int* filter, int 
   }
 
   // Setup.
-  if (!hold(wk, nx, nj, npar, c, ld)) {
+  if (!hold(wk, nx, nj, npar, filter, c, ld)) {
     ifault = 4;
     return;
   }
