@@ -4,6 +4,7 @@
 
 #include "core/defaults.h"
 #include "fit/ipfsweep.h"
+#include "fit/trace.h"
 #include "io/record.h"
 
 namespace tabfit::fit {
@@ -12,8 +13,6 @@ namespace {
 
 // Element (i, k) of c, both 1-based.
 double& cel(double* c, int i, int k) { return at(c, LDC, i, k); }
-
-void trace_table(const double* xfit, int nx) { io::Formatted("(10(f7.1,1x))").dbls(xfit, nx); }
 
 }  // namespace
 
@@ -106,8 +105,9 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
     for (int i = 0; i < nx; ++i) yfit[filter[i] - 1] += xfit[i];
 
     if (iprint >= 1) {
-      io::Formatted("(a,i3)").lit(" EM  Iteration ").i(nem);
-      trace_table(xfit, nx);
+      const io::Widths w = io::widths_for(nx, nj, npar);
+      trace_heading(" EM  Iteration ", nem, w);
+      trace_values(xfit, nx, w);
       io::blank();
     }
 
@@ -158,8 +158,9 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
         ipf_sweep_literal(nx, ncol, c, w.tmarg, w.cmarg, xfit);
       }
       if (iprint >= 2) {
-        io::Formatted("(a,i3)").lit(" IPF Iteration ").i(nipf);
-        trace_table(xfit, nx);
+        const io::Widths w = io::widths_for(nx, nj, npar);
+        trace_heading(" IPF Iteration ", nipf, w);
+        trace_values(xfit, nx, w);
         io::blank();
         io::List().lit("-----------------------");
       }

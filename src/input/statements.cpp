@@ -1,5 +1,6 @@
 #include "input/statements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "core/quote.h"
 #include "input/refusal.h"
 #include "input/words.h"
+#include "io/fields.h"
 #include "io/input.h"
 #include "io/record.h"
 
@@ -170,8 +172,15 @@ void read_ints(const Statement& st, int* v, int n) {
 
 void echo_line(const Line& line) { io::Formatted("(a80)").chars(line, io::kLineLength); }
 
-void echo_ints(const int* v, int n) {
-  io::Formatted("(26(i2,1x))").ints(v, n);
+// The echo of the values read widens its fields (one width for all values of
+// the statement) once the job read so far, this statement included, is larger
+// than 100 cells or parameters; columns: the design columns to choose from.
+io::Widths echo_widths(const JobData& job, int columns = 0) {
+  return io::widths_for(std::max(job.nx, job.nrow), job.nj, std::max(job.npar, columns));
+}
+
+void echo_ints(const int* v, int n, io::Widths w) {
+  io::Formatted("(26(" + io::fit_width("i2", w, v, n) + ",1x))").ints(v, n);
   io::blank();
 }
 
@@ -204,9 +213,10 @@ void model(Statement& st, JobData& job) {
     for (int j = 1; j <= p; ++j) values[(i - 1) * p + (j - 1)] = at(job.c, LDC, i, j);
   }
   read_reals(st, values, r * p);
+  const std::string row = "(13(" + io::fit_width("f4.1", echo_widths(job), values, r * p) + ",1x))";
   for (int i = 1; i <= r; ++i) {
     for (int j = 1; j <= p; ++j) at(job.c, LDC, i, j) = values[(i - 1) * p + (j - 1)];
-    io::Formatted("(13(f4.1,1x))").dbls(values + (i - 1) * p, p);
+    io::Formatted(row).dbls(values + (i - 1) * p, p);
   }
   io::blank();
   // An infinite design value (1e999 reads as one) would turn the whole fit into
@@ -248,7 +258,7 @@ void data(Statement& st, JobData& job) {
   st.check_count("cells", n, MAXCELL);
   job.nj = n;
   read_reals(st, job.obs, n);
-  io::Formatted("(f8.0)").dbls(job.obs, n);
+  io::Formatted("(" + io::fit_width("f8.0", echo_widths(job), job.obs, n) + ")").dbls(job.obs, n);
   io::blank();
   check_counts(st, job.obs, n);
 }
@@ -281,10 +291,11 @@ void select(Statement& st, JobData& job) {
   st.name = "select";
   const int n = st.integer(2);
   st.check_count("count", n, MAXPAR);
+  const int columns = job.npar;
   job.npar = n;
   int chosen[MAXPAR];
   read_ints(st, chosen, n);
-  echo_ints(chosen, n);
+  echo_ints(chosen, n, echo_widths(job, columns));
   for (int j = 0; j < n; ++j) st.check_cell("column", chosen[j]);
   // Columns may repeat and come in any order: choose them from a copy. A
   // select after another chooses among the columns the first one chose, and
@@ -307,7 +318,7 @@ void collapse(Statement& st, JobData& job) {
   st.check_count("count", n, MAXSCAT);
   job.ncoll = n;
   read_ints(st, job.scatter, n);
-  echo_ints(job.scatter, n);
+  echo_ints(job.scatter, n, echo_widths(job));
 }
 
 void fit(Statement& st, JobData& job) {
@@ -394,7 +405,7 @@ void cells(Statement& st, JobData& job) {
   job.nx = n;
   job.istat += 4;
   read_ints(st, job.filter, n);
-  echo_ints(job.filter, n);
+  echo_ints(job.filter, n, echo_widths(job));
   for (int i = 0; i < n; ++i) st.check_cell("filter element", job.filter[i]);
 }
 

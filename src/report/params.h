@@ -5,6 +5,7 @@
 #define TABFIT_REPORT_PARAMS_H
 
 #include "core/limits.h"
+#include "io/fields.h"
 
 namespace tabfit::report {
 
@@ -15,8 +16,10 @@ struct ParamFigures {
 // cov: npar x npar by columns, leading dimension npar.
 ParamFigures param_figures(int npar, const double* cov, const double* beta, int i);
 
+// With Widths::grow each column (numbers, estimates, ..., upper limits) takes
+// the width of its widest figure; the heading stays as it is.
 void printparams(int npar, const int* sel, const double* cov, const double* beta,
-                 const char (*labels)[LABELLEN]);
+                 const char (*labels)[LABELLEN], io::Widths w = io::Widths::fixed);
 
 }  // namespace tabfit::report
 
