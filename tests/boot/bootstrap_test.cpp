@@ -509,6 +509,20 @@ TEST(Summary, FieldsWidenInALargerJob) {
                 " -------------------------------------------\n"
                 "\n"
                 "  No. of bootstrap samples=  1\n");
+
+  // A wide S.E. widens the skip under it: 1e6 needs f10.2, so the odds ratio
+  // line skips twelve columns; its limits exp(-1.96e6) = 0 (eight blanks and
+  // ".00" in f11.2) and exp(1.96e6) = inf end where -1960000.04 and 1960000.04
+  // end.
+  r.lor_mean = 0.0;
+  r.lor_se = 1e6;
+  const std::string out = capture_stdout([&] { print_bootstrap(job, r); });
+  EXPECT_NE(out.find(" -------------------------------------------\n"
+                     "logOR      .00 1000000.00 -1960000.04 1960000.04\n"
+                     "   OR     1.00" +
+                     std::string(20, ' ') + ".00        inf\n"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace
