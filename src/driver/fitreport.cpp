@@ -83,17 +83,17 @@ void fit_summary(const JobData& job, const FitResult& r) {
 
 Outcome fitreports(const JobData& job, Results& results) {
   const FitResult& r = results.fit;
-  const io::Widths w = io::widths_for(job.nx, job.nj, job.npar);
+  const io::Widths widths = io::widths_for(job.nx, job.nj, job.npar);
   fit_summary(job, r);
   for (const std::string& w : stats::fit_warnings(job, r)) {
     results.notes.push_back(w);
     results.warnings.push_back(w);
   }
-  stats::printgof(r.df, r.xsq, r.gsq, r.ftsq, w);
-  report::printobserved(job.nj, job.obs, r.yfit.data(), w);
-  if (job.ifull != 0) report::printfull(job.nx, r.xfit.data(), w);
-  report::printparams(job.npar, job.sel, r.cov.data(), r.beta.data(), job.labels, w);
-  if (job.icov != 0) report::printcov(job.npar, job.sel, r.cov.data(), w);
+  stats::printgof(r.df, r.xsq, r.gsq, r.ftsq, widths);
+  report::printobserved(job.nj, job.obs, r.yfit.data(), widths);
+  if (job.ifull != 0) report::printfull(job.nx, r.xfit.data(), widths);
+  report::printparams(job.npar, job.sel, r.cov.data(), r.beta.data(), job.labels, widths);
+  if (job.icov != 0) report::printcov(job.npar, job.sel, r.cov.data(), widths);
   if (job.ncoll != 0) {
     results.coll.assign(IMAX, 0.0);
     if (report::collapsetable(job.ncoll, job.scatter, r.xfit.data(), job.nx, results.ncell,
@@ -103,9 +103,9 @@ Outcome fitreports(const JobData& job, Results& results) {
                      "stop"};
     }
     results.collapsed = true;
-    report::printcollapsed(results.ncell, results.coll.data(), w);
+    report::printcollapsed(results.ncell, results.coll.data(), widths);
     report::oddspropreport(results.coll.data(), job.iodds, job.oddscell, job.iprop, job.icase,
-                           job.propij, w);
+                           job.propij, widths);
   }
   return Outcome{};
 }
