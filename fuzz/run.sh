@@ -65,12 +65,12 @@ if [ -d "$out" ]; then
 fi
 mkdir -p "$out"
 
-# Seeds: the job scripts of the tests, the shared cases, the examples and
+# Seeds: the job scripts of the tests, the acceptance cases, the examples and
 # fuzz/seeds, named by their folder so that equal names do not collide, and
 # what the previous run had found (its queues), so that a run goes on from there.
 corpus=$build/corpus
 rm -rf "$corpus" && mkdir -p "$corpus"
-for src in tests/cases:local ../shared/cases:shared examples:example fuzz/seeds:seed; do
+for src in tests/cases:local tests/acceptance:acceptance examples:example fuzz/seeds:seed; do
   dir=${src%%:*}
   tag=${src##*:}
   for f in "$dir"/*.tab; do

@@ -48,7 +48,7 @@ bool mainfit(const JobData& job, engine::Work& work, Results& results) {
   results.attempted = true;
   ReportTrace trace(job.iprint);
   engine::Start start;
-  start.beta = job.beta;
+  start.beta = job.beta.data();
   results.fit = engine::fitjob(engine::main_problem(job), start, work, &trace);
   const FitResult& r = results.fit;
   if (r.ipf_capped) {
@@ -90,13 +90,14 @@ Outcome fitreports(const JobData& job, Results& results) {
     results.warnings.push_back(w);
   }
   stats::printgof(r.df, r.xsq, r.gsq, r.ftsq, widths);
-  report::printobserved(job.nj, job.obs, r.yfit.data(), widths);
+  report::printobserved(job.nj, job.obs.data(), r.yfit.data(), widths);
   if (job.ifull != 0) report::printfull(job.nx, r.xfit.data(), widths);
-  report::printparams(job.npar, job.sel, r.cov.data(), r.beta.data(), job.labels, widths);
-  if (job.icov != 0) report::printcov(job.npar, job.sel, r.cov.data(), widths);
+  report::printparams(job.npar, job.sel.data(), r.cov.data(), r.beta.data(), job.labels.data(),
+                      job.ncolc - 1, widths);
+  if (job.icov != 0) report::printcov(job.npar, job.sel.data(), r.cov.data(), widths);
   if (job.ncoll != 0) {
     results.coll.assign(IMAX, 0.0);
-    if (report::collapsetable(job.ncoll, job.scatter, r.xfit.data(), job.nx, results.ncell,
+    if (report::collapsetable(job.ncoll, job.scatter.data(), r.xfit.data(), job.nx, results.ncell,
                               results.coll.data()) != 0) {
       report_scatter_stop();
       return Outcome{Ending::stopped, job.line_collapse, scatter_stop_message(results.ncell),

@@ -50,6 +50,10 @@ bool all_finite(const double* v, int n) {
 // The pass handed to the literal evaluation, which needs the filter matrix.
 bool literal_pass(ScoreWork& wk, int nx, int nj, int npar, const int* filter, int& rank,
                   int& ifault) {
+  if (wk.beyond_literal) {
+    ifault = 4;
+    return false;
+  }
   ++wk.counts.literal_updates;
   if (!wk.filter_built) build_filter(wk, nx, nj, filter);
   return literal_update(wk, nx, nj, npar, rank, ifault);
@@ -150,7 +154,8 @@ bool structured_setup(ScoreWork& wk, int nx, int nj, int npar, const int* filter
   // F'F: the number of complete cells of each observed cell.
   for (int j = 0; j < nj; ++j) wk.mtot[j] = 0.0;
   for (int i = 0; i < nx; ++i) wk.mtot[wk.cell[i]] = wk.mtot[wk.cell[i]] + 1.0;
-  if (wk.literal_call || !diagonal_ginv_direct(nj, wk.mtot)) {
+  if (wk.beyond_literal && wk.literal_call) return false;
+  if (wk.literal_call || (!wk.beyond_literal && !diagonal_ginv_direct(nj, wk.mtot))) {
     wk.literal_call = true;
     ++wk.counts.literal_calls;
     return literal_setup(wk, nx, nj, filter, rank);
@@ -165,7 +170,10 @@ bool structured_setup(ScoreWork& wk, int nx, int nj, int npar, const int* filter
 }
 
 void structured_fitted(ScoreWork& wk, int nx, int npar) {
-  if (wk.literal_call || !all_finite(wk.bcur, npar)) {
+  // Beyond the literal evaluation's sizes a value that is not finite is kept:
+  // the pass after it fails.
+  const bool literal_ok = !wk.beyond_literal;
+  if (literal_ok && (wk.literal_call || !all_finite(wk.bcur, npar))) {
     ++wk.counts.literal_fitted;
     literal_fitted(wk, nx, npar);
     return;
@@ -176,7 +184,7 @@ void structured_fitted(ScoreWork& wk, int nx, int npar) {
   for (int k = 0; k < npar; ++k) {
     lanes::add_scaled(nx, wk.bcur[k], wk.c + k * nx, wk.mu);
   }
-  if (!all_finite(wk.mu, nx)) {
+  if (literal_ok && !all_finite(wk.mu, nx)) {
     ++wk.counts.literal_fitted;
     literal_fitted(wk, nx, npar);
     return;
@@ -195,7 +203,7 @@ bool structured_update(ScoreWork& wk, int nx, int nj, int npar, const int* filte
   // its complete cells in increasing order.
   for (int j = 0; j < nj; ++j) wk.mtot[j] = 0.0;
   for (int i = 0; i < nx; ++i) wk.mtot[cell[i]] = wk.mtot[cell[i]] + wk.mu[i];
-  if (!diagonal_ginv_direct(nj, wk.mtot)) {
+  if (!wk.beyond_literal && !diagonal_ginv_direct(nj, wk.mtot)) {
     return literal_pass(wk, nx, nj, npar, filter, rank, ifault);
   }
   const int grank = diagonal_ginv(nj, wk.mtot, wk.gdiag);
@@ -233,6 +241,10 @@ bool structured_update(ScoreWork& wk, int nx, int nj, int npar, const int* filte
     done = all_finite(wk.finf, npar * npar);
   }
   if (!done) {
+    if (wk.beyond_literal) {
+      ifault = 4;
+      return false;
+    }
     ++wk.counts.literal_information;
     full_s(wk, nx, nj, npar);
     literal_information(wk, nx, npar);
@@ -246,6 +258,10 @@ bool structured_update(ScoreWork& wk, int nx, int nj, int npar, const int* filte
     done = all_finite(wk.bstep, npar);
   }
   if (!done) {
+    if (wk.beyond_literal) {
+      ifault = 4;
+      return false;
+    }
     ++wk.counts.literal_step;
     full_st(wk, nx, nj, npar);
     literal_step(wk, nx, npar);

@@ -8,7 +8,7 @@ namespace tabfit::report {
 
 int collapsetable(int ncoll, const int* scatter, const double* xfit, int nx, int& ncell,
                   double* coll) {
-  if (ncoll < 0 || ncoll > MAXSCAT) return 1;
+  if (ncoll < 0 || ncoll > kMaxCells) return 1;
   ncell = 0;
   for (int k = 0; k < IMAX; ++k) coll[k] = 0.0;
   for (int i = 0; i < ncoll; ++i) {

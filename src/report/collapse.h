@@ -4,7 +4,7 @@
 //   fitted complete table xfit(1..nx); a scatter value of 0 or below leaves
 //   its complete cell out, and entries beyond the nx cells add nothing. Returns
 //     0  success;
-//     1  ncoll outside 0..100: nothing is touched;
+//     1  ncoll outside 0..kMaxCells: nothing is touched;
 //     2  a scatter value above IMAX = 100: ncell is the largest value up to the
 //        first such one and coll is all 0 (the caller ends the run).
 //   printcollapsed: its heading and cells 1..ncell; with Widths::grow the cell

@@ -21,7 +21,7 @@ ParamFigures param_figures(int npar, const double* cov, const double* beta, int 
 }
 
 void printparams(int npar, const int* sel, const double* cov, const double* beta,
-                 const char (*labels)[LABELLEN], io::Widths w) {
+                 const char* labels, int columns, io::Widths w) {
   io::blank();
   io::List().lit(" Full Table ------------------------------- ");
   io::Formatted("(a,a)")
@@ -43,7 +43,7 @@ void printparams(int npar, const int* sel, const double* cov, const double* beta
     const ParamFigures f = param_figures(npar, cov, beta, i);
     const int col = sel[i - 1];
     // A column number outside the table of term names has no name.
-    const char* label = (col >= 1 && col <= MAXPAR) ? labels[col - 1] : kNoLabel;
+    const char* label = (col >= 1 && col <= columns) ? labels + (col - 1) * LABELLEN : kNoLabel;
     io::Formatted(row)
         .lit("[")
         .i(col)

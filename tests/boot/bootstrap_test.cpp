@@ -61,7 +61,7 @@ void make_job(const double (&counts)[6], int nboot) {
   const double design[6][4] = {{1, 1, 1, 0}, {1, 1, 0, 1}, {1, 1, 0, 0},
                                {1, 0, 1, 0}, {1, 0, 0, 1}, {1, 0, 0, 0}};
   for (int i = 1; i <= 6; ++i) {
-    for (int k = 1; k <= 4; ++k) at(job.c, LDC, i, k) = design[i - 1][k - 1];
+    for (int k = 1; k <= 4; ++k) job.design(i, k) = design[i - 1][k - 1];
     job.filter[i - 1] = i;
     job.obs[i - 1] = counts[i - 1];
   }
@@ -70,7 +70,7 @@ void make_job(const double (&counts)[6], int nboot) {
   job.nboot = nboot;
   const int scatter[6] = {1, 2, 2, 3, 4, 4};
   job.ncoll = 6;
-  std::memcpy(job.scatter, scatter, sizeof scatter);
+  std::copy(scatter, scatter + sizeof scatter / sizeof scatter[0], job.scatter.begin());
   job.iodds = 1;
   job.iprop = 1;
 }
@@ -274,7 +274,7 @@ TEST(Layout, CaseProportionAndPropPrecedence) {
 TEST(NoCollapse, ZeroTableStatistics) {
   make_job(kIndependent, 20);
   job.ncoll = 0;
-  std::memset(job.scatter, 0, sizeof job.scatter);
+  std::fill(job.scatter.begin(), job.scatter.end(), 0);
   seedrandom(seeds, 1000000000);
   const auto lines = lines_of(run_bootstrap());
   ASSERT_EQ(lines.size(), 17u);
@@ -364,7 +364,7 @@ TEST(FailedRefits, AreCountedAndStillSummarised) {
 
   make_job(kIndependent, 4);
   job.npar = 5;
-  for (int i = 1; i <= 6; ++i) at(job.c, LDC, i, 5) = at(job.c, LDC, i, 2);
+  for (int i = 1; i <= 6; ++i) job.design(i, 5) = job.design(i, 2);
   seedrandom(seeds, 1000000000);
   const auto lines = lines_of(run_bootstrap());
   EXPECT_EQ(result.failed, 4);
@@ -432,8 +432,7 @@ INSTANTIATE_TEST_SUITE_P(RefitBy, StatisticalSense, ::testing::Values(1, 0),
 // frozen at 1000000000: the main fit as the job driver runs it, then the
 // bootstrap, whose report must match the reference to the byte.
 TEST(ReferenceCase, BootSmall) {
-  TABFIT_SKIP_WITHOUT_SHARED_CASES();
-  const std::string ref = tabfit::testing::read_file(TABFIT_SHARED_CASES "/boot_small.out");
+  const std::string ref = tabfit::testing::read_file(TABFIT_ACCEPTANCE_CASES "/boot_small.out");
   const std::string head = "\n\n  Bootstrap percentiles";
   const std::size_t from = ref.find(head);
   const std::string tail = "  No. of bootstrap samples=  50\n";
@@ -451,12 +450,12 @@ TEST(ReferenceCase, BootSmall) {
   job.nx = job.nj = job.nrow = 8;
   job.npar = 7;
   for (int i = 1; i <= 8; ++i) {
-    for (int k = 1; k <= 7; ++k) at(job.c, LDC, i, k) = design[i - 1][k - 1];
+    for (int k = 1; k <= 7; ++k) job.design(i, k) = design[i - 1][k - 1];
     job.obs[i - 1] = counts[i - 1];
     job.filter[i - 1] = i;
   }
   job.ncoll = 8;
-  std::memcpy(job.scatter, scatter, sizeof scatter);
+  std::copy(scatter, scatter + sizeof scatter / sizeof scatter[0], job.scatter.begin());
   job.iodds = 1;
   job.iprop = 1;
   job.nboot = 50;

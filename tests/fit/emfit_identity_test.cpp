@@ -55,7 +55,7 @@ Outcome run(const Input& in, SweepKind kind) {
   out.work.sweeps = kind;
   out.trace = capture_stdout([&] {
     emfit(out.maxem, in.nx, in.nj, in.npar, in.npar + 1, in.filter.data(), in.obs.data(),
-          out.c.data(), in.conv, out.work, out.xfit.data(), out.yfit.data(), out.ifault, in.iprint);
+          out.c.data(), 100, in.conv, out.work, out.xfit.data(), out.yfit.data(), out.ifault, in.iprint);
   });
   return out;
 }
@@ -102,12 +102,24 @@ Outcome expect_identical(const Input& in) {
   EXPECT_TRUE(same_values("xfit", a.xfit.data(), b.xfit.data(), 100));
   EXPECT_TRUE(same_values("yfit", a.yfit.data(), b.yfit.data(), 100));
   EXPECT_TRUE(same_values("c", a.c.data(), b.c.data(), 100 * 101));
-  EXPECT_TRUE(same_values("xtarget", a.work.xtarget, b.work.xtarget, 100));
-  EXPECT_TRUE(same_values("xold", a.work.xold, b.work.xold, 100));
-  EXPECT_TRUE(same_values("yold", a.work.yold, b.work.yold, 100));
-  EXPECT_TRUE(same_values("rowsum", a.work.rowsum, b.work.rowsum, 100));
-  EXPECT_TRUE(same_values("tmarg", a.work.tmarg, b.work.tmarg, 101));
-  EXPECT_TRUE(same_values("cmarg", a.work.cmarg, b.work.cmarg, 101));
+  EXPECT_EQ(a.work.xtarget.size(), b.work.xtarget.size());
+  EXPECT_TRUE(same_values("xtarget", a.work.xtarget.data(), b.work.xtarget.data(),
+                          static_cast<int>(a.work.xtarget.size())));
+  EXPECT_EQ(a.work.xold.size(), b.work.xold.size());
+  EXPECT_TRUE(same_values("xold", a.work.xold.data(), b.work.xold.data(),
+                          static_cast<int>(a.work.xold.size())));
+  EXPECT_EQ(a.work.yold.size(), b.work.yold.size());
+  EXPECT_TRUE(same_values("yold", a.work.yold.data(), b.work.yold.data(),
+                          static_cast<int>(a.work.yold.size())));
+  EXPECT_EQ(a.work.rowsum.size(), b.work.rowsum.size());
+  EXPECT_TRUE(same_values("rowsum", a.work.rowsum.data(), b.work.rowsum.data(),
+                          static_cast<int>(a.work.rowsum.size())));
+  EXPECT_EQ(a.work.tmarg.size(), b.work.tmarg.size());
+  EXPECT_TRUE(same_values("tmarg", a.work.tmarg.data(), b.work.tmarg.data(),
+                          static_cast<int>(a.work.tmarg.size())));
+  EXPECT_EQ(a.work.cmarg.size(), b.work.cmarg.size());
+  EXPECT_TRUE(same_values("cmarg", a.work.cmarg.data(), b.work.cmarg.data(),
+                          static_cast<int>(a.work.cmarg.size())));
   EXPECT_EQ(a.trace, b.trace);
   if (in.iprint == 0) {
     EXPECT_EQ(a.trace, "");

@@ -1,4 +1,5 @@
 // The collapsed table and the scatter limit.
+#include "support/sizes.h"
 #include "report/collapse.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST(CollapseTable, SizesBeyondTheStorageAreRefused) {
   for (double v : c.coll) EXPECT_EQ(v, 0.0);
 
   // More scatter entries than the storage holds: code 1, nothing touched.
-  for (int ncoll : {-1, MAXSCAT + 1}) {
+  for (int ncoll : {-1, kMaxCells + 1}) {
     Collapse d;
     d.code = collapsetable(ncoll, scatter, xfit, 4, d.ncell, d.coll);
     EXPECT_EQ(d.code, 1) << ncoll;

@@ -1,4 +1,5 @@
 // The covariance matrix in blocks of six columns, labelled by design column.
+#include "support/sizes.h"
 #include "report/covreport.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +83,11 @@ TEST(PrintCov, LabelsAreTheSelectedColumns) {
                             "[**]  .0000E+00  .0000E+00 -.1235E+06\n");
 }
 
-// The covariance block of a shared acceptance report: its printed values,
+// The covariance block of an acceptance report: its printed values,
 // read back and printed again, must give the same lines.
 TEST(PrintCov, SharedCaseBlockReprints) {
-  TABFIT_SKIP_WITHOUT_SHARED_CASES();
   const std::string report =
-      testing::read_file(std::string(TABFIT_SHARED_CASES) + "/acm_homog_cov.out");
+      testing::read_file(std::string(TABFIT_ACCEPTANCE_CASES) + "/acm_homog_cov.out");
   const std::string start = "\n  Covariance matrix for estimators -----------\n";
   const std::size_t from = report.find(start);
   const std::size_t to = report.find("\nThis job took", from);

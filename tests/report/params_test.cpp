@@ -11,6 +11,7 @@
 
 #include "core/jobdata.h"
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::report {
 namespace {
@@ -45,7 +46,8 @@ struct Params {
   void label(int col, const char* name) { std::memcpy(labels[col - 1], name, std::strlen(name)); }
   std::string print(int npar) {
     const std::vector<double> m = compact(cov, npar);
-    return testing::capture_stdout([&] { printparams(npar, sel, m.data(), beta, labels); });
+    return testing::capture_stdout(
+        [&] { printparams(npar, sel, m.data(), beta, labels[0], MAXPAR); });
   }
 };
 
@@ -131,11 +133,11 @@ TEST(PrintParams, ColumnsWidenInALargerJob) {
     at(cov.data(), npar, i, i) = 0.25;
   }
   beta[npar - 1] = 12.0;
-  static char labels[1000][LABELLEN];
-  std::memset(labels, ' ', sizeof labels);
-  std::memcpy(labels[0], "mean", 4);
-  const std::string out = testing::capture_stdout(
-      [&] { printparams(npar, sel.data(), cov.data(), beta.data(), labels, io::Widths::grow); });
+  std::vector<char> labels(static_cast<std::size_t>(npar) * LABELLEN, ' ');
+  std::memcpy(labels.data(), "mean", 4);
+  const std::string out = testing::capture_stdout([&] {
+    printparams(npar, sel.data(), cov.data(), beta.data(), labels.data(), npar, io::Widths::grow);
+  });
   const std::string row1 =
       "[  1]     .000       .500       1.000       .375       2.664    mean      \n";
   const std::string row150 =
