@@ -1,5 +1,4 @@
 // The collapsed table and the scatter limit.
-#include "support/sizes.h"
 #include "report/collapse.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 
 #include "core/limits.h"
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::report {
 namespace {

@@ -1,5 +1,4 @@
 // The covariance matrix in blocks of six columns, labelled by design column.
-#include "support/sizes.h"
 #include "report/covreport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 
 #include "core/jobdata.h"
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::report {
 namespace {
