@@ -106,5 +106,20 @@ TEST(CollapseTable, SizesBeyondTheStorageAreRefused) {
   }
 }
 
+TEST(PrintCollapsed, CellHundredAndLargeSumsWidenInALargerJob) {
+  // The collapsed table keeps at most 100 cells, but its sums of a large
+  // table do not fit f9.2: 1.5e8 takes twelve columns, and so do all rows.
+  double coll[IMAX];
+  for (double& v : coll) v = 2.5;
+  coll[IMAX - 1] = 1.5e8;
+  const std::string out =
+      testing::capture_stdout([&] { printcollapsed(IMAX, coll, io::Widths::grow); });
+  const std::string first = "[  1]         2.50\n";
+  const std::string last = "[100] 150000000.00\n";
+  ASSERT_EQ(out.size(), sizeof kHead - 1 + IMAX * first.size());
+  EXPECT_EQ(out.substr(sizeof kHead - 1, first.size()), first);
+  EXPECT_EQ(out.substr(out.size() - last.size()), last);
+}
+
 }  // namespace
 }  // namespace tabfit::report
