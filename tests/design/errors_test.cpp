@@ -118,8 +118,7 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
        {"--model", "A", "--fit", "hybrid=0x5"},
        "--fit 'hybrid=0x5': expected em, score, hybrid or hybrid=N"},
   };
-  const std::string dir = ::testing::TempDir() + "/design-errors";
-  mkdir(dir.c_str(), 0700);
+  const std::string dir = own_dir("design-errors");
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
     if (c.csv) {
