@@ -6,12 +6,14 @@
 // ipf_capped, the same numbers of EM iterations and sweeps, and the same trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fit/emfit.h"
@@ -103,24 +105,18 @@ Outcome expect_identical(const Input& in) {
   EXPECT_TRUE(same_values("xfit", a.xfit.data(), b.xfit.data(), 100));
   EXPECT_TRUE(same_values("yfit", a.yfit.data(), b.yfit.data(), 100));
   EXPECT_TRUE(same_values("c", a.c.data(), b.c.data(), 100 * 101));
-  EXPECT_EQ(a.work.xtarget.size(), b.work.xtarget.size());
-  EXPECT_TRUE(same_values("xtarget", a.work.xtarget.data(), b.work.xtarget.data(),
-                          static_cast<int>(a.work.xtarget.size())));
-  EXPECT_EQ(a.work.xold.size(), b.work.xold.size());
-  EXPECT_TRUE(same_values("xold", a.work.xold.data(), b.work.xold.data(),
-                          static_cast<int>(a.work.xold.size())));
-  EXPECT_EQ(a.work.yold.size(), b.work.yold.size());
-  EXPECT_TRUE(same_values("yold", a.work.yold.data(), b.work.yold.data(),
-                          static_cast<int>(a.work.yold.size())));
-  EXPECT_EQ(a.work.rowsum.size(), b.work.rowsum.size());
-  EXPECT_TRUE(same_values("rowsum", a.work.rowsum.data(), b.work.rowsum.data(),
-                          static_cast<int>(a.work.rowsum.size())));
-  EXPECT_EQ(a.work.tmarg.size(), b.work.tmarg.size());
-  EXPECT_TRUE(same_values("tmarg", a.work.tmarg.data(), b.work.tmarg.data(),
-                          static_cast<int>(a.work.tmarg.size())));
-  EXPECT_EQ(a.work.cmarg.size(), b.work.cmarg.size());
-  EXPECT_TRUE(same_values("cmarg", a.work.cmarg.data(), b.work.cmarg.data(),
-                          static_cast<int>(a.work.cmarg.size())));
+  // The working storage, row by row: each sized by the call, the same sizes.
+  using Row = std::vector<double> EmWork::*;
+  const std::pair<const char*, Row> rows[] = {
+      {"xtarget", &EmWork::xtarget}, {"xold", &EmWork::xold},   {"yold", &EmWork::yold},
+      {"rowsum", &EmWork::rowsum},   {"tmarg", &EmWork::tmarg}, {"cmarg", &EmWork::cmarg}};
+  for (const auto& [name, row] : rows) {
+    const std::vector<double>& va = a.work.*row;
+    const std::vector<double>& vb = b.work.*row;
+    EXPECT_EQ(va.size(), vb.size()) << name;
+    EXPECT_TRUE(
+        same_values(name, va.data(), vb.data(), static_cast<int>(std::min(va.size(), vb.size()))));
+  }
   EXPECT_EQ(a.trace, b.trace);
   if (in.iprint == 0) {
     EXPECT_EQ(a.trace, "");
