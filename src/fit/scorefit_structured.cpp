@@ -135,10 +135,11 @@ void step(ScoreWork& wk, int nx, int nj, int npar) {
   mlin(wk.resid, wk.mu, wk.ystar, nx, 1, 1.0, -1.0);
   for (int k = 0; k < npar; ++k) wk.bstep[k] = 0.0;
   for (int i = 0; i < nx; ++i) {
-    const double* col = wk.tcol + wk.cell[i] * npar;
+    const double* col = wk.bnew;  // scratch until bnew is formed
     if (wk.one_to_one) {
-      t_column(wk, nj, npar, wk.cell[i], wk.bnew);  // scratch until bnew is formed
-      col = wk.bnew;
+      t_column(wk, nj, npar, wk.cell[i], wk.bnew);
+    } else {
+      col = wk.tcol + wk.cell[i] * npar;
     }
     lanes::add_scaled(npar, wk.resid[i], col, wk.bstep);
   }
