@@ -1,7 +1,8 @@
 // The layers of the source tree: every #include "dir/..." of a file under
 // src/ names its own directory or one the layer may use. The core is at the
 // bottom, the job driver at the top; nothing includes upward, and tabfit-design
-// stands apart. f2c.h reaches only src/io.
+// stands apart. tabfit-compare (src/compare) joins the design and the engine,
+// and nothing includes it. f2c.h reaches only src/io.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ const std::map<std::string, std::set<std::string>> kMayUse = {
     {"boot", {"core", "io", "stats", "fit", "engine", "report"}},
     {"driver", {"core", "io", "stats", "fit", "engine", "input", "report", "boot"}},
     {"design", {}},
+    {"compare", {"core", "io", "stats", "fit", "engine", "design"}},
 };
 
 std::vector<std::string> files_of(const std::string& dir) {
