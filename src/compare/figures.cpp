@@ -8,6 +8,14 @@
 
 namespace tabfit::compare {
 
+namespace {
+
+// A leverage this close to 1 is 1: the cell is fitted exactly whatever its
+// count (a saturated model), and its adjusted residual is not defined.
+constexpr double kLeverageOne = 1e-8;
+
+}  // namespace
+
 std::vector<CellFigures> cell_figures(const Model& m) {
   const design::Job& d = m.design;
   const JobData& job = *m.job;
@@ -35,7 +43,7 @@ std::vector<CellFigures> cell_figures(const Model& m) {
           h += at(job.c, LDC, i + 1, a) * f.covariance(a, b) * at(job.c, LDC, i + 1, b);
       }
       h *= mu;
-      if (h < 1.0) c.adjusted = (y - mu) / std::sqrt(mu * (1.0 - h));
+      if (h < 1.0 - kLeverageOne) c.adjusted = (y - mu) / std::sqrt(mu * (1.0 - h));
     }
     cells.push_back(c);
   }

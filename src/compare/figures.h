@@ -6,7 +6,7 @@
 //   leverage of the cell, V the estimates' covariance: R's
 //   rstandard(type = "pearson") of the Poisson glm. A cell fitted at or
 //   below the zero tolerance has no residuals (NaN), nor has one whose
-//   leverage is 1.
+//   leverage is 1 (to 1e-8).
 #ifndef TABFIT_COMPARE_FIGURES_H
 #define TABFIT_COMPARE_FIGURES_H
 

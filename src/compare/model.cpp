@@ -17,6 +17,7 @@ Model build_model(const design::Options& table, const std::string& formula) {
   m.job = std::make_unique<JobData>();
   JobData& job = *m.job;
   set_defaults(job);
+  job.conv = kConv;
   const int n = static_cast<int>(d.design.size());
   const int p = static_cast<int>(d.columns.size());
   job.nx = job.nj = job.nrow = n;

@@ -16,6 +16,12 @@
 
 namespace tabfit::compare {
 
+// The convergence criterion of every fit: scoring stops when no parameter
+// moves by more than kConv / 100, and its figures are those of the pass
+// before, so tabfit's 0.001 would leave them 1e-5 from the maximum; 1e-8
+// brings them within rounding of it, at the cost of a pass or two.
+constexpr double kConv = 1e-8;
+
 struct Model {
   design::Job design;
   std::unique_ptr<JobData> job;  // the engine's input: nx = nj = the cells kept
