@@ -33,7 +33,7 @@ std::vector<Comparison> compare_consecutive(const std::vector<Model>& models) {
     } else {
       // The larger model fits at least as well; a difference below zero is rounding.
       c.dg2 = std::max(0.0, s.fit.gsq - l.fit.gsq);
-      c.ddf = s.fit.df - l.fit.df;
+      c.ddf = l.design_rank - s.design_rank;
       c.p = stats::chisq_upper(c.dg2, c.ddf);
     }
     out.push_back(c);

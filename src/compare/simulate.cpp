@@ -74,6 +74,7 @@ double monte_carlo_p(const std::vector<double>& simulated, double observed) {
     ++counted;
     above += v >= bar ? 1 : 0;
   }
+  if (counted == 0) return std::nan("");
   return (1.0 + static_cast<double>(above)) / (1.0 + static_cast<double>(counted));
 }
 

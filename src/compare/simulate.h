@@ -46,7 +46,8 @@ struct SimulationSettings {
 Simulation simulate(const std::vector<Model>& models, const std::vector<Pair>& pairs,
                     const SimulationSettings& settings);
 
-// (1 + at or above) / (1 + counted).
+// (1 + at or above) / (1 + counted), the refits that failed not counted;
+// NaN when every refit failed.
 double monte_carlo_p(const std::vector<double>& simulated, double observed);
 
 }  // namespace tabfit::compare

@@ -36,22 +36,22 @@ std::string left(const std::string& s, std::size_t w) {
 }
 
 // A table of rows of text, the first row its heading; the first left_cols
-// columns are aligned left, the rest right. A row of two where the heading has
-// more is a remark: its second piece runs across the columns after the first.
+// columns are aligned left, the rest right. A row shorter than the heading
+// ends in a remark, which runs on across the columns that it lacks.
 void print_table(const std::vector<std::vector<std::string>>& rows, std::size_t left_cols,
                  std::ostream& out) {
-  std::vector<std::size_t> w;
+  const std::size_t ncol = rows[0].size();
+  std::vector<std::size_t> w(ncol, 0);
   for (const auto& r : rows) {
-    if (w.size() < r.size()) w.resize(r.size(), 0);
-    const bool remark = r.size() == 2 && rows[0].size() > 2;
-    for (std::size_t j = 0; j < (remark ? 1 : r.size()); ++j) w[j] = std::max(w[j], r[j].size());
+    const std::size_t counted = r.size() < ncol ? r.size() - 1 : r.size();
+    for (std::size_t j = 0; j < counted; ++j) w[j] = std::max(w[j], r[j].size());
   }
   for (const auto& r : rows) {
     std::string line = " ";
     for (std::size_t j = 0; j < r.size(); ++j) {
       line += ' ';
-      const bool remark = r.size() == 2 && rows[0].size() > 2 && j == 1;
-      line += j < left_cols || remark ? left(r[j], w[j]) : right(r[j], w[j]);
+      const bool remark = r.size() < ncol && j + 1 == r.size();
+      line += remark ? r[j] : j < left_cols ? left(r[j], w[j]) : right(r[j], w[j]);
     }
     line.erase(line.find_last_not_of(' ') + 1);
     out << line << '\n';
@@ -75,7 +75,6 @@ void models_table(const Analysis& a, std::ostream& out) {
     std::vector<std::string> r = {std::to_string(k + 1), m.design.formula,
                                   std::to_string(m.job->npar)};
     if (!f.ok()) {
-      r.push_back("-");
       r.push_back("not fitted: " + fault_name(f));
       rows.push_back(r);
       continue;
