@@ -20,8 +20,22 @@ struct Slots {
   std::vector<std::vector<double>> diffs;  // diffs[pair][t]
 };
 
-bool refit(const Model& m, const double* obs, engine::Work& work, double out[3]) {
-  const FitResult f = engine::fitjob(model_problem(m, obs), engine::Start{}, work);
+// A refit by scoring alone from the estimates of the observed table, which a
+// simulated table is drawn near; when that fails (a fault, or no convergence,
+// as from a start far from a table with empty margins), the full fit from
+// the EM fit's start, as for the observed table.
+bool refit(const Model& m, const double* obs, double conv, engine::Work& work, double out[3]) {
+  engine::Problem p = model_problem(m, obs);
+  p.steps = engine::Steps::score_only;
+  p.conv = conv;
+  engine::Start from_estimates;
+  from_estimates.beta = m.fit.beta.data();
+  FitResult f = engine::fitjob(p, from_estimates, work);
+  if (!f.ok() || !f.converged) {
+    p = model_problem(m, obs);
+    p.conv = conv;
+    f = engine::fitjob(p, engine::Start{}, work);
+  }
   if (!f.ok() || !f.converged) return false;
   out[0] = f.gsq;
   out[1] = f.xsq;
@@ -31,22 +45,22 @@ bool refit(const Model& m, const double* obs, engine::Work& work, double out[3])
 
 // Table t of model k: drawn, refitted by k and by the larger model of each
 // pair in which k is the smaller.
-void one_table(const std::vector<Model>& models, const std::vector<Pair>& pairs, std::uint64_t seed,
-               int k, int t, engine::Work& work, Slots& slots) {
+void one_table(const std::vector<Model>& models, const std::vector<Pair>& pairs,
+               const SimulationSettings& settings, int k, int t, engine::Work& work, Slots& slots) {
   const Model& m = models[static_cast<std::size_t>(k)];
   const int nj = m.job->nj;
   double obs[MAXCELL];
-  Stream rng(seed, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(t));
+  Stream rng(settings.seed, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(t));
   multinomial(rng, m.fit.total, m.fit.yfit.data(), nj, obs);
   double own[3];
-  const bool ok = refit(m, obs, work, own);
+  const bool ok = refit(m, obs, settings.conv, work, own);
   double* slot = &slots.stats[static_cast<std::size_t>(k)][3 * static_cast<std::size_t>(t)];
   for (int s = 0; s < 3; ++s) slot[s] = ok ? own[s] : kFailed;
   for (std::size_t c = 0; c < pairs.size(); ++c) {
     if (pairs[c].smaller != k) continue;
     double large[3];
-    const bool both =
-        ok && refit(models[static_cast<std::size_t>(pairs[c].larger)], obs, work, large);
+    const bool both = ok && refit(models[static_cast<std::size_t>(pairs[c].larger)], obs,
+                                  settings.conv, work, large);
     slots.diffs[c][static_cast<std::size_t>(t)] = both ? std::max(0.0, own[0] - large[0]) : kFailed;
   }
 }
@@ -97,7 +111,7 @@ Simulation simulate(const std::vector<Model>& models, const std::vector<Pair>& p
   auto worker = [&] {
     auto work = std::make_unique<engine::Work>();
     for (long u = next++; u < total; u = next++) {
-      one_table(models, pairs, settings.seed, units[static_cast<std::size_t>(u / n)],
+      one_table(models, pairs, settings, units[static_cast<std::size_t>(u / n)],
                 static_cast<int>(u % n), *work, slots);
       ++done;
     }

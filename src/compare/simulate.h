@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compare/model.h"
+#include "core/defaults.h"
 
 namespace tabfit::compare {
 
@@ -18,6 +19,12 @@ namespace tabfit::compare {
 // above observed - kTieTol * max(1, observed), so that a table with the
 // observed statistic is not lost to rounding.
 constexpr double kTieTol = 1e-9;
+
+// The criterion of the refits: tabfit's own (its bootstrap's too). A refit
+// starts from the observed table's estimates and stops within about 1e-7 of
+// the G2 a criterion of 1e-10 reaches, always above it (G2 is least at the
+// estimates), at four or five passes instead of five or six.
+constexpr double kRefitConv = kDefaultConv;
 
 struct Pair {
   int smaller, larger;  // model indices, 0-based
@@ -38,6 +45,7 @@ struct SimulationSettings {
   int samples = 0;
   std::uint64_t seed = 1;
   int threads = 1;
+  double conv = kRefitConv;  // the refits' criterion
   // Told from the calling thread, now and then, of the refits done of all.
   std::function<void(long done, long total)> progress;
 };

@@ -86,8 +86,6 @@ TEST(Simulate, MatchesTheEnumeratedDistribution) {
   s.threads = static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
   const Simulation sim = simulate(models, {Pair{0, 1}}, s);
   ASSERT_EQ(sim.models[0].failed, 0);
-  // refits of A*B fail on the tables with an empty row or column
-  EXPECT_GT(sim.models[1].failed, 0);
   const double se_g2 = std::sqrt(p_g2 * (1 - p_g2) / n), se_x2 = std::sqrt(p_x2 * (1 - p_x2) / n);
   EXPECT_NEAR(sim.models[0].p[0], p_g2, 4 * se_g2) << "exact " << p_g2;
   EXPECT_NEAR(sim.models[0].p[1], p_x2, 4 * se_x2) << "exact " << p_x2;
@@ -102,17 +100,21 @@ TEST(Simulate, FailedRefitsAreCountedAndLeftOut) {
   models.push_back(build_model(table_options(kSparse), "A*B"));
   auto work = std::make_unique<engine::Work>();
   for (Model& m : models) fit_model(m, *work);
-  // A criterion no step can meet: every refit of A*B ends at the bound.
-  models[1].job->conv = -1.0;
   SimulationSettings s;
   s.samples = 6;
   s.threads = 2;
+  const Simulation ok = simulate(models, {Pair{0, 1}}, s);
+  EXPECT_EQ(ok.models[0].failed, 0);
+  EXPECT_EQ(ok.models[1].failed, 0);
+  // A criterion no step can meet: every refit ends at the iteration bound.
+  s.conv = -1.0;
   const Simulation sim = simulate(models, {Pair{0, 1}}, s);
-  EXPECT_EQ(sim.models[0].failed, 0);
-  EXPECT_EQ(sim.models[1].failed, 6);
-  EXPECT_TRUE(std::isnan(sim.models[1].p[0]));  // nothing left to count
-  EXPECT_EQ(sim.pairs[0].failed, 6);            // each pair's refits of A*B fail too
-  EXPECT_GT(sim.models[0].p[0], 0.0);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(sim.models[k].samples, 6);
+    EXPECT_EQ(sim.models[k].failed, 6);
+    EXPECT_TRUE(std::isnan(sim.models[k].p[0]));  // nothing left to count
+  }
+  EXPECT_EQ(sim.pairs[0].failed, 6);
 }
 
 TEST(Simulate, MonteCarloP) {
