@@ -20,17 +20,61 @@ struct Slots {
   std::vector<std::vector<double>> diffs;  // diffs[pair][t]
 };
 
-// A refit by scoring alone from the estimates of the observed table, which a
-// simulated table is drawn near; when that fails (a fault, or no convergence,
-// as from a start far from a table with empty margins), the full fit from
-// the EM fit's start, as for the observed table.
+// The start of a refit: steps of Newton's method taken with the observed
+// table's information throughout, beta <- beta + V C'(y - mu(beta)), from the
+// observed table's estimates, V their covariance. A simulated table is drawn
+// near the observed fit, so a few such steps (each far cheaper than a pass of
+// scoring, which decomposes the information matrix) come close to its
+// estimates. The steps stop when none moves a parameter by more than
+// kChordTol, after kChordSteps, or at the first step that is not finite or
+// moves more than the one before (then the last good point is the start).
+constexpr int kChordSteps = 8;
+constexpr double kChordTol = 1e-8;
+
+void chord_start(const Model& m, const double* obs, double* beta) {
+  const JobData& job = *m.job;
+  const FitResult& fit = m.fit;
+  const int np = job.npar, n = job.nj;
+  for (int k = 0; k < np; ++k) beta[k] = fit.beta[static_cast<std::size_t>(k)];
+  double last = INFINITY;
+  for (int step = 0; step < kChordSteps; ++step) {
+    double resid[MAXCELL], score[MAXPAR], next[MAXPAR];
+    for (int i = 1; i <= n; ++i) {
+      double eta = 0.0;
+      for (int k = 1; k <= np; ++k) eta += at(job.c, LDC, i, k) * beta[k - 1];
+      resid[i - 1] = obs[i - 1] - std::exp(eta);
+    }
+    for (int k = 1; k <= np; ++k) {
+      double sum = 0.0;
+      for (int i = 1; i <= n; ++i) sum += at(job.c, LDC, i, k) * resid[i - 1];
+      score[k - 1] = sum;
+    }
+    double moved = 0.0;
+    for (int a = 1; a <= np; ++a) {
+      double d = 0.0;
+      for (int b = 1; b <= np; ++b) d += fit.covariance(a, b) * score[b - 1];
+      next[a - 1] = beta[a - 1] + d;
+      moved = std::max(moved, std::fabs(d));
+    }
+    if (!std::isfinite(moved) || moved > last) return;
+    for (int k = 0; k < np; ++k) beta[k] = next[k];
+    if (moved <= kChordTol) return;
+    last = moved;
+  }
+}
+
+// A refit by scoring alone from chord_start's point; when that fails (a
+// fault, or no convergence), the full fit from the EM fit's start, as for
+// the observed table.
 bool refit(const Model& m, const double* obs, double conv, engine::Work& work, double out[3]) {
+  double start[MAXPAR];
+  chord_start(m, obs, start);
   engine::Problem p = model_problem(m, obs);
   p.steps = engine::Steps::score_only;
   p.conv = conv;
-  engine::Start from_estimates;
-  from_estimates.beta = m.fit.beta.data();
-  FitResult f = engine::fitjob(p, from_estimates, work);
+  engine::Start from_step;
+  from_step.beta = start;
+  FitResult f = engine::fitjob(p, from_step, work);
   if (!f.ok() || !f.converged) {
     p = model_problem(m, obs);
     p.conv = conv;
