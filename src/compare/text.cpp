@@ -101,9 +101,9 @@ std::string failed_note(const SimulatedP& s) {
 }
 
 void simulated_table(const Analysis& a, std::ostream& out) {
-  out << "\nMonte Carlo P values: " << a.sim.models.size() << " model(s), "
-      << (a.sim.models.empty() ? 0 : a.sim.models[0].samples) << " tables each, seed " << a.seed
-      << "\n";
+  int samples = 0;
+  for (const SimulatedP& s : a.sim.models) samples = std::max(samples, s.samples);
+  out << "\nMonte Carlo P values: " << samples << " tables per model, seed " << a.seed << "\n";
   std::vector<std::vector<std::string>> rows = {
       {"#", "model", "G2 P", "X2 P", "FT P", "failed refits"}};
   for (std::size_t k = 0; k < a.models.size(); ++k) {
