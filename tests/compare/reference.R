@@ -4,7 +4,8 @@
 # its standard error and P, and anova(glm1, glm2, test = "Chisq") of each
 # consecutive pair. Levels are in order of first appearance and the first is
 # the reference (treatment contrasts), as tabfit-design codes them.
-#   Rscript tests/compare/reference.R   writes tests/compare/data/reference.tsv
+#   scripts/setup.sh r-base-core; Rscript tests/compare/reference.R
+# writes tests/compare/data/reference.tsv (R 4.2.2 wrote the one in the tree).
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
 root <- normalizePath(file.path(here, "..", ".."))
