@@ -1,6 +1,8 @@
 #include "compare/analysis.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "compare/colspace.h"
 #include "stats/tail.h"
