@@ -23,8 +23,11 @@ TEST(Random, StreamsRepeatAndDiffer) {
     }
   }
   EXPECT_EQ(first.size(), 12u);
-  // the first figure of a stream is fixed on every platform
-  EXPECT_EQ(Stream(1, 0, 0).next(), Stream(1, 0, 0).next());
+  // The stream is pinned: these are its first two figures, with g++ and
+  // clang++ alike; a change here changes every simulated P value.
+  Stream pinned(1, 0, 0);
+  EXPECT_EQ(pinned.next(), 6954377618861975509ULL);
+  EXPECT_EQ(pinned.next(), 16838045124790788659ULL);
   for (int i = 0; i < 1000; ++i) {
     const double u = a.uniform();
     ASSERT_GE(u, 0.0);
