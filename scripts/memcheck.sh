@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the program under valgrind's memcheck on every job script of the tests
-# (tests/cases), the shared acceptance cases and the examples. Exit status 1
-# when memcheck reported an error for any of them.
+# (tests/cases and tests/acceptance) and the examples. Exit status 1 when
+# memcheck reported an error for any of them.
 #   scripts/memcheck.sh [BUILD]   BUILD defaults to build-rel (built if needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 failed=0
 count=0
-for f in tests/cases/*.tab ../shared/cases/*.tab examples/*.tab; do
+for f in tests/cases/*.tab tests/acceptance/*.tab examples/*.tab; do
   [ -f "$f" ] || continue
   count=$((count + 1))
   log=$logs/$(basename "$f").log

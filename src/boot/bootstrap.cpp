@@ -140,7 +140,7 @@ void mean_and_se(const double* v, int n, double& mean, double& se) {
 
 int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, Seeds& seeds,
               BootResult& out, SampleObserver* observer) {
-  if (job.nboot < 1 || job.nboot > BOOTMAX || job.ncoll < 0 || job.ncoll > MAXSCAT) return 1;
+  if (job.nboot < 1 || job.nboot > BOOTMAX || job.ncoll < 0 || job.ncoll > kMaxCells) return 1;
   for (int i = 0; i < job.ncoll; ++i) {
     if (job.scatter[i] > IMAX) return 1;
   }
@@ -156,17 +156,17 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
 
   // Each refit by the EM fit (without its trace) on the design the main fit's
   // EM prepared, then starting values and scoring; its faults do not stop it.
-  double bobs[MAXCELL] = {};
+  std::vector<double> bobs(static_cast<std::size_t>(job.nj), 0.0);
   engine::Problem p = engine::main_problem(job);
-  p.obs = bobs;
+  p.obs = bobs.data();
   p.steps = out.by_scoring ? engine::Steps::em_then_score : engine::Steps::em_only;
   p.maxem = out.by_scoring ? (main.em_run ? main.em_limit : job.maxem) : kEmIterations;
   p.em_trace = 0;
   p.go_on_after_fault = true;
   out.em_limit = p.maxem == 0 ? 1 : p.maxem;
 
-  int cumtot[MAXCELL];
-  const int total = engine::observed_total(job.obs, job.nj, cumtot);
+  std::vector<int> cumtot(static_cast<std::size_t>(job.nj), 0);
+  const int total = engine::observed_total(job.obs.data(), job.nj, cumtot.data());
   const int nboot = job.nboot;
   const bool want_prop = job.iprop != 0 || job.icase != 0;
   const int kind = job.iprop != 0 ? 1 : 2;
@@ -178,10 +178,10 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
   out.gsq.assign(static_cast<std::size_t>(nboot), 0.0);
 
   for (int b = 1; b <= nboot; ++b) {
-    drawsample(seeds, total, job.nj, cumtot, bobs);
+    drawsample(seeds, total, job.nj, cumtot.data(), bobs.data());
     if (job.iprint >= 1) {
       io::List().lit("Bootstrap sample #").i(b);
-      io::List().dbls(bobs, job.nj);
+      io::List().dbls(bobs.data(), job.nj);
       io::blank();
     }
 
@@ -195,7 +195,7 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
     if (refit_failed(r)) ++out.failed;
     out.gsq[b - 1] = r.gsq;
 
-    report::collapsetable(job.ncoll, job.scatter, r.xfit.data(), job.nx, out.ncell, coll);
+    report::collapsetable(job.ncoll, job.scatter.data(), r.xfit.data(), job.nx, out.ncell, coll);
     for (int i = 1; i <= out.ncell; ++i) bcoll[(i - 1) * nboot + (b - 1)] = coll[i - 1];
     if (job.iodds != 0) lorb[b - 1] = report::logoddsratio(coll, job.oddscell);
     if (want_prop) propb[b - 1] = report::proportion(coll, job.propij, kind);

@@ -10,7 +10,7 @@
 //   above. Returns
 //     0  the samples drawn, refitted and summarised in out;
 //     1  nboot outside 1..BOOTMAX, or the collapse sizes beyond their storage
-//        (ncoll above 100, a scatter value above IMAX): nothing done.
+//        (ncoll above kMaxCells, a scatter value above IMAX): nothing done.
 //   Every refit enters the summary as it is; out.failed counts those that
 //   ended in a fault or at an iteration bound, or with a statistic that is
 //   not finite.

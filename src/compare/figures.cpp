@@ -40,7 +40,7 @@ std::vector<CellFigures> cell_figures(const Model& m) {
       double h = 0.0;  // x' V x
       for (int a = 1; a <= p; ++a) {
         for (int b = 1; b <= p; ++b)
-          h += at(job.c, LDC, i + 1, a) * f.covariance(a, b) * at(job.c, LDC, i + 1, b);
+          h += job.design(i + 1, a) * f.covariance(a, b) * job.design(i + 1, b);
       }
       h *= mu;
       if (h < 1.0 - kLeverageOne) c.adjusted = (y - mu) / std::sqrt(mu * (1.0 - h));

@@ -22,10 +22,13 @@ Model build_model(const design::Options& table, const std::string& formula) {
   const int p = static_cast<int>(d.columns.size());
   job.nx = job.nj = job.nrow = n;
   job.npar = p;
+  job.hold_counts(n);
+  job.hold_cells(n);
+  job.hold_design(n, p);
   for (int i = 0; i < n; ++i) {
     job.filter[i] = i + 1;
     job.obs[i] = d.counts[static_cast<std::size_t>(i)];
-    for (int k = 0; k < p; ++k) job.c[k * LDC + i] = d.design[i][k];
+    for (int k = 0; k < p; ++k) job.design(i + 1, k + 1) = d.design[i][k];
   }
   m.design_rank = column_rank(d.design);
   for (const std::string& w : d.warnings) {
@@ -59,7 +62,7 @@ std::string fault_name(const FitResult& fit) { return fault_message(fit.fault); 
 
 void fit_model(Model& m, engine::Work& work) {
   const JobData& job = *m.job;
-  m.fit = engine::fitjob(model_problem(m, job.obs), engine::Start{}, work);
+  m.fit = engine::fitjob(model_problem(m, job.obs.data()), engine::Start{}, work);
   const FitResult& f = m.fit;
   if (!f.ok()) {
     m.warnings.push_back(fault_name(f));
@@ -67,7 +70,7 @@ void fit_model(Model& m, engine::Work& work) {
   }
   for (int i = 0; i < job.nj; ++i) m.zero_cells += f.yfit[i] <= kZeroTol ? 1 : 0;
   m.df_adjusted = std::max(0, job.nj - m.zero_cells - f.rank);
-  m.loglik = poisson_loglik(job.obs, f.yfit.data(), job.nj);
+  m.loglik = poisson_loglik(job.obs.data(), f.yfit.data(), job.nj);
   m.aic = -2.0 * m.loglik + 2.0 * m.design_rank;
   m.bic = -2.0 * m.loglik + std::log(static_cast<double>(job.nj)) * m.design_rank;
   if (m.zero_cells > 0) {

@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/optionerror.h"
+#include "core/quote.h"
+
 namespace tabfit::compare {
 
 design::Parsed parse_options(int argc, const char* const* argv, Options& o, std::string& message) {
@@ -45,10 +48,14 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
     message = app.help();
     return design::Parsed::help;
   } catch (const CLI::ParseError& e) {
-    message = e.what();
+    message = option_error(e.what()) + "; see --help";
     return design::Parsed::error;
   }
   o.json = format == "json";
+  if (o.table.coding != "dummy" && o.table.coding != "effect") {
+    message = "--coding " + tabfit::quoted(o.table.coding) + ": expected dummy or effect";
+    return design::Parsed::error;
+  }
   if (o.table.data.empty()) {
     message = "--data FILE is needed: the models are fitted to its counts";
     return design::Parsed::error;

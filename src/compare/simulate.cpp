@@ -37,16 +37,17 @@ void chord_start(const Model& m, const double* obs, double* beta) {
   const int np = job.npar, n = job.nj;
   for (int k = 0; k < np; ++k) beta[k] = fit.beta[static_cast<std::size_t>(k)];
   double last = INFINITY;
+  std::vector<double> resid(static_cast<std::size_t>(n)), score(static_cast<std::size_t>(np)),
+      next(static_cast<std::size_t>(np));
   for (int step = 0; step < kChordSteps; ++step) {
-    double resid[MAXCELL], score[MAXPAR], next[MAXPAR];
     for (int i = 1; i <= n; ++i) {
       double eta = 0.0;
-      for (int k = 1; k <= np; ++k) eta += at(job.c, LDC, i, k) * beta[k - 1];
+      for (int k = 1; k <= np; ++k) eta += job.design(i, k) * beta[k - 1];
       resid[i - 1] = obs[i - 1] - std::exp(eta);
     }
     for (int k = 1; k <= np; ++k) {
       double sum = 0.0;
-      for (int i = 1; i <= n; ++i) sum += at(job.c, LDC, i, k) * resid[i - 1];
+      for (int i = 1; i <= n; ++i) sum += job.design(i, k) * resid[i - 1];
       score[k - 1] = sum;
     }
     double moved = 0.0;
@@ -67,13 +68,13 @@ void chord_start(const Model& m, const double* obs, double* beta) {
 // fault, or no convergence), the full fit from the EM fit's start, as for
 // the observed table.
 bool refit(const Model& m, const double* obs, double conv, engine::Work& work, double out[3]) {
-  double start[MAXPAR];
-  chord_start(m, obs, start);
+  std::vector<double> start(static_cast<std::size_t>(m.job->npar));
+  chord_start(m, obs, start.data());
   engine::Problem p = model_problem(m, obs);
   p.steps = engine::Steps::score_only;
   p.conv = conv;
   engine::Start from_step;
-  from_step.beta = start;
+  from_step.beta = start.data();
   FitResult f = engine::fitjob(p, from_step, work);
   if (!f.ok() || !f.converged) {
     p = model_problem(m, obs);
@@ -93,7 +94,8 @@ void one_table(const std::vector<Model>& models, const std::vector<Pair>& pairs,
                const SimulationSettings& settings, int k, int t, engine::Work& work, Slots& slots) {
   const Model& m = models[static_cast<std::size_t>(k)];
   const int nj = m.job->nj;
-  double obs[MAXCELL];
+  std::vector<double> drawn(static_cast<std::size_t>(nj));
+  double* obs = drawn.data();
   Stream rng(settings.seed, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(t));
   multinomial(rng, m.fit.total, m.fit.yfit.data(), nj, obs);
   double own[3];

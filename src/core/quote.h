@@ -16,6 +16,11 @@ inline std::string quoted(const std::string& s) { return quoted(s.data(), s.size
 // The same without the quotes, for text that may hold a word of the script.
 std::string escaped(const std::string& s);
 
+// A message line as it goes to standard error: printable ASCII as it is,
+// every other byte as \xNN, so that nothing reaches a terminal raw and a
+// line end never splits the line (text quoted already passes unchanged).
+std::string printable(const std::string& line);
+
 }  // namespace tabfit
 
 #endif

@@ -1,6 +1,7 @@
 #include "design/cells.h"
 
 #include "design/error.h"
+#include "design/limits.h"
 
 namespace tabfit::design {
 
@@ -62,6 +63,19 @@ long complete_cells(const std::vector<Factor>& factors) {
     if (n > 1000000) return 1000001;
   }
   return n;
+}
+
+std::string level_counts(const std::vector<Factor>& factors) {
+  std::string s;
+  for (const Factor& f : factors) s += (s.empty() ? "" : " x ") + std::to_string(f.levels.size());
+  return s;
+}
+
+void check_table_cells(const std::vector<Factor>& factors, const std::string& where) {
+  if (complete_cells(factors) > kMaxTableCells) {
+    throw DesignError{where + "the table has more than " + std::to_string(kMaxTableCells) +
+                      " cells (" + level_counts(factors) + "); tabfit takes at most 100"};
+  }
 }
 
 CellOrder order_cells(const std::vector<Factor>& factors, const std::vector<Omission>& omissions) {

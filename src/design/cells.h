@@ -32,6 +32,13 @@ Omission parse_omit_diagonal(const std::string& decl, const std::vector<Factor>&
 // every limit.
 long complete_cells(const std::vector<Factor>& factors);
 
+// Throws DesignError when the complete table has more than kMaxTableCells
+// cells: "the table has more than 100000 cells (2 x 3 x ...)", prefixed by where.
+void check_table_cells(const std::vector<Factor>& factors, const std::string& where = "");
+
+// The numbers of levels, "2 x 3 x 4", for messages.
+std::string level_counts(const std::vector<Factor>& factors);
+
 struct CellOrder {
   std::vector<Cell> kept;     // the cells of the job, in order
   std::vector<Cell> omitted;  // the cells left out, in the same order

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "design/error.h"
+#include "design/limits.h"
 
 namespace tabfit::design {
 
@@ -25,6 +26,20 @@ std::vector<int> reference_levels(const std::vector<Factor>& factors, Coding cod
     }
   }
   return reference;
+}
+
+long column_count(const std::vector<Term>& terms, const std::vector<Factor>& factors) {
+  long total = 1;  // the constant
+  for (const Term& term : terms) {
+    long n = 1;
+    for (int f : term) {
+      n *= static_cast<long>(factors[f].levels.size()) - 1;
+      if (n > kMaxModelColumns) n = kMaxModelColumns + 1;
+    }
+    total += n;
+    if (total > kMaxModelColumns) return kMaxModelColumns + 1;
+  }
+  return total;
 }
 
 std::vector<Column> model_columns(const std::vector<Term>& terms,
@@ -94,6 +109,10 @@ std::vector<int> dependent_columns(const std::vector<std::vector<int>>& design) 
   const std::size_t cols = design[0].size();
   std::vector<std::vector<double>> basis;
   for (std::size_t j = 0; j < cols; ++j) {
+    if (basis.size() == rows) {  // the rows are spanned: nothing more is independent
+      dependent.push_back(static_cast<int>(j));
+      continue;
+    }
     std::vector<double> v(rows);
     double norm0 = 0.0;
     for (std::size_t i = 0; i < rows; ++i) {

@@ -30,6 +30,10 @@ struct Column {
   std::vector<int> levels;
 };
 
+// The number of columns model_columns gives, saturating above
+// kMaxModelColumns.
+long column_count(const std::vector<Term>& terms, const std::vector<Factor>& factors);
+
 // The constant, then the columns of every term in order.
 std::vector<Column> model_columns(const std::vector<Term>& terms,
                                   const std::vector<Factor>& factors,
@@ -44,6 +48,7 @@ std::string column_name(const Column& column, const std::vector<Factor>& factors
 
 // The indices of the columns that are zero or a linear combination of
 // earlier columns over the cells kept (possible once cells are left out).
+// Once as many columns as rows are independent, every later one is dependent.
 std::vector<int> dependent_columns(const std::vector<std::vector<int>>& design);
 
 }  // namespace tabfit::design

@@ -50,7 +50,8 @@ Factor parse_factor(const std::string& decl) {
     char* end = nullptr;
     const long n = std::strtol(count.c_str(), &end, 10);
     if (count.empty() || *end != '\0' || n < 1 || n > kMaxCells) {
-      throw DesignError{where + "the number of levels must be a whole number from 1 to 100"};
+      throw DesignError{where + "the number of levels must be a whole number from 1 to " +
+                        std::to_string(kMaxCells)};
     }
     for (long k = 1; k <= n; ++k) f.levels.push_back(std::to_string(k));
   } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "design/error.h"
 
@@ -13,18 +14,36 @@ bool is_operator(char ch) {
   return ch == '+' || ch == '*' || ch == ':' || ch == '(' || ch == ')' || ch == '~';
 }
 
-bool same_factors(const Term& a, const Term& b) {
-  if (a.size() != b.size()) return false;
-  return std::all_of(a.begin(), a.end(),
-                     [&](int f) { return std::find(b.begin(), b.end(), f) != b.end(); });
+// The work the formula may take: terms kept, pairs of terms joined, and the
+// depth of parentheses. Past them the formula is refused before its
+// expansion has taken noticeable time or stack.
+constexpr std::size_t kMaxTerms = 1000;
+constexpr long kMaxJoins = 200000;
+constexpr int kMaxDepth = 100;
+
+// A term's factors in increasing order: the key that finds it again.
+Term key_of(const Term& t) {
+  Term k = t;
+  std::sort(k.begin(), k.end());
+  return k;
 }
 
-void add_term(std::vector<Term>& terms, const Term& t) {
-  for (const Term& u : terms) {
-    if (same_factors(u, t)) return;
+// Terms each once, in order of appearance, found again by their sorted factors.
+class TermList {
+ public:
+  // false when the term would be one too many.
+  bool add(const Term& t) {
+    if (!seen_.insert(key_of(t)).second) return true;
+    if (terms_.size() == kMaxTerms) return false;
+    terms_.push_back(t);
+    return true;
   }
-  terms.push_back(t);
-}
+  const std::vector<Term>& terms() const { return terms_; }
+
+ private:
+  std::vector<Term> terms_;
+  std::set<Term> seen_;
+};
 
 Term join(const Term& a, const Term& b) {
   Term t = a;
@@ -32,6 +51,12 @@ Term join(const Term& a, const Term& b) {
     if (std::find(t.begin(), t.end(), f) == t.end()) t.push_back(f);
   }
   return t;
+}
+
+// "--model '...': " for a message, a long formula cut to its first 60 bytes.
+std::string model_where(const std::string& text) {
+  constexpr std::size_t kShown = 60;
+  return "--model '" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "': ";
 }
 
 // Recursive descent over the text; each rule gives the list of terms of its
@@ -58,11 +83,12 @@ class Parser {
   }
 
   [[noreturn]] void fail(const std::string& what) const {
-    throw DesignError{"--model '" + text_ + "': " + what + " at character " +
-                      std::to_string(pos_ + 1)};
+    throw DesignError{where() + what + " at character " + std::to_string(pos_ + 1)};
   }
 
  private:
+  std::string where() const { return model_where(text_); }
+
   void skip_blanks() {
     while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
   }
@@ -76,24 +102,40 @@ class Parser {
     return false;
   }
 
+  void add(TermList& list, const Term& t) const {
+    if (!list.add(t)) too_large();
+  }
+
+  // a and b joined, counted against the budget of joins.
+  Term joined(const Term& a, const Term& b) {
+    if (++joins_ > kMaxJoins) too_large();
+    return join(a, b);
+  }
+
+  [[noreturn]] void too_large() const {
+    throw DesignError{where() + "the formula expands to more than " + std::to_string(kMaxTerms) +
+                      " terms; tabfit takes at most 100 parameters"};
+  }
+
   std::vector<Term> sum() {
-    std::vector<Term> terms;
+    TermList terms;
     do {
-      for (const Term& t : product()) add_term(terms, t);
+      for (const Term& t : product()) add(terms, t);
     } while (take('+'));
-    return terms;
+    return terms.terms();
   }
 
   std::vector<Term> product() {
     std::vector<Term> terms = interaction();
     while (take('*')) {
       const std::vector<Term> right = interaction();
-      std::vector<Term> all = terms;
-      for (const Term& t : right) add_term(all, t);
+      TermList all;
+      for (const Term& t : terms) add(all, t);
+      for (const Term& t : right) add(all, t);
       for (const Term& a : terms) {
-        for (const Term& b : right) add_term(all, join(a, b));
+        for (const Term& b : right) add(all, joined(a, b));
       }
-      terms = all;
+      terms = all.terms();
     }
     return terms;
   }
@@ -102,11 +144,11 @@ class Parser {
     std::vector<Term> terms = primary();
     while (take(':')) {
       const std::vector<Term> right = primary();
-      std::vector<Term> all;
+      TermList all;
       for (const Term& a : terms) {
-        for (const Term& b : right) add_term(all, join(a, b));
+        for (const Term& b : right) add(all, joined(a, b));
       }
-      terms = all;
+      terms = all.terms();
     }
     return terms;
   }
@@ -115,8 +157,13 @@ class Parser {
     skip_blanks();
     if (pos_ >= text_.size()) fail("a factor name is missing");
     if (take('(')) {
+      if (++depth_ > kMaxDepth) {
+        --pos_;
+        fail("parentheses nested more than " + std::to_string(kMaxDepth) + " deep");
+      }
       std::vector<Term> terms = sum();
       if (!take(')')) fail("')' expected");
+      --depth_;
       return terms;
     }
     const std::size_t start = pos_;
@@ -137,6 +184,8 @@ class Parser {
   const std::string& text_;
   const std::vector<Factor>& factors_;
   std::size_t pos_ = 0;
+  int depth_ = 0;
+  long joins_ = 0;
 };
 
 }  // namespace
@@ -152,7 +201,7 @@ std::vector<Term> parse_formula(const std::string& formula, const std::vector<Fa
   std::vector<Term> terms = parser.formula();
   for (const Term& t : terms) {
     if (t.size() > 15) {
-      throw DesignError{"--model '" + formula + "': a term of more than 15 factors"};
+      throw DesignError{model_where(formula) + "a term of more than 15 factors"};
     }
   }
   std::stable_sort(terms.begin(), terms.end(),
@@ -169,27 +218,51 @@ std::string term_name(const Term& term, const std::vector<Factor>& factors) {
 
 std::vector<std::string> hierarchy_gaps(const std::vector<Term>& terms,
                                         const std::vector<Factor>& factors) {
+  std::set<Term> present;
+  for (const Term& t : terms) present.insert(key_of(t));
+  // A term lacks some term below it exactly when it lacks one of a factor
+  // fewer, or one of those does: only the terms found so are spelt out, by
+  // every proper subset, and at most kMaxGapsShown of them.
+  constexpr std::size_t kMaxGapsShown = 3;
   std::vector<std::string> gaps;
+  std::size_t more = 0;
   for (const Term& t : terms) {
+    bool whole = true;
+    for (std::size_t k = 0; k < t.size() && whole && t.size() > 1; ++k) {
+      Term sub = t;
+      sub.erase(sub.begin() + static_cast<long>(k));
+      whole = present.count(key_of(sub)) == 1;
+    }
+    if (whole) continue;
+    if (gaps.size() == kMaxGapsShown) {
+      ++more;
+      continue;
+    }
     // every proper subset of t with at least one factor, by bit mask
+    constexpr std::size_t kMaxNamed = 20;
     std::vector<std::string> missing;
+    std::size_t unnamed = 0;
     const unsigned full = (1u << t.size()) - 1;
     for (unsigned mask = 1; mask < full; ++mask) {
       Term sub;
       for (std::size_t k = 0; k < t.size(); ++k) {
         if (mask & (1u << k)) sub.push_back(t[k]);
       }
-      const bool present = std::any_of(terms.begin(), terms.end(),
-                                       [&](const Term& u) { return same_factors(u, sub); });
-      if (!present) missing.push_back(term_name(sub, factors));
+      if (present.count(key_of(sub)) == 1) continue;
+      if (missing.size() < kMaxNamed) {
+        missing.push_back(term_name(sub, factors));
+      } else {
+        ++unnamed;
+      }
     }
-    if (missing.empty()) continue;
+    if (unnamed > 0) missing.push_back(std::to_string(unnamed) + " more");
     std::string msg = term_name(t, factors) + " without ";
     for (std::size_t k = 0; k < missing.size(); ++k) {
       msg += (k == 0 ? "" : k + 1 == missing.size() ? " and " : ", ") + missing[k];
     }
     gaps.push_back(msg);
   }
+  if (more > 0) gaps.push_back("and " + std::to_string(more) + " more terms lack terms below them");
   return gaps;
 }
 

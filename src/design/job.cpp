@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "design/csvread.h"
 #include "design/error.h"
 #include "design/labels.h"
 #include "design/limits.h"
@@ -24,7 +23,7 @@ std::vector<Factor> job_factors(const Options& o, LongTable& table) {
     declared.push_back(f);
   }
   if (!o.data.empty()) {
-    table = read_long_table(read_csv(o.data), o.count, declared);
+    table = read_long_table(o.data, o.count, declared);
     return table.factors;
   }
   if (!o.count.empty()) throw DesignError{"--count needs --data"};
@@ -32,24 +31,30 @@ std::vector<Factor> job_factors(const Options& o, LongTable& table) {
   return declared;
 }
 
-std::string level_counts(const std::vector<Factor>& factors) {
-  std::string s;
-  for (const Factor& f : factors) s += (s.empty() ? "" : " x ") + std::to_string(f.levels.size());
-  return s;
-}
-
-void check_size(const Job& job, const Options& o, long complete) {
+// The cells of the job, before anything is built for them; params: the
+// columns of the model before dependent ones are left out.
+void check_cells(const Job& job, long params, long complete) {
   const long cells = static_cast<long>(job.cells.kept.size());
-  const long params = static_cast<long>(job.columns.size());
-  const int most = o.fit == "score" ? kMaxParameters : kMaxStartedParameters;
-  const std::string figures =
-      std::to_string(cells) + " cells and " + std::to_string(params) + " parameters";
   if (cells > kMaxCells) {
-    throw DesignError{"the job would have " + figures + "; tabfit takes at most 100 cells (" +
-                      level_counts(job.factors) + " = " + std::to_string(complete) +
+    throw DesignError{"the job would have " + std::to_string(cells) + " cells and " +
+                      std::to_string(params) + " parameters; tabfit takes at most " +
+                      std::to_string(kMaxCells) + " cells (" + level_counts(job.factors) + " = " +
+                      std::to_string(complete) +
                       (complete != cells ? " before leaving cells out" : "") +
                       "): drop a factor, merge levels or leave cells out"};
   }
+  if (params > kMaxModelColumns) {
+    throw DesignError{"the model has more than " + std::to_string(kMaxModelColumns) +
+                      " columns; tabfit takes at most 100 parameters: drop terms from the model "
+                      "or merge levels"};
+  }
+}
+
+// The parameters of the job: the columns written, dependent ones left out.
+void check_parameters(const Job& job, const Options& o) {
+  const long cells = static_cast<long>(job.cells.kept.size());
+  const long params = static_cast<long>(job.columns.size());
+  const int most = o.fit == "score" ? kMaxParameters : kMaxStartedParameters;
   if (params > most) {
     // the term with the most columns
     std::size_t widest = 0, columns = 0;
@@ -62,8 +67,10 @@ void check_size(const Job& job, const Options& o, long complete) {
       }
     }
     throw DesignError{
-        "the job would have " + figures + "; tabfit takes at most " + std::to_string(most) +
-        " parameters" + (most == kMaxStartedParameters ? " (100 with --fit score)" : "") +
+        "the job would have " + std::to_string(cells) + " cells and " + std::to_string(params) +
+        " parameters; tabfit takes at most " + std::to_string(most) + " parameters" +
+        (most < kMaxParameters ? " (" + std::to_string(kMaxParameters) + " with --fit score)"
+                               : "") +
         ": drop terms from the model, such as " + term_name(job.terms[widest], job.factors) + " (" +
         std::to_string(columns) + " columns), or merge levels"};
   }
@@ -91,16 +98,12 @@ Job build_job(const Options& o) {
     job.omissions.push_back(parse_omit_diagonal(decl, job.factors));
   }
 
+  check_table_cells(job.factors);
   const long complete = complete_cells(job.factors);
-  if (complete > 100000) {
-    throw DesignError{"the table has more than 100000 cells (" + level_counts(job.factors) +
-                      "); tabfit takes at most 100"};
-  }
   job.cells = order_cells(job.factors, job.omissions);
   if (job.cells.kept.empty()) throw DesignError{"every cell of the table is left out"};
-  std::vector<Column> columns = model_columns(job.terms, job.factors, job.reference);
-  job.columns = columns;
-  check_size(job, o, complete);
+  check_cells(job, column_count(job.terms, job.factors), complete);
+  const std::vector<Column> columns = model_columns(job.terms, job.factors, job.reference);
 
   if (!o.data.empty()) {
     double total = 0.0;
@@ -151,6 +154,7 @@ Job build_job(const Options& o) {
         "warning: " + std::to_string(job.dependent.size()) +
         " column(s) left out, fixed by the cells kept or by earlier columns: " + names);
   }
+  check_parameters(job, o);
   job.labels = column_labels(job.columns, job.factors);
 
   bool full_table = false;

@@ -88,8 +88,10 @@ std::vector<std::string> column_labels(const std::vector<Column>& columns,
       }
     }
   }
+  // A lone ':' on a label line tells tabfit that another line follows: such a
+  // label is numbered like an empty one.
   auto clashes = [&labels](std::size_t j) {
-    if (labels[j].empty()) return true;
+    if (labels[j].empty() || labels[j] == ":") return true;
     for (std::size_t k = 0; k < labels.size(); ++k) {
       if (k != j && labels[k] == labels[j]) return true;
     }

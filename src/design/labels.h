@@ -8,7 +8,9 @@
 //     every part ("hBl:eBr"; without the ':' when even one each does not fit);
 //   - a label equal to another gets its column number, "#7", at its end
 //     (cut to make room); if that still leaves two equal, every such column
-//     is called by its number alone.
+//     is called by its number alone;
+//   - an empty label, or a lone ':' (which tabfit reads as "more labels
+//     follow"), is numbered the same way (":#3").
 #ifndef TABFIT_DESIGN_LABELS_H
 #define TABFIT_DESIGN_LABELS_H
 

@@ -1,18 +1,25 @@
 // The sizes tabfit accepts, as tabfit-design checks them before it writes a
-// job. tabfit-design does not link tabfit, so it keeps its own copy.
+// job: tabfit's own limits (core/limits.h, constants alone, nothing linked),
+// under the names of the design, and what tabfit-design adds beside them.
 #ifndef TABFIT_DESIGN_LIMITS_H
 #define TABFIT_DESIGN_LIMITS_H
 
+#include "core/limits.h"
+
 namespace tabfit::design {
 
-constexpr int kMaxCells = 100;              // rows of the design, counts of the data statement
-constexpr int kMaxParameters = 100;         // columns of the design
-constexpr int kMaxStartedParameters = 99;   // columns when tabfit computes starting values
-constexpr int kMaxCollapsed = 100;          // cells of the collapsed table
-constexpr int kMaxBoot = 1000;              // bootstrap samples
-constexpr int kWordLength = 10;             // a word of a statement line, a label
+constexpr int kMaxCells = tabfit::kMaxCells;  // rows of the design, counts of the data statement
+constexpr int kMaxParameters = tabfit::kMaxParams;  // columns of the design
+constexpr int kMaxCollapsed = IMAX;                 // cells of the collapsed table
+constexpr int kMaxBoot = BOOTMAX;                   // bootstrap samples
+constexpr int kWordLength = LABELLEN;               // a word of a statement line, a label
+// Columns when tabfit computes starting values: its triangle is sized by the
+// parameters, so every design tabfit accepts.
+constexpr int kMaxStartedParameters = tabfit::kMaxParams;
+constexpr long kMaxTableCells = 100000;     // cells of the complete table, before leaving any out
+constexpr long kMaxModelColumns = 10000;    // columns before dependent ones are left out
 constexpr int kStatementColumns = 72;       // tabfit reads the words of columns 1 to 72
-constexpr double kMaxTotal = 2147483647.0;  // the total of the counts
+constexpr double kMaxTotal = 2147483647.0;  // the total of the counts, a 32-bit integer
 
 }  // namespace tabfit::design
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "design/csvread.h"
 #include "design/factors.h"
 
 namespace tabfit::design {
@@ -26,13 +25,20 @@ struct LongTable {
   std::map<std::vector<int>, CellCount> counts;  // level indices of a cell -> its count
 };
 
-// count_name empty: the last column holds the counts. declared: the --factor
-// declarations, each of which must name a factor column; its levels are then
-// the only ones allowed, in its order. Throws DesignError for an unknown
-// column or level, a cell given twice or a count that is not a non-negative
-// number, naming the CSV line.
-LongTable read_long_table(const CsvTable& csv, const std::string& count_name,
+// Reads the CSV file at path row by row. count_name empty: the last column
+// holds the counts. declared: the --factor declarations, each of which must
+// name a factor column; its levels are then the only ones allowed, in its
+// order. Throws DesignError for an unknown column or level, a cell given
+// twice, a count that is not a non-negative number (a NUL or any other byte
+// that is not part of the number among them), or a table of more than
+// kMaxTableCells cells, as soon as the row that shows it is read, naming the
+// CSV line.
+LongTable read_long_table(const std::string& path, const std::string& count_name,
                           const std::vector<Factor>& declared);
+
+// The same from CSV text already read (tests, the fuzz harness).
+LongTable parse_long_table(const std::string& path, const std::string& text,
+                           const std::string& count_name, const std::vector<Factor>& declared);
 
 // The cell as "hair=Black, eye=Brown", for messages and comments.
 std::string cell_name(const std::vector<Factor>& factors, const std::vector<int>& cell);

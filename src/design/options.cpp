@@ -2,6 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/optionerror.h"
+#include "core/quote.h"
+#include "design/limits.h"
+#include "design/numbers.h"
+
 namespace tabfit::design {
 
 namespace {
@@ -26,8 +31,7 @@ void add_table_options(CLI::App& app, Options& o) {
 }
 
 void add_cell_options(CLI::App& app, Options& o) {
-  app.add_option("--coding", o.coding, "dummy (default) or effect")
-      ->check(CLI::IsMember({"dummy", "effect"}));
+  app.add_option("--coding", o.coding, "dummy (default) or effect")->type_name("CODING");
   repeatable(app, "--reference", o.references, "FACTOR=LEVEL: the reference level (repeatable)",
              "FACTOR=LEVEL");
   repeatable(app, "--omit", o.omit, "FACTOR=LEVEL,...: leave those cells out (repeatable)",
@@ -49,24 +53,21 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
   repeatable(app, "--comment", o.comments, "a comment line at the top (repeatable)", "TEXT");
   app.add_option("--fit", o.fit, "em, score, hybrid or hybrid=N")->type_name("METHOD");
   app.add_option("--conv", o.conv, "the convergence criterion")->type_name("X");
-  CLI::Option* boot = app.add_option("--boot", o.boot, "bootstrap samples")
-                          ->type_name("N")
-                          ->check(CLI::Range(0, 1000));
-  app.add_flag("--boot-em", o.boot_em, "bootstrap refits by EM alone")->needs(boot);
-  app.add_option("--seed", o.seed, "the seed of the bootstrap, 1 to 2147483647")
-      ->type_name("N")
-      ->check(CLI::Range(1L, 2147483647L));
+  std::string boot, seed;  // read below as tabfit reads its words
+  CLI::Option* boot_option =
+      app.add_option("--boot", boot, "bootstrap samples, 0 to 1000")->type_name("N");
+  app.add_flag("--boot-em", o.boot_em, "bootstrap refits by EM alone");
+  CLI::Option* seed_option =
+      app.add_option("--seed", seed, "the seed of the bootstrap, 1 to 2147483647")->type_name("N");
   app.add_option("--output", o.output, "print=1, print=2, cov, full, comma separated")
       ->type_name("WORDS");
-  CLI::Option* collapse =
-      app.add_option("--collapse", o.collapse, "FACTOR,...: the collapsed table of fitted counts")
-          ->type_name("FACTORS");
+  app.add_option("--collapse", o.collapse, "FACTOR,...: the collapsed table of fitted counts")
+      ->type_name("FACTORS");
   app.add_option("--odds-ratio", o.odds_ratio, "four cells of the collapsed table, by level names")
-      ->type_name("CELLS")
-      ->needs(collapse);
+      ->type_name("CELLS");
   app.add_option("--prop", o.prop, "two cells of the collapsed table, by level names")
-      ->type_name("CELLS")
-      ->needs(collapse);
+      ->type_name("CELLS");
+  app.allow_extras(true);
 
   for (int k = 0; k < argc; ++k) o.command.emplace_back(argv[k]);
   try {
@@ -75,9 +76,38 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
     message = app.help();
     return Parsed::help;
   } catch (const CLI::ParseError& e) {
-    message = e.what();
+    message = option_error(e.what()) + "; see --help";
     return Parsed::error;
   }
+  const auto refuse = [&message](const std::string& what) {
+    message = what;
+    return Parsed::error;
+  };
+  if (!app.remaining().empty()) {
+    return refuse(
+        option_error("The following argument was not expected: " + app.remaining().front()) +
+        "; see --help");
+  }
+  if (o.coding != "dummy" && o.coding != "effect") {
+    return refuse("--coding " + tabfit::quoted(o.coding) + ": expected dummy or effect");
+  }
+  long n = 0;
+  if (boot_option->count() > 0) {
+    if (!read_whole(boot, kMaxBoot, n)) {
+      return refuse("--boot " + tabfit::quoted(boot) + ": expected a whole number from 0 to 1000");
+    }
+    o.boot = static_cast<int>(n);
+  }
+  if (seed_option->count() > 0) {
+    if (!read_whole(seed, 2147483647L, n) || n < 1) {
+      return refuse("--seed " + tabfit::quoted(seed) +
+                    ": expected a whole number from 1 to 2147483647");
+    }
+    o.seed = n;
+  }
+  if (o.boot_em && !o.boot) return refuse("--boot-em needs --boot");
+  if (o.collapse.empty() && !o.odds_ratio.empty()) return refuse("--odds-ratio needs --collapse");
+  if (o.collapse.empty() && !o.prop.empty()) return refuse("--prop needs --collapse");
   return Parsed::run;
 }
 

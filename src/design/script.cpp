@@ -17,6 +17,32 @@ namespace {
 
 constexpr std::size_t kCommentWidth = kStatementColumns;
 
+// A byte that would end the comment line or reach a terminal raw.
+bool control(unsigned char ch) { return ch < 0x20 || ch == 0x7f; }
+
+std::string hex_byte(unsigned char ch) {
+  static const char kHex[] = "0123456789abcdef";
+  return std::string("\\x") + kHex[ch >> 4] + kHex[ch & 15];
+}
+
+// The job with every text of the user's that its comments show as
+// comment_text gives it: a line end in a level, a name, a path or the
+// formula never starts a line of its own, which tabfit would read as a
+// statement.
+Job shown_job(const Job& job) {
+  Job shown = job;
+  for (Factor& f : shown.factors) {
+    f.name = comment_text(f.name);
+    for (std::string& l : f.levels) l = comment_text(l);
+  }
+  for (std::string& c : shown.comments) c = comment_text(c);
+  shown.data_path = comment_text(job.data_path);
+  shown.count_name = comment_text(job.count_name);
+  shown.formula = comment_text(job.formula);
+  for (Omission& o : shown.omissions) o.text = comment_text(o.text);
+  return shown;
+}
+
 // Words joined into comment lines of at most 72 columns: "! " and the first
 // words, then further lines with the continuation indent.
 void comment_words(std::ostream& out, const std::string& first,
@@ -166,17 +192,45 @@ void write_comments(const Job& job, std::ostream& out) {
 
 }  // namespace
 
+std::string comment_text(const std::string& text) {
+  std::string s;
+  for (unsigned char ch : text) {
+    if (control(ch)) {
+      s += hex_byte(ch);
+    } else {
+      s += static_cast<char>(ch);
+    }
+  }
+  return s;
+}
+
 std::string shell_command(const std::vector<std::string>& args) {
   std::string s;
   for (const std::string& a : args) {
     bool plain = !a.empty();
+    bool controls = false;
     for (unsigned char ch : a) {
       plain = plain && (std::isalnum(ch) ||
                         std::string("-_./=,:@%+").find(static_cast<char>(ch)) != std::string::npos);
+      controls = controls || control(ch);
     }
     std::string q;
     if (plain) {
       q = a;
+    } else if (controls) {
+      // $'...' with \xNN: the command stays one that the shell reads back
+      q = "$'";
+      for (unsigned char ch : a) {
+        if (control(ch)) {
+          q += hex_byte(ch);
+        } else if (ch == '\'' || ch == '\\') {
+          q += '\\';
+          q += static_cast<char>(ch);
+        } else {
+          q += static_cast<char>(ch);
+        }
+      }
+      q += "'";
     } else {
       q = "'";
       for (char ch : a) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
@@ -201,7 +255,7 @@ std::string count_text(double count) {
 }
 
 void write_script(const Job& job, std::ostream& out) {
-  write_comments(job, out);
+  write_comments(shown_job(job), out);
   out << "model " << job.design.size() << ' ' << job.columns.size() << '\n';
   for (const std::vector<int>& row : job.design) {
     std::string line;

@@ -15,8 +15,13 @@ namespace tabfit::design {
 
 void write_script(const Job& job, std::ostream& out);
 
-// The arguments as one shell command line, quoted where the shell needs it.
+// The arguments as one shell command line, quoted where the shell needs it;
+// an argument that holds a control byte as $'...' with the byte as \xNN.
 std::string shell_command(const std::vector<std::string>& args);
+
+// Text as a comment line of the script may hold it: control bytes (a line
+// end among them) and DEL as \xNN, everything else as it is.
+std::string comment_text(const std::string& text);
 
 // A count as the data statement gives it: the shortest text that reads back
 // as the same double.

@@ -1,21 +1,12 @@
 #include "design/statements.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "design/error.h"
 #include "design/limits.h"
+#include "design/numbers.h"
 
 namespace tabfit::design {
 
 namespace {
-
-bool whole_number(const std::string& text, long most, long& value) {
-  if (text.empty() || text.size() > static_cast<std::size_t>(kWordLength)) return false;
-  char* end = nullptr;
-  value = std::strtol(text.c_str(), &end, 10);
-  return *end == '\0' && value >= 0 && value <= most && text[0] != '+' && text[0] != '-';
-}
 
 // A collapsed cell named by its levels, "Male:Admitted", as its number from 1.
 int collapsed_cell(const std::string& name, const Collapse& c, const std::vector<Factor>& factors,
@@ -78,21 +69,20 @@ std::vector<std::string> option_statements(const Options& o, bool& full) {
     long n = 0;
     if (o.fit == "em" || o.fit == "score" || o.fit == "hybrid") {
       out.push_back("fit " + o.fit);
-    } else if (o.fit.rfind("hybrid=", 0) == 0 && whole_number(o.fit.substr(7), 99999999, n)) {
+    } else if (o.fit.rfind("hybrid=", 0) == 0 && read_whole(o.fit.substr(7), 99999999, n)) {
       out.push_back("fit hybrid " + std::to_string(n));
     } else {
       throw DesignError{"--fit '" + o.fit + "': expected em, score, hybrid or hybrid=N"};
     }
   }
   if (!o.conv.empty()) {
-    char* end = nullptr;
-    const double x = std::strtod(o.conv.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(x) || x < 0.0) {
+    double x = 0.0;
+    if (!read_real(o.conv, x) || x < 0.0) {
       throw DesignError{"--conv '" + o.conv + "': expected a number not below 0"};
     }
     if (o.conv.size() > static_cast<std::size_t>(kWordLength)) {
-      throw DesignError{"--conv '" + o.conv + "': tabfit reads 10 characters; write it as " +
-                        "1e-9, say"};
+      throw DesignError{"--conv '" + o.conv + "': tabfit reads " + std::to_string(kWordLength) +
+                        " characters; write it as " + "1e-9, say"};
     }
     out.push_back("conv " + o.conv);
   }
@@ -141,7 +131,7 @@ Collapse collapse_statements(const Options& o, const std::vector<Factor>& factor
   for (int f : c.factors) cells *= static_cast<long>(factors[f].levels.size());
   if (cells > kMaxCollapsed) {
     throw DesignError{"--collapse '" + o.collapse + "': " + std::to_string(cells) +
-                      " collapsed cells, tabfit takes at most 100"};
+                      " collapsed cells, tabfit takes at most " + std::to_string(kMaxCollapsed)};
   }
   c.cells = static_cast<int>(cells);
   std::vector<std::string> values;

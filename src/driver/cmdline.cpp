@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/optionerror.h"
 #include "core/quote.h"
+#include "core/version.h"
 
 namespace tabfit::driver {
 
@@ -37,14 +39,29 @@ Command parse_command(int argc, const char* const* argv) {
   app.add_flag("-h,--help", help);
   app.add_flag("--version", show_version);
   std::string format = "report";
-  app.add_option("--format", format)->check(CLI::IsMember(format_names()));
+  app.add_option("--format", format);
   app.add_option("FILE", c.file);
   app.allow_extras(true);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     c.kind = Command::error;
-    c.message = e.what();
+    c.message = option_error(e.what());
+    return c;
+  }
+  const std::vector<std::string>& names = format_names();
+  bool known = false;
+  std::string choices;
+  for (std::size_t f = 0; f < names.size(); ++f) {
+    if (names[f] == format) {
+      c.format = static_cast<Format>(f);
+      known = true;
+    }
+    choices += (f == 0 ? "" : f + 1 == names.size() ? " or " : ", ") + names[f];
+  }
+  if (!known) {
+    c.kind = Command::error;
+    c.message = "--format " + tabfit::quoted(format) + ": expected " + choices;
     return c;
   }
   const std::vector<std::string> extra = app.remaining();
@@ -54,10 +71,6 @@ Command parse_command(int argc, const char* const* argv) {
     c.message = a.size() > 1 && a[0] == '-' ? "unknown option " + quoted(a)
                                             : "a second FILE " + quoted(a) + ": one script a run";
     return c;
-  }
-  const std::vector<std::string>& names = format_names();
-  for (std::size_t f = 0; f < names.size(); ++f) {
-    if (names[f] == format) c.format = static_cast<Format>(f);
   }
   if (help) {
     c.kind = Command::help;
@@ -69,6 +82,6 @@ Command parse_command(int argc, const char* const* argv) {
 
 std::string usage() { return kUsage; }
 
-std::string version() { return "tabfit 1.2\n"; }
+std::string version() { return std::string("tabfit ") + kVersion + "\n"; }
 
 }  // namespace tabfit::driver

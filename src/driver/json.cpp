@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "boot/bootstrap.h"
+#include "core/version.h"
 #include "report/oddsprop.h"
 #include "report/params.h"
 #include "stats/gof.h"
@@ -115,7 +116,7 @@ Json parameters_section(const JobData& job, const FitResult& f, Numbers& num) {
     Json j;
     j["number"] = i;
     j["column"] = col;
-    j["label"] = col >= 1 && col <= MAXPAR ? trimmed(job.labels[col - 1], LABELLEN) : "";
+    j["label"] = col >= 1 && col < job.ncolc ? trimmed(job.label(col), LABELLEN) : "";
     j["estimate"] = num(p.estimate, at + ".estimate");
     j["se"] = num(p.se, at + ".se");
     j["exp"] = num(p.exp, at + ".exp");
@@ -205,7 +206,7 @@ std::string json_document(const JobData& job, const Results& results, const Outc
                           int status) {
   Numbers num;
   Json doc;
-  doc["program"] = {{"name", "tabfit"}, {"version", "1.2"}};
+  doc["program"] = {{"name", "tabfit"}, {"version", kVersion}};
   if (results.checked) doc["job"] = job_section(job, results);
   doc["status"] = status_section(outcome, status, results);
   if (results.fitted) {

@@ -2,15 +2,17 @@
 
 #include <cstdio>
 
+#include "core/quote.h"
 #include "fit/emfit.h"
 
 namespace tabfit::driver {
 
 void say(int line, const std::string& what) {
+  const std::string shown = printable(what);  // one line, nothing a terminal acts on
   if (line > 0) {
-    std::fprintf(stderr, "tabfit: line %d: %s\n", line, what.c_str());
+    std::fprintf(stderr, "tabfit: line %d: %s\n", line, shown.c_str());
   } else {
-    std::fprintf(stderr, "tabfit: %s\n", what.c_str());
+    std::fprintf(stderr, "tabfit: %s\n", shown.c_str());
   }
 }
 

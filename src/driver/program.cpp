@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/quote.h"
 #include "core/status.h"
@@ -13,17 +14,31 @@
 
 namespace tabfit::driver {
 
+namespace {
+
+// The help or the version on standard output; status 3, with the reason, when
+// it cannot be written.
+int put_text(const std::string& text, const char* what) {
+  errno = 0;
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return kExitDone;
+  std::fprintf(stderr, "tabfit: cannot write %s: %s\n", what,
+               std::strerror(errno != 0 ? errno : EIO));
+  return kExitWriteError;
+}
+
+}  // namespace
+
 int program(int argc, char** argv, JobData& job, Workspace& work, Clock clock) {
   const Command command = parse_command(argc, argv);
   switch (command.kind) {
     case Command::help:
-      std::fputs(usage().c_str(), stdout);
-      return std::fflush(stdout) == 0 ? kExitDone : kExitWriteError;
+      return put_text(usage(), "the help");
     case Command::version:
-      std::fputs(version().c_str(), stdout);
-      return std::fflush(stdout) == 0 ? kExitDone : kExitWriteError;
+      return put_text(version(), "the version");
     case Command::error:
-      std::fprintf(stderr, "tabfit: %s (tabfit --help tells the usage)\n", command.message.c_str());
+      std::fprintf(stderr, "tabfit: %s (tabfit --help tells the usage)\n",
+                   printable(command.message).c_str());
       return kExitInputError;
     case Command::run:
       break;

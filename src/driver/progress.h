@@ -6,6 +6,8 @@
 #define TABFIT_DRIVER_PROGRESS_H
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 
 #include "boot/bootstrap.h"
 
@@ -13,7 +15,12 @@ namespace tabfit::driver {
 
 class Progress : public boot::SampleObserver {
  public:
+  using Clock = std::chrono::steady_clock;
+
+  // The steady clock; the line goes to standard error when it is a terminal.
   Progress();
+  // The times of now; the line goes to out when terminal is true.
+  Progress(bool terminal, std::function<Clock::time_point()> now, std::FILE* out);
   ~Progress() override;
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
@@ -24,7 +31,8 @@ class Progress : public boot::SampleObserver {
   void sample_done(int done, int total) override;
 
  private:
-  using Clock = std::chrono::steady_clock;
+  std::function<Clock::time_point()> now_;
+  std::FILE* out_;
   bool active_;
   bool shown_ = false;
   Clock::time_point start_;

@@ -17,6 +17,7 @@
 #include "core/fitresult.h"
 #include "core/jobdata.h"
 #include "core/status.h"
+#include "core/version.h"
 #include "driver/faults.h"
 #include "driver/fitreport.h"
 #include "driver/messages.h"
@@ -50,7 +51,7 @@ void banner(long long now) {
   std::memset(stamp, ' ', sizeof stamp);
   if (date != nullptr) std::memcpy(stamp, date, std::min<std::size_t>(24, std::strlen(date)));
   char version[64];
-  int len = std::snprintf(version, sizeof version, "| Version: 1.2 (%s)", kBuildNote);
+  int len = std::snprintf(version, sizeof version, "| Version: %s (%s)", kVersion, kBuildNote);
   io::Formatted("(a/a/a,a/)")
       .lit("| TABFIT : A program for general log-linear modelling")
       .chars(version, len)
@@ -134,6 +135,7 @@ Outcome run(JobData& job, Workspace& work, Clock clock) {
   if (rows.ending != Ending::ok) return rows;
   if (job.istat == 3) {
     job.nx = job.nj;
+    job.hold_cells(job.nj);
     for (int i = 0; i < job.nj; ++i) job.filter[i] = i + 1;
     job.istat = 7;
   }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstddef>
+#include <new>
 
 #include "fit/emfit.h"
 #include "fit/scorefit.h"
@@ -20,9 +21,29 @@ int truncated(double v) {
   return static_cast<int>(v);
 }
 
-bool sizes_fit_storage(const Problem& p) {
-  return p.nx >= 0 && p.nx <= MAXCELL && p.nj >= 0 && p.nj <= MAXCELL && p.nrow >= 0 &&
-         p.nrow <= MAXCELL && p.npar >= 0 && p.npar <= MAXPAR;
+bool within_limits(const Problem& p) {
+  return p.nx >= 0 && p.nx <= kMaxCells && p.nj >= 0 && p.nj <= kMaxCells && p.nrow >= 0 &&
+         p.nrow <= kMaxCells && p.npar >= 0 && p.npar <= kMaxParams && p.ldc >= p.nrow &&
+         p.ldc >= p.nx;
+}
+
+// The storage of the fit's own arrays; false when it cannot be had.
+bool hold(const Problem& p, Work& work, FitResult& r) {
+  try {
+    const std::size_t rows = static_cast<std::size_t>(std::max(p.nrow, p.nx));
+    work.beta.assign(std::max<std::size_t>(rows, static_cast<std::size_t>(p.npar)), 0.0);
+    work.cov.assign(static_cast<std::size_t>(p.npar) * static_cast<std::size_t>(p.npar), 0.0);
+    if (p.steps != Steps::score_only) {
+      work.design.resize(static_cast<std::size_t>(p.ldc) * static_cast<std::size_t>(p.npar + 1));
+    }
+    r.xfit.assign(static_cast<std::size_t>(p.nx), 1.0);
+    r.yfit.assign(static_cast<std::size_t>(p.nj), 0.0);
+  } catch (const std::bad_alloc&) {
+    r.xfit.clear();
+    r.yfit.clear();
+    return false;
+  }
+  return true;
 }
 
 void fail(FitResult& r, int fault, FitStep step) {
@@ -33,13 +54,16 @@ void fail(FitResult& r, int fault, FitStep step) {
 // The EM fit from r.xfit, into r.xfit and r.yfit.
 void em_step(const Problem& p, const Start& start, Work& work, FitResult& r) {
   if (!(start.reuse_design && work.prepared)) {
-    std::memcpy(work.design, p.c, sizeof work.design);
+    // The design and a spare column of zeros, which the EM fit may fill.
+    std::copy(p.c, p.c + static_cast<std::size_t>(p.ldc) * p.npar, work.design.begin());
+    std::fill(work.design.begin() + static_cast<std::ptrdiff_t>(p.ldc) * p.npar, work.design.end(),
+              0.0);
   }
   work.prepared = true;
   int maxem = p.maxem;
   int ifault = 0;
-  fit::emfit(maxem, p.nx, p.nj, p.npar, p.npar + 1, p.filter, p.obs, work.design, p.conv,
-             work.routines.em, r.xfit.data(), r.yfit.data(), ifault, p.em_trace);
+  fit::emfit(maxem, p.nx, p.nj, p.npar, p.npar + 1, p.filter, p.obs, work.design.data(), p.ldc,
+             p.conv, work.routines.em, r.xfit.data(), r.yfit.data(), ifault, p.em_trace);
   r.em_run = true;
   r.em_limit = maxem;
   r.nem = work.routines.em.nem;
@@ -52,29 +76,25 @@ void em_step(const Problem& p, const Start& start, Work& work, FitResult& r) {
 void start_step(const Problem& p, Work& work, FitResult& r) {
   for (int i = 0; i < p.nx; ++i) work.beta[i] = std::log(r.xfit[i]);
   int ifault = r.fault;
-  fit::startpar(p.c, p.nrow, p.npar, work.beta, ifault, work.routines.givens);
+  fit::startpar(p.c, p.ldc, p.nrow, p.npar, work.beta.data(), ifault, work.routines.givens);
   if (ifault != r.fault) fail(r, ifault, FitStep::start);
 }
 
 void score_step(const Problem& p, Work& work, FitResult& r) {
   int ifault = r.fault;
-  fit::scorefit(p.c, p.nx, p.npar, p.filter, p.nj, p.obs, r.xfit.data(), r.yfit.data(), work.beta,
-                work.cov, r.rank, p.conv, ifault, p.score_trace, work.routines.score);
+  fit::scorefit(p.c, p.ldc, p.nx, p.npar, p.filter, p.nj, p.obs, r.xfit.data(), r.yfit.data(),
+                work.beta.data(), work.cov.data(), p.npar, r.rank, p.conv, ifault, p.score_trace,
+                work.routines.score);
   r.scored = true;
   r.nscore = work.routines.score.nscore;
   r.converged = work.routines.score.converged;
   if (ifault != r.fault) fail(r, ifault, FitStep::score);
 }
 
-// The parameters and covariance of the last scoring, compact.
+// The parameters and covariance of the last scoring.
 void keep_estimates(const Problem& p, const Work& work, FitResult& r) {
-  r.beta.assign(work.beta, work.beta + p.npar);
-  r.cov.assign(static_cast<std::size_t>(p.npar) * p.npar, 0.0);
-  for (int k = 1; k <= p.npar; ++k) {
-    for (int i = 1; i <= p.npar; ++i) {
-      r.cov[static_cast<std::size_t>(k - 1) * p.npar + (i - 1)] = at(work.cov, LDC, i, k);
-    }
-  }
+  r.beta.assign(work.beta.begin(), work.beta.begin() + p.npar);
+  r.cov = work.cov;
 }
 
 void statistics(const Problem& p, FitResult& r) {
@@ -91,9 +111,10 @@ Problem main_problem(const JobData& job) {
   p.nj = job.nj;
   p.nrow = job.nrow;
   p.npar = job.npar;
-  p.filter = job.filter;
-  p.obs = job.obs;
-  p.c = job.c;
+  p.filter = job.filter.data();
+  p.obs = job.obs.data();
+  p.c = job.c.data();
+  p.ldc = job.ldc;
   p.steps = job.method == 2 ? Steps::score_only : Steps::em_then_score;
   p.maxem = job.maxem;
   p.conv = job.conv;
@@ -114,15 +135,12 @@ int observed_total(const double* obs, int nj, int* cumtot) {
 FitResult fitjob(const Problem& p, const Start& start, Work& work, FitObserver* observer) {
   FitResult r;
   if (!(start.reuse_design && work.prepared)) work.prepared = false;
-  if (!sizes_fit_storage(p)) {
+  if (!within_limits(p) || !hold(p, work, r)) {
+    work.prepared = false;
     fail(r, 4, p.steps == Steps::score_only ? FitStep::score : FitStep::em);
     return r;
   }
-  r.xfit.assign(static_cast<std::size_t>(p.nx), 1.0);
   if (start.xfit != nullptr) std::copy(start.xfit, start.xfit + p.nx, r.xfit.begin());
-  r.yfit.assign(static_cast<std::size_t>(p.nj), 0.0);
-  std::fill(work.beta, work.beta + MAXCELL, 0.0);
-  std::fill(work.cov, work.cov + LDC * MAXPAR, 0.0);
   const bool stop = !p.go_on_after_fault;
 
   if (p.steps != Steps::score_only) {
@@ -137,7 +155,7 @@ FitResult fitjob(const Problem& p, const Start& start, Work& work, FitObserver* 
     start_step(p, work, r);
     if (r.fault != 0 && stop) return r;
   } else if (start.beta != nullptr) {
-    std::copy(start.beta, start.beta + p.npar, work.beta);
+    std::copy(start.beta, start.beta + p.npar, work.beta.begin());
   }
 
   if (observer != nullptr) observer->scoring_begins();

@@ -9,6 +9,8 @@
 //   the evaluations chosen in work.routines and, with start.reuse_design, the
 //   design that work's last EM fit prepared.
 //   observer (if any): told as each step begins and ends, for a trace.
+// Sizes beyond the limits, and storage that cannot be had, end the fit in
+// fault 4 before anything is read.
 // The result: fault 0 and the statistics (total, df, G2, X2, Freeman-Tukey)
 // when every step succeeded. On a fault the steps stop there, unless
 // problem.go_on_after_fault: then every step runs on what the one before it
@@ -17,6 +19,8 @@
 // scoring did not run).
 #ifndef TABFIT_ENGINE_FITJOB_H
 #define TABFIT_ENGINE_FITJOB_H
+
+#include <vector>
 
 #include "core/fitresult.h"
 #include "core/jobdata.h"
@@ -37,7 +41,8 @@ struct Problem {
   int npar = 0;                 // parameters
   const int* filter = nullptr;  // observed cell (1..nj) of each complete cell
   const double* obs = nullptr;  // observed counts
-  const double* c = nullptr;    // design, by columns, leading dimension LDC
+  const double* c = nullptr;    // design, by columns, leading dimension ldc
+  int ldc = 0;                  // at least nrow and nx
   Steps steps = Steps::em_then_score;
   int maxem = 0;                   // EM iterations (0 is taken as 1)
   double conv = kDefaultConv;      // convergence criterion
@@ -66,13 +71,14 @@ class FitObserver {
   virtual void scoring_ends(const FitResult& so_far) { (void)so_far; }
 };
 
-// The fit's storage: the routines' own, and the design as the EM fit prepares it.
+// The fit's storage: the routines' own, and the design as the EM fit prepares
+// it; sized by the job, and kept for the next fit.
 struct Work {
   fit::FitWork routines;
-  double design[LDC * NCOLC];  // the EM fit's copy of the design
+  std::vector<double> design;  // the EM fit's copy of the design, ldc x (npar + 1)
   bool prepared = false;       // design holds what the last EM fit prepared
-  double beta[MAXCELL];        // responses of the starting values, then the parameters
-  double cov[LDC * MAXPAR];    // scoring's covariance matrix, leading dimension LDC
+  std::vector<double> beta;    // responses of the starting values, then the parameters
+  std::vector<double> cov;     // scoring's covariance matrix, npar x npar
 };
 
 FitResult fitjob(const Problem& problem, const Start& start, Work& work,

@@ -1,9 +1,12 @@
 #include "fit/emfit.h"
 
 #include <cmath>
+#include <cstddef>
+#include <new>
 
 #include "core/defaults.h"
 #include "fit/ipfsweep.h"
+#include "fit/trace.h"
 #include "io/record.h"
 
 namespace tabfit::fit {
@@ -11,17 +14,34 @@ namespace tabfit::fit {
 namespace {
 
 // Element (i, k) of c, both 1-based.
-double& cel(double* c, int i, int k) { return at(c, LDC, i, k); }
+double& cel(double* c, int ld, int i, int k) {
+  return c[static_cast<std::size_t>(k - 1) * ld + (i - 1)];
+}
 
-void trace_table(const double* xfit, int nx) { io::Formatted("(10(f7.1,1x))").dbls(xfit, nx); }
+// The working storage for the sizes; false when it cannot be had.
+bool hold(EmWork& w, int nx, int nj, int ncol) {
+  try {
+    w.xtarget.resize(static_cast<std::size_t>(nx));
+    w.xold.resize(static_cast<std::size_t>(nx));
+    w.yold.resize(static_cast<std::size_t>(nj));
+    w.rowsum.resize(static_cast<std::size_t>(nx));
+    w.tmarg.resize(static_cast<std::size_t>(ncol));
+    w.cmarg.resize(static_cast<std::size_t>(ncol));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, const double* obs,
-           double* c, double conv, EmWork& w, double* xfit, double* yfit, int& ifault, int iprint) {
-  // Sizes the storage cannot hold are refused before anything is touched.
-  if (nx < 0 || nx > MAXCELL || nj < 0 || nj > MAXCELL || npar < 0 || npar > MAXPAR || npar1 < 1 ||
-      npar1 > NCOLC) {
+           double* c, int ld, double conv, EmWork& w, double* xfit, double* yfit, int& ifault,
+           int iprint) {
+  // Sizes beyond the limits, and storage that cannot be had, are refused
+  // before anything is touched.
+  if (nx < 0 || nx > kMaxCells || nj < 0 || nj > kMaxCells || npar < 0 || npar > kMaxParams ||
+      npar1 < 1 || npar1 > npar + 1 || ld < nx || !hold(w, nx, nj, npar1)) {
     ifault = 4;
     return;
   }
@@ -44,12 +64,12 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
   double cmin = 0.0;
   for (int i = 1; i <= nx; ++i) {
     for (int k = 1; k <= npar; ++k) {
-      if (cel(c, i, k) < cmin) cmin = cel(c, i, k);
+      if (cel(c, ld, i, k) < cmin) cmin = cel(c, ld, i, k);
     }
   }
   if (cmin != 0.0) {
     for (int i = 1; i <= nx; ++i) {
-      for (int k = 1; k <= npar; ++k) cel(c, i, k) = cel(c, i, k) - cmin;
+      for (int k = 1; k <= npar; ++k) cel(c, ld, i, k) = cel(c, ld, i, k) - cmin;
     }
   }
 
@@ -61,7 +81,7 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
     double smax = 0.0;
     for (int i = 1; i <= nx; ++i) {
       double s = 0.0;
-      for (int k = 1; k <= npar; ++k) s += cel(c, i, k);
+      for (int k = 1; k <= npar; ++k) s += cel(c, ld, i, k);
       w.rowsum[i - 1] = s;
       if (s > smax) smax = s;
     }
@@ -72,7 +92,7 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
     if (iprint >= 1) io::List().lit(" Scaling iteration ").i(nscal);
     if (!(std::fabs(smax - 1.0) > kZeroTol)) break;
     for (int i = 1; i <= nx; ++i) {
-      for (int k = 1; k <= npar; ++k) cel(c, i, k) = cel(c, i, k) / smax;
+      for (int k = 1; k <= npar; ++k) cel(c, ld, i, k) = cel(c, ld, i, k) / smax;
     }
   }
 
@@ -88,11 +108,17 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
   }
   if (spare) {
     ncol = npar1;
-    for (int i = 1; i <= nx; ++i) cel(c, i, npar1) = 1.0 - w.rowsum[i - 1];
+    for (int i = 1; i <= nx; ++i) cel(c, ld, i, npar1) = 1.0 - w.rowsum[i - 1];
   }
 
   const bool cheap = w.sweeps == SweepKind::cheap;
-  if (cheap) ipf_plan(w.plan, nx, ncol, c);
+  if (cheap) {
+    try {
+      ipf_plan(w.plan, nx, ncol, c, ld);
+    } catch (const std::bad_alloc&) {
+      w.plan.literal = true;  // the literal sweeps need no plan
+    }
+  }
 
   // The sweeps of all maximisation steps together are bounded (conv at or
   // below 0 need never be met): a step that reaches the bound ends there, and
@@ -106,8 +132,9 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
     for (int i = 0; i < nx; ++i) yfit[filter[i] - 1] += xfit[i];
 
     if (iprint >= 1) {
-      io::Formatted("(a,i3)").lit(" EM  Iteration ").i(nem);
-      trace_table(xfit, nx);
+      const io::Widths w = io::widths_for(nx, nj, npar);
+      trace_heading(" EM  Iteration ", nem, w);
+      trace_values(xfit, nx, w);
       io::blank();
     }
 
@@ -142,7 +169,7 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
     }
     for (int k = 1; k <= ncol; ++k) {
       double t = 0.0;
-      for (int i = 1; i <= nx; ++i) t += cel(c, i, k) * w.xtarget[i - 1];
+      for (int i = 1; i <= nx; ++i) t += cel(c, ld, i, k) * w.xtarget[i - 1];
       w.tmarg[k - 1] = t;
     }
 
@@ -153,13 +180,14 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
       ++nsweeps;
       for (int i = 0; i < nx; ++i) w.xold[i] = xfit[i];
       if (cheap) {
-        ipf_sweep_cheap(w.plan, c, w.tmarg, w.cmarg, w.xold, xfit);
+        ipf_sweep_cheap(w.plan, c, w.tmarg.data(), w.cmarg.data(), w.xold.data(), xfit);
       } else {
-        ipf_sweep_literal(nx, ncol, c, w.tmarg, w.cmarg, xfit);
+        ipf_sweep_literal(nx, ncol, c, ld, w.tmarg.data(), w.cmarg.data(), xfit);
       }
       if (iprint >= 2) {
-        io::Formatted("(a,i3)").lit(" IPF Iteration ").i(nipf);
-        trace_table(xfit, nx);
+        const io::Widths w = io::widths_for(nx, nj, npar);
+        trace_heading(" IPF Iteration ", nipf, w);
+        trace_values(xfit, nx, w);
         io::blank();
         io::List().lit("-----------------------");
       }

@@ -1,7 +1,8 @@
 // emfit: maximum-likelihood fit of a log-linear model to an observed table
 // whose cells are sums of complete-table cells (filter), by EM with iterative
 // proportional fitting as the maximisation step.
-//   c (100 x 101, by columns) is shifted so that no element is negative, scaled
+//   c (nx rows and npar1 columns by columns, leading dimension ld) is shifted
+//   so that no element is negative, scaled
 //   so that the largest row sum is 1, and given a spare column npar1 that makes
 //   every row sum 1; a second call on the altered c changes it no further.
 //   xfit in: the starting complete table; out: the fit. yfit out: its sums per
@@ -10,8 +11,9 @@
 //     0  success: xfit and yfit hold the fit, c the prepared matrix;
 //     1  a filter element outside 1..nj: nothing but maxem changed;
 //     2  every row sum of the shifted c at or below 1e-5: c has been shifted;
-//     4  a size beyond the fixed storage (nx or nj outside 0..100, npar outside
-//        0..100, npar1 outside 1..101): nothing at all changed.
+//     4  a size beyond the limits (nx or nj outside 0..kMaxCells, npar outside
+//        0..kMaxParams, npar1 outside 1..npar + 1, ld below nx), or working
+//        storage that cannot be had: nothing at all changed.
 //   Tolerance 1e-5 on design values, margins and fitted counts; conv only in
 //   the two convergence tests. The IPF sweeps of all maximisation steps of one
 //   call together stop at kMaxIpfSweeps: the step that reaches the bound
@@ -20,6 +22,8 @@
 //   Prints the scaling, EM and (iprint >= 2) IPF trace when iprint >= 1.
 #ifndef TABFIT_FIT_EMFIT_H
 #define TABFIT_FIT_EMFIT_H
+
+#include <vector>
 
 #include "core/limits.h"
 #include "fit/ipfsweep.h"
@@ -34,17 +38,18 @@ constexpr int kMaxIpfSweeps = 100000;
 enum class SweepKind { cheap, literal };
 
 // Working storage of emfit, owned by the caller. One row per role, indexed by
-// cell or column; sweeps is the caller's choice, the rest emfit's own.
+// cell or column, grown to the job's sizes and kept for the next call; sweeps
+// is the caller's choice, the rest emfit's own.
 struct EmWork {
   SweepKind sweeps = SweepKind::cheap;
 
-  double xtarget[MAXCELL];  // complete table expected from the observed table (E step)
-  double xold[MAXCELL];     // xfit at the start of the current sweep
-  double yold[MAXCELL];     // yfit of the previous EM iteration
-  double rowsum[MAXCELL];   // row sums of c over columns 1..npar in the last scaling pass
-  double tmarg[NCOLC];      // target margin of each design column
-  double cmarg[NCOLC];      // current margin of each design column
-  IpfPlan plan;             // the cheap sweeps' view of the prepared c
+  std::vector<double> xtarget;  // complete table expected from the observed table (E step)
+  std::vector<double> xold;     // xfit at the start of the current sweep
+  std::vector<double> yold;     // yfit of the previous EM iteration
+  std::vector<double> rowsum;   // row sums of c over columns 1..npar in the last scaling pass
+  std::vector<double> tmarg;    // target margin of each design column
+  std::vector<double> cmarg;    // current margin of each design column
+  IpfPlan plan;                 // the cheap sweeps' view of the prepared c
 
   // What the last call did.
   int nem = 0;              // EM iterations begun: the EM blocks of the trace
@@ -53,7 +58,7 @@ struct EmWork {
 };
 
 void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, const double* obs,
-           double* c, double conv, EmWork& work, double* xfit, double* yfit, int& ifault,
+           double* c, int ld, double conv, EmWork& work, double* xfit, double* yfit, int& ifault,
            int iprint);
 
 }  // namespace tabfit::fit

@@ -1,9 +1,10 @@
 #include "fit/ginv.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
 
 #include "fit/epsilon.h"
-#include "fit/lanes.h"
 #include "fit/svd.h"
 #include "fit/svd_paths.h"
 
@@ -14,20 +15,11 @@ namespace {
 // Column i of the inverse: col(j) = sum over k = 1..rank, in increasing order,
 // of v(j, k) u(i, k) / s(k) (the product first, then the division, then the
 // addition), from col(j) = 0. ui points at u(i, 1); the columns of u and v
-// have leading dimension ld. Two elements at a time, each lane with the same
-// operations in the same order as one element alone.
+// have leading dimension ld. The wide evaluations (fit/svd_paths.h) give
+// each element these operations too, several elements at a time.
 void accumulate(double* col, const double* ui, const double* v, const double* s, int ld, int p,
                 int rank) {
-  using lanes::Pair;
-  int j = 0;
-  for (; j + 2 <= p; j += 2) {
-    Pair sum = lanes::load(col + j);
-    for (int k = 0; k < rank; ++k) {
-      sum = sum + (lanes::load(v + k * ld + j) * lanes::both(ui[k * ld])) / lanes::both(s[k]);
-    }
-    lanes::store(col + j, sum);
-  }
-  for (; j < p; ++j) {
+  for (int j = 0; j < p; ++j) {
     double sum = col[j];
     for (int k = 0; k < rank; ++k) sum = sum + (v[k * ld + j] * ui[k * ld]) / s[k];
     col[j] = sum;
@@ -42,6 +34,23 @@ void svdinv(int ld, int n, int p, double* x, double* xinv, SvdWork& w, int& rank
     info = -1;
     return;
   }
+  try {
+    const std::size_t order = static_cast<std::size_t>(ld);
+    if (w.u.size() < order * order) {
+      w.s.resize(order + 1);
+      w.e.resize(order);
+      w.u.resize(order * order);
+      w.v.resize(order * order);
+      w.work.resize(order);
+      w.keep.resize(order * order);
+    }
+  } catch (const std::bad_alloc&) {
+    info = -1;
+    return;
+  }
+  double* const s = w.s.data();
+  double* const u = w.u.data();
+  double* const v = w.v.data();
   info = 0;
   if (n == 0 || p == 0) {
     rank = 0;
@@ -50,11 +59,11 @@ void svdinv(int ld, int n, int p, double* x, double* xinv, SvdWork& w, int& rank
 
   // First min(n, p) left and all p right singular vectors.
   const SvdPath path = resolve_svd_path(w.path);
-  dsvdc_on(path, x, ld, n, p, w.s, w.e, w.u, ld, w.v, ld, w.work, w.keep, 21, info);
+  dsvdc_on(path, x, ld, n, p, s, w.e.data(), u, ld, v, ld, w.work.data(), w.keep.data(), 21, info);
   if (info != 0) return;
 
   const double eps = machine_epsilon();
-  const double tol = eps * w.s[0];
+  const double tol = eps * s[0];
 
   // Only now is xinv written: it may be the storage of x.
   for (int i = 0; i < n; ++i) {
@@ -65,21 +74,12 @@ void svdinv(int ld, int n, int p, double* x, double* xinv, SvdWork& w, int& rank
   // the first one at or below tol ends the sum).
   const int kmax = std::min(n, p);
   int k = 0;
-  while (k < kmax && w.s[k] > tol) ++k;
+  while (k < kmax && s[k] > tol) ++k;
   rank = k;
-  switch (path) {
-    case SvdPath::literal:
-      for (int i = 0; i < n; ++i) accumulate(xinv + i * ld, w.u + i, w.v, w.s, ld, p, rank);
-      break;
-    case SvdPath::avx512:
-      inverse_avx512(ld, n, p, w.u, w.v, w.s, rank, xinv);
-      break;
-    case SvdPath::avx2:
-      inverse_avx2(ld, n, p, w.u, w.v, w.s, rank, xinv);
-      break;
-    default:
-      inverse_plain(ld, n, p, w.u, w.v, w.s, rank, xinv);
-      break;
+  if (const SvdEvaluation* wide = wide_evaluation(path)) {
+    wide->inverse(ld, n, p, u, v, s, rank, xinv);
+  } else {
+    for (int i = 0; i < n; ++i) accumulate(xinv + i * ld, u + i, v, s, ld, p, rank);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "fit/ipfsweep.h"
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "core/defaults.h"
 
@@ -8,7 +10,12 @@ namespace tabfit::fit {
 
 namespace {
 
-constexpr int kLd = LDC;  // leading dimension of c
+// ratio ** value as std::pow gives it. A value of exactly 1 needs no call:
+// the C library's pow returns its base unchanged for an exponent of 1 (a
+// test of the platform's pow on a large sample holds the program to that).
+inline double power_of(double ratio, double value) {
+  return value == 1.0 ? ratio : std::pow(ratio, value);
+}
 
 // xfit(i) = xfit(i) * p for the cells of one group.
 void scale(double* xfit, const int* cell, int n, double p) {
@@ -17,10 +24,10 @@ void scale(double* xfit, const int* cell, int n, double p) {
 
 }  // namespace
 
-void ipf_sweep_literal(int nx, int ncol, const double* c, const double* tmarg, double* cmarg,
-                       double* xfit) {
+void ipf_sweep_literal(int nx, int ncol, const double* c, int ld, const double* tmarg,
+                       double* cmarg, double* xfit) {
   for (int k = 0; k < ncol; ++k) {
-    const double* ck = c + k * kLd;
+    const double* ck = c + static_cast<std::size_t>(k) * ld;
     double cm = 0.0;
     for (int i = 0; i < nx; ++i) cm += ck[i] * xfit[i];
     cmarg[k] = cm;
@@ -32,45 +39,63 @@ void ipf_sweep_literal(int nx, int ncol, const double* c, const double* tmarg, d
   }
 }
 
-void ipf_plan(IpfPlan& plan, int nx, int ncol, const double* c) {
+void ipf_plan(IpfPlan& plan, int nx, int ncol, const double* c, int ld) {
   plan.nx = nx;
   plan.ncol = ncol;
+  plan.ld = ld;
   plan.literal = false;
-  int* slot_of = plan.slot_of;  // the distinct value of each cell above 1e-5
+  plan.term_start.assign(1, 0);
+  plan.term_cell.clear();
+  plan.term_value.clear();
+  plan.distinct_start.assign(1, 0);
+  plan.distinct.clear();
+  plan.group_start.clear();
+  plan.group_cell.clear();
+  plan.slot_of.resize(static_cast<std::size_t>(nx));
+  int* slot_of = plan.slot_of.data();  // the distinct value of each cell above 1e-5
+  int most = 0;                        // distinct values in one column
   for (int k = 0; k < ncol; ++k) {
-    const double* ck = c + k * kLd;
-    const int base = k * kLd;
-    double* distinct = plan.distinct + base;
-    int nterm = 0, ndistinct = 0;
+    const double* ck = c + static_cast<std::size_t>(k) * ld;
+    const std::size_t first = plan.distinct.size();
+    int ndistinct = 0;
     for (int i = 0; i < nx; ++i) {
       const double v = ck[i];
       if (!std::isfinite(v)) plan.literal = true;
       if (v != 0.0) {
-        plan.term_cell[base + nterm] = i;
-        plan.term_value[base + nterm] = v;
-        ++nterm;
+        plan.term_cell.push_back(i);
+        plan.term_value.push_back(v);
       }
       slot_of[i] = -1;
       if (v > kZeroTol) {
         int slot = 0;
-        while (slot < ndistinct && distinct[slot] != v) ++slot;
-        if (slot == ndistinct) distinct[ndistinct++] = v;
+        while (slot < ndistinct && plan.distinct[first + slot] != v) ++slot;
+        if (slot == ndistinct) {
+          plan.distinct.push_back(v);
+          ++ndistinct;
+        }
         slot_of[i] = slot;
       }
     }
-    int* start = plan.group_start + k * (kLd + 1);
-    int* cell = plan.group_cell + base;
-    int n = 0;
-    for (int d = 0; d < ndistinct; ++d) {
-      start[d] = n;
-      for (int i = 0; i < nx; ++i) {
-        if (slot_of[i] == d) cell[n++] = i;
-      }
+    // The cells of each distinct value in increasing order: counted, then placed.
+    const std::size_t base = plan.group_cell.size();
+    const std::size_t starts = plan.group_start.size();
+    plan.group_start.resize(starts + ndistinct + 1, 0);
+    int* start = plan.group_start.data() + starts;
+    for (int i = 0; i < nx; ++i) {
+      if (slot_of[i] >= 0) ++start[slot_of[i] + 1];
     }
-    start[ndistinct] = n;
-    plan.nterm[k] = nterm;
-    plan.ndistinct[k] = ndistinct;
+    for (int d = 0; d < ndistinct; ++d) start[d + 1] += start[d];
+    plan.group_cell.resize(base + start[ndistinct]);
+    std::vector<int> next(start, start + ndistinct);
+    for (int i = 0; i < nx; ++i) {
+      if (slot_of[i] >= 0) plan.group_cell[base + next[slot_of[i]]++] = i;
+    }
+    for (int d = 0; d <= ndistinct; ++d) start[d] += static_cast<int>(base);
+    plan.term_start.push_back(static_cast<int>(plan.term_cell.size()));
+    plan.distinct_start.push_back(static_cast<int>(plan.distinct.size()));
+    if (ndistinct > most) most = ndistinct;
   }
+  plan.power.resize(static_cast<std::size_t>(most));
 }
 
 // The same values as the literal sweep, bit for bit:
@@ -90,15 +115,16 @@ void ipf_sweep_cheap(IpfPlan& plan, const double* c, const double* tmarg, double
                      const double* xstart, double* xfit) {
   const int nx = plan.nx;
   const int ncol = plan.ncol;
+  const int ld = plan.ld;
   if (plan.literal) {
-    ipf_sweep_literal(nx, ncol, c, tmarg, cmarg, xfit);
+    ipf_sweep_literal(nx, ncol, c, ld, tmarg, cmarg, xfit);
     return;
   }
+  const int* group_start = plan.group_start.data();
   for (int k = 0; k < ncol; ++k) {
-    const int base = k * kLd;
-    const int* tcell = plan.term_cell + base;
-    const double* tvalue = plan.term_value + base;
-    const int nterm = plan.nterm[k];
+    const int* tcell = plan.term_cell.data() + plan.term_start[k];
+    const double* tvalue = plan.term_value.data() + plan.term_start[k];
+    const int nterm = plan.term_start[k + 1] - plan.term_start[k];
     double cm = 0.0;
     for (int t = 0; t < nterm; ++t) cm += tvalue[t] * xfit[tcell[t]];
     cmarg[k] = cm;
@@ -106,20 +132,22 @@ void ipf_sweep_cheap(IpfPlan& plan, const double* c, const double* tmarg, double
     const double ratio = tmarg[k] / cm;
 
     // The powers first, so that their calls overlap, then the cells.
-    const double* value = plan.distinct + base;
-    const int* start = plan.group_start + k * (kLd + 1);
-    const int* cell = plan.group_cell + base;
-    const int nd = plan.ndistinct[k];
+    // Column k's distinct values, and the start of each one's cells.
+    const int first = plan.distinct_start[k];
+    const double* value = plan.distinct.data() + first;
+    const int* start = group_start + first + k;
+    const int* cell = plan.group_cell.data();
+    const int nd = plan.distinct_start[k + 1] - first;
     if (nd == 1) {
-      scale(xfit, cell, start[1], std::pow(ratio, value[0]));
+      scale(xfit, cell + start[0], start[1] - start[0], power_of(ratio, value[0]));
     } else if (nd == 2) {
-      const double p0 = std::pow(ratio, value[0]);
-      const double p1 = std::pow(ratio, value[1]);
-      scale(xfit, cell, start[1], p0);
+      const double p0 = power_of(ratio, value[0]);
+      const double p1 = power_of(ratio, value[1]);
+      scale(xfit, cell + start[0], start[1] - start[0], p0);
       scale(xfit, cell + start[1], start[2] - start[1], p1);
     } else {
-      double* power = plan.power;
-      for (int d = 0; d < nd; ++d) power[d] = std::pow(ratio, value[d]);
+      double* power = plan.power.data();
+      for (int d = 0; d < nd; ++d) power[d] = power_of(ratio, value[d]);
       for (int d = 0; d < nd; ++d) {
         scale(xfit, cell + start[d], start[d + 1] - start[d], power[d]);
       }
@@ -129,7 +157,7 @@ void ipf_sweep_cheap(IpfPlan& plan, const double* c, const double* tmarg, double
   for (int i = 0; i < nx; ++i) finite = finite && std::isfinite(xfit[i]);
   if (!finite) {
     for (int i = 0; i < nx; ++i) xfit[i] = xstart[i];
-    ipf_sweep_literal(nx, ncol, c, tmarg, cmarg, xfit);
+    ipf_sweep_literal(nx, ncol, c, ld, tmarg, cmarg, xfit);
     plan.literal = true;
   }
 }

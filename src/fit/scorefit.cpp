@@ -6,19 +6,22 @@
 #include "fit/scorefit.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "fit/scorefit_stages.h"
+#include "fit/trace.h"
 #include "io/record.h"
 
 namespace tabfit::fit {
 
 namespace {
 
-void trace(int nscore, const double* bcur, int npar, const double* mu, int nx) {
-  io::Formatted("(a,i3)").lit(" Scoring Iteration ").i(nscore);
-  io::Formatted("(10(f7.1,1x))").dbls(bcur, npar);
-  io::Formatted("(10(f7.1,1x))").dbls(mu, nx);
+void trace(int nscore, const double* bcur, int npar, const double* mu, int nx, int nj) {
+  const io::Widths w = io::widths_for(nx, nj, npar);
+  trace_heading(" Scoring Iteration ", nscore, w);
+  trace_values(bcur, npar, w);
+  trace_values(mu, nx, w);
   io::blank();
 }
 
@@ -39,15 +42,18 @@ void mlin(double* z, const double* x, const double* y, int m, int n, double a, d
   for (int i = 0; i < len; ++i) z[i] = a * x[i] + b * y[i];
 }
 
-void scorefit(const double* c, int nx, int npar, const int* filter, int nj, const double* obs,
-              double* xfit, double* yfit, double* beta, double* cov, int& rank, double conv,
-              int& ifault, int iprint, ScoreWork& wk) {
-  constexpr int kOrder = ScoreWork::kOrder;
+void scorefit(const double* c, int ld, int nx, int npar, const int* filter, int nj,
+              const double* obs, double* xfit, double* yfit, double* beta, double* cov, int ldcov,
+              int& rank, double conv, int& ifault, int iprint, ScoreWork& wk) {
   wk.nscore = 0;
   wk.converged = false;
 
-  // Sizes beyond the working storage: nothing can be computed.
-  if (nx < 0 || nx > kOrder || nj < 0 || nj > kOrder || npar < 0 || npar > kOrder) {
+  // Sizes beyond the limits, or beyond the literal evaluation's when it is
+  // asked for: nothing can be computed.
+  const bool literal = wk.evaluation == ScoreEvaluation::literal;
+  if (nx < 0 || nx > kMaxCells || nj < 0 || nj > kMaxCells || npar < 0 || npar > kMaxParams ||
+      ld < nx || ldcov < npar ||
+      (literal && (nx > kBaseStorage || nj > kBaseStorage || npar > kBaseStorage))) {
     ifault = 4;
     return;
   }
@@ -60,15 +66,15 @@ void scorefit(const double* c, int nx, int npar, const int* filter, int nj, cons
   }
 
   // Setup.
+  if (!hold(wk, nx, nj, npar, filter, c, ld)) {
+    ifault = 4;
+    return;
+  }
   for (int k = 0; k < npar; ++k) wk.bcur[k] = beta[k];
   for (int j = 0; j < nj; ++j) wk.y[j] = obs[j];
-  for (int k = 0; k < npar; ++k) {
-    for (int i = 0; i < nx; ++i) wk.c[k * nx + i] = c[k * LDC + i];
-  }
   // The filter matrix, the inverse of F'F and ystar. Should that inversion
   // fail, nothing after it has a meaning: the fault is reported rather than a
   // fit built on undefined values.
-  const bool literal = wk.evaluation == ScoreEvaluation::literal;
   const bool ready = literal ? scoring::literal_setup(wk, nx, nj, filter, rank)
                              : scoring::structured_setup(wk, nx, nj, npar, filter, rank);
   if (!ready) {
@@ -87,7 +93,7 @@ void scorefit(const double* c, int nx, int npar, const int* filter, int nj, cons
     } else {
       scoring::structured_fitted(wk, nx, npar);
     }
-    if (iprint >= 1) trace(nscore, wk.bcur, npar, wk.mu, nx);
+    if (iprint >= 1) trace(nscore, wk.bcur, npar, wk.mu, nx, nj);
     if (converged) break;
 
     inverted = literal ? scoring::literal_update(wk, nx, nj, npar, rank, ifault)
@@ -120,7 +126,9 @@ void scorefit(const double* c, int nx, int npar, const int* filter, int nj, cons
   }
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (int j = 0; j < npar; ++j) {
-    for (int i = 0; i < npar; ++i) cov[j * LDC + i] = inverted ? wk.finf[i * npar + j] : nan;
+    for (int i = 0; i < npar; ++i) {
+      cov[static_cast<std::size_t>(j) * ldcov + i] = inverted ? wk.finf[i * npar + j] : nan;
+    }
   }
   for (int k = 0; k < npar; ++k) beta[k] = wk.bcur[k];
 }

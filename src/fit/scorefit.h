@@ -1,9 +1,10 @@
 // scorefit: maximum-likelihood fit of mu = exp(C beta) with observed cells the
 // sums of complete cells (filter), by Fisher scoring with generalized inverses.
-//   c: design matrix (100 x 101 by columns, the unaltered copy). beta in: the
-//   start; out: the estimates. xfit, yfit out: the fitted tables of the returned
-//   beta. cov out: cov(1..npar, 1..npar) (leading dimension 100), the transpose of
-//   the inverted information matrix of the last iteration; rank its rank.
+//   c: design matrix (nx rows and npar columns by columns, leading dimension
+//   ld, the unaltered copy). beta in: the start; out: the estimates. xfit, yfit
+//   out: the fitted tables of the returned beta. cov out: cov(1..npar, 1..npar)
+//   (leading dimension ldcov), the transpose of the inverted information
+//   matrix of the last iteration; rank its rank.
 //   Converged when every |bnew(k) - bcur(k)| <= conv / 100 (NaN counts as not
 //   exceeding). At most kMaxScoreIterations passes. work: the caller's storage,
 //   with the evaluation to use; on return work.nscore holds the passes made and
@@ -13,9 +14,13 @@
 //        beta, xfit and yfit belong to the parameters of that pass, cov holds
 //        NaN and rank the rank of the last inversion that succeeded;
 //     1  a filter element outside 1..nj: nothing is touched;
-//     4  a size beyond the fixed storage (nx, nj or npar outside 0..100), or
-//        the inversion of F'F in the setup failed: nothing is touched (the
-//        setup writes only the working storage and rank).
+//     4  a size beyond the limits (nx, nj outside 0..kMaxCells, npar outside
+//        0..kMaxParams, ld below nx, ldcov below npar; the literal evaluation
+//        beyond kBaseStorage), storage that cannot be had, or the inversion
+//        of F'F in the setup failed: nothing is touched (the setup writes only
+//        the working storage and rank); beyond kBaseStorage, also a pass that
+//        the structured evaluation cannot make (a value that is not finite
+//        among its inputs or results): the iteration ends there, as after 3.
 //   Prints the trace when iprint >= 1.
 #ifndef TABFIT_FIT_SCOREFIT_H
 #define TABFIT_FIT_SCOREFIT_H
@@ -26,9 +31,9 @@ namespace tabfit::fit {
 
 constexpr int kMaxScoreIterations = 999;
 
-void scorefit(const double* c, int nx, int npar, const int* filter, int nj, const double* obs,
-              double* xfit, double* yfit, double* beta, double* cov, int& rank, double conv,
-              int& ifault, int iprint, ScoreWork& work);
+void scorefit(const double* c, int ld, int nx, int npar, const int* filter, int nj,
+              const double* obs, double* xfit, double* yfit, double* beta, double* cov, int ldcov,
+              int& rank, double conv, int& ifault, int iprint, ScoreWork& work);
 
 // P = X Y for an m x k and a k x n matrix (compact, by columns); each element
 // accumulated from 0.0 over the inner index in increasing order. P must not

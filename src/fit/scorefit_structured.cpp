@@ -50,6 +50,10 @@ bool all_finite(const double* v, int n) {
 // The pass handed to the literal evaluation, which needs the filter matrix.
 bool literal_pass(ScoreWork& wk, int nx, int nj, int npar, const int* filter, int& rank,
                   int& ifault) {
+  if (wk.beyond_literal) {
+    ifault = 4;
+    return false;
+  }
   ++wk.counts.literal_updates;
   if (!wk.filter_built) build_filter(wk, nx, nj, filter);
   return literal_update(wk, nx, nj, npar, rank, ifault);
@@ -70,39 +74,73 @@ void full_st(ScoreWork& wk, int nx, int nj, int npar) {
   }
 }
 
-// finf = T S over the complete cells in increasing order; T (in t) and S
-// finite, so a zero of S leaves out a zero term.
+// Row i of T = S'W: T(k, i) = S(i, k) mu(i), a product of finite values (it
+// may overflow, never give a NaN).
+void t_row(const ScoreWork& wk, int nj, int npar, int i, double* __restrict out) {
+  const double m = wk.mu[i];
+  const double* srow = wk.srow + wk.cell[i];
+  for (int k = 0; k < npar; ++k) out[k] = 0.0 + srow[k * nj] * m;
+}
+
+// Whether every element of T is finite, without keeping T.
+bool t_finite(ScoreWork& wk, int nx, int nj, int npar) {
+  for (int i = 0; i < nx; ++i) {
+    t_row(wk, nj, npar, i, wk.bstep);
+    if (!all_finite(wk.bstep, npar)) return false;
+  }
+  return true;
+}
+
+// finf = T S, each element summed over the complete cells in increasing
+// order; T and S finite, so a zero of S leaves out a zero term. Row i of T is
+// formed once and added to every column of finf that S(i, .) does not zero.
 void information(ScoreWork& wk, int nx, int nj, int npar) {
-  for (int kp = 0; kp < npar; ++kp) {
-    double* __restrict out = wk.finf + kp * npar;
-    const double* scol = wk.srow + kp * nj;
-    for (int k = 0; k < npar; ++k) out[k] = 0.0;
-    for (int i = 0; i < nx; ++i) {
-      const double s = scol[wk.cell[i]];
+  for (int q = 0; q < npar * npar; ++q) wk.finf[q] = 0.0;
+  double* trow = wk.bstep;  // scratch: the step is formed after the information
+  for (int i = 0; i < nx; ++i) {
+    t_row(wk, nj, npar, i, trow);
+    const double* srow = wk.srow + wk.cell[i];
+    for (int kp = 0; kp < npar; ++kp) {
+      const double s = srow[kp * nj];
       if (s == 0.0) continue;
-      lanes::add_scaled(npar, s, wk.t + i * npar, out);
+      lanes::add_scaled(npar, s, trow, wk.finf + kp * npar);
     }
   }
 }
 
+// T in full (npar x nx), for the literal stages.
+void full_t(ScoreWork& wk, int nx, int nj, int npar) {
+  for (int i = 0; i < nx; ++i) t_row(wk, nj, npar, i, wk.t + i * npar);
+}
+
+// Column j of (inverse information) S' into out, summed over the parameters
+// in increasing order; a zero of S leaves out a zero term.
+void t_column(const ScoreWork& wk, int nj, int npar, int j, double* __restrict out) {
+  for (int k = 0; k < npar; ++k) out[k] = 0.0;
+  for (int l = 0; l < npar; ++l) {
+    const double s = wk.srow[l * nj + j];
+    if (s == 0.0) continue;
+    lanes::add_scaled(npar, s, wk.finf + l * npar, out);
+  }
+}
+
 // bnew = bcur - ((inverse information) S') (mu - ystar), the inverse finite.
+// One column per observed cell, kept for its complete cells; with one
+// complete cell to each observed cell, each is formed where it is used.
 void step(ScoreWork& wk, int nx, int nj, int npar) {
-  // One column of (inverse information) S' per observed cell, summed over the
-  // parameters in increasing order; a zero of S leaves out a zero term.
-  for (int j = 0; j < nj; ++j) {
-    double* __restrict out = wk.tcol + j * npar;
-    for (int k = 0; k < npar; ++k) out[k] = 0.0;
-    for (int l = 0; l < npar; ++l) {
-      const double s = wk.srow[l * nj + j];
-      if (s == 0.0) continue;
-      lanes::add_scaled(npar, s, wk.finf + l * npar, out);
-    }
+  if (!wk.one_to_one) {
+    for (int j = 0; j < nj; ++j) t_column(wk, nj, npar, j, wk.tcol + j * npar);
   }
   // bstep over the complete cells in increasing order.
   mlin(wk.resid, wk.mu, wk.ystar, nx, 1, 1.0, -1.0);
   for (int k = 0; k < npar; ++k) wk.bstep[k] = 0.0;
   for (int i = 0; i < nx; ++i) {
-    lanes::add_scaled(npar, wk.resid[i], wk.tcol + wk.cell[i] * npar, wk.bstep);
+    const double* col = wk.tcol + wk.cell[i] * npar;
+    if (wk.one_to_one) {
+      t_column(wk, nj, npar, wk.cell[i], wk.bnew);  // scratch until bnew is formed
+      col = wk.bnew;
+    }
+    lanes::add_scaled(npar, wk.resid[i], col, wk.bstep);
   }
   mlin(wk.bnew, wk.bcur, wk.bstep, npar, 1, 1.0, -1.0);
 }
@@ -150,7 +188,8 @@ bool structured_setup(ScoreWork& wk, int nx, int nj, int npar, const int* filter
   // F'F: the number of complete cells of each observed cell.
   for (int j = 0; j < nj; ++j) wk.mtot[j] = 0.0;
   for (int i = 0; i < nx; ++i) wk.mtot[wk.cell[i]] = wk.mtot[wk.cell[i]] + 1.0;
-  if (wk.literal_call || !diagonal_ginv_direct(nj, wk.mtot)) {
+  if (wk.beyond_literal && wk.literal_call) return false;
+  if (wk.literal_call || (!wk.beyond_literal && !diagonal_ginv_direct(nj, wk.mtot))) {
     wk.literal_call = true;
     ++wk.counts.literal_calls;
     return literal_setup(wk, nx, nj, filter, rank);
@@ -165,7 +204,10 @@ bool structured_setup(ScoreWork& wk, int nx, int nj, int npar, const int* filter
 }
 
 void structured_fitted(ScoreWork& wk, int nx, int npar) {
-  if (wk.literal_call || !all_finite(wk.bcur, npar)) {
+  // Beyond the literal evaluation's sizes a value that is not finite is kept:
+  // the pass after it fails.
+  const bool literal_ok = !wk.beyond_literal;
+  if (literal_ok && (wk.literal_call || !all_finite(wk.bcur, npar))) {
     ++wk.counts.literal_fitted;
     literal_fitted(wk, nx, npar);
     return;
@@ -176,7 +218,7 @@ void structured_fitted(ScoreWork& wk, int nx, int npar) {
   for (int k = 0; k < npar; ++k) {
     lanes::add_scaled(nx, wk.bcur[k], wk.c + k * nx, wk.mu);
   }
-  if (!all_finite(wk.mu, nx)) {
+  if (literal_ok && !all_finite(wk.mu, nx)) {
     ++wk.counts.literal_fitted;
     literal_fitted(wk, nx, npar);
     return;
@@ -195,7 +237,7 @@ bool structured_update(ScoreWork& wk, int nx, int nj, int npar, const int* filte
   // its complete cells in increasing order.
   for (int j = 0; j < nj; ++j) wk.mtot[j] = 0.0;
   for (int i = 0; i < nx; ++i) wk.mtot[cell[i]] = wk.mtot[cell[i]] + wk.mu[i];
-  if (!diagonal_ginv_direct(nj, wk.mtot)) {
+  if (!wk.beyond_literal && !diagonal_ginv_direct(nj, wk.mtot)) {
     return literal_pass(wk, nx, nj, npar, filter, rank, ifault);
   }
   const int grank = diagonal_ginv(nj, wk.mtot, wk.gdiag);
@@ -217,23 +259,19 @@ bool structured_update(ScoreWork& wk, int nx, int nj, int npar, const int* filte
   ++wk.counts.updates;
   rank = grank;
 
-  // T = S'W: T(k, i) = S(i, k) mu(i), a product of finite values (it may
-  // overflow, never give a NaN).
-  for (int i = 0; i < nx; ++i) {
-    const double m = wk.mu[i];
-    const double* srow = wk.srow + cell[i];
-    double* __restrict out = wk.t + i * npar;
-    for (int k = 0; k < npar; ++k) out[k] = 0.0 + srow[k * nj] * m;
-  }
-
-  // The information matrix T S and its generalized inverse.
+  // The information matrix T S, T = S'W, and its generalized inverse.
   bool done = false;
-  if (all_finite(wk.t, npar * nx)) {
+  if (t_finite(wk, nx, nj, npar)) {
     information(wk, nx, nj, npar);
     done = all_finite(wk.finf, npar * npar);
   }
   if (!done) {
+    if (wk.beyond_literal) {
+      ifault = 4;
+      return false;
+    }
     ++wk.counts.literal_information;
+    full_t(wk, nx, nj, npar);
     full_s(wk, nx, nj, npar);
     literal_information(wk, nx, npar);
   }
@@ -246,6 +284,10 @@ bool structured_update(ScoreWork& wk, int nx, int nj, int npar, const int* filte
     done = all_finite(wk.bstep, npar);
   }
   if (!done) {
+    if (wk.beyond_literal) {
+      ifault = 4;
+      return false;
+    }
     ++wk.counts.literal_step;
     full_st(wk, nx, nj, npar);
     literal_step(wk, nx, npar);

@@ -4,6 +4,8 @@
 #ifndef TABFIT_FIT_SCOREFIT_WORK_H
 #define TABFIT_FIT_SCOREFIT_WORK_H
 
+#include <vector>
+
 #include "core/limits.h"
 #include "fit/ginv.h"
 
@@ -28,15 +30,12 @@ struct StructuredCounts {
   long literal_step = 0;         // steps formed by the literal code
 };
 
-// Largest number of complete cells, observed cells and parameters.
-constexpr int kMaxScoreOrder = 100;
-static_assert(kMaxScoreOrder == MAXCELL && kMaxScoreOrder == MAXPAR, "scoring holds a job");
-
-// Matrices are compact, by columns (leading dimension = number of rows).
+// Matrices are compact, by columns (leading dimension = number of rows). Each
+// is a view into the storage that hold() sizes for a call: every matrix for
+// a job within kBaseStorage cells and parameters; beyond that only those of
+// the structured evaluation (the literal one, with its nx x nx matrices, is
+// never taken there), and the design is read where the caller keeps it.
 struct ScoreWork {
-  static constexpr int kOrder = kMaxScoreOrder;
-  static constexpr int kMatrix = kOrder * kOrder;
-
   ScoreEvaluation evaluation = ScoreEvaluation::structured;  // the caller's choice
   StructuredCounts counts;
 
@@ -45,43 +44,59 @@ struct ScoreWork {
   bool converged = false;  // false when the iteration bound or a failed inversion ended it
 
   // Both evaluations.
-  double c[kMatrix];     // nx x npar   the design matrix
-  double finf[kMatrix];  // npar x npar information matrix, then its inverse
-  double y[kOrder];      // nj    observed counts
-  double ystar[kOrder];  // nx    observed counts spread evenly over their complete cells
-  double bcur[kOrder];   // npar  current parameters
-  double bnew[kOrder];   // npar  updated parameters
-  double bstep[kOrder];  // npar  step, subtracted from bcur
-  double mu[kOrder];     // nx    C bcur, then exp of it: the fitted complete table
-  double resid[kOrder];  // nx    mu - ystar
-  double s[kMatrix];     // nx x npar   R C
-  double st[kMatrix];    // npar x nx   S'
-  double t[kMatrix];     // npar x nx   S'W, then (inverse information) S'
-  SvdWork svd;           // the decompositions of the generalized inverses
+  const double* c = nullptr;  // nx x npar   the design matrix
+  double* finf = nullptr;     // npar x npar information matrix, then its inverse
+  double* y = nullptr;        // nj    observed counts
+  double* ystar = nullptr;    // nx    observed counts spread evenly over their complete cells
+  double* bcur = nullptr;     // npar  current parameters
+  double* bnew = nullptr;     // npar  updated parameters
+  double* bstep = nullptr;    // npar  step, subtracted from bcur
+  double* mu = nullptr;       // nx    C bcur, then exp of it: the fitted complete table
+  double* resid = nullptr;    // nx    mu - ystar
+  double* s = nullptr;        // nx x npar   R C
+  double* st = nullptr;       // npar x nx   S'
+  double* t = nullptr;        // npar x nx   S'W, then (inverse information) S': literal stages
+  SvdWork svd;                // the decompositions of the generalized inverses
 
   // The literal evaluation.
-  double f[kMatrix];   // nx x nj     filter matrix: f(i, j) = 1 when filter(i) = j
-  double ft[kMatrix];  // nj x nx     its transpose
-  double w[kMatrix];   // nx x nx     diag(mu)
-  double a[kMatrix];   // nj x nx     F'W
-  double g[kMatrix];   // nj x nj     F'F, then F'WF; each replaced by its inverse
-  double h[kMatrix];   // nx x nj     F G
-  double q[kMatrix];   // nx x nx     H F'
-  double r[kMatrix];   // nx x nx     Q W
+  double* f = nullptr;   // nx x nj     filter matrix: f(i, j) = 1 when filter(i) = j
+  double* ft = nullptr;  // nj x nx     its transpose
+  double* w = nullptr;   // nx x nx     diag(mu)
+  double* a = nullptr;   // nj x nx     F'W
+  double* g = nullptr;   // nj x nj     F'F, then F'WF; each replaced by its inverse
+  double* h = nullptr;   // nx x nj     F G
+  double* q = nullptr;   // nx x nx     H F'
+  double* r = nullptr;   // nx x nx     Q W
 
   // The structured evaluation, which fills s and st only for the literal
   // stages it hands over. Rows of S and columns of (inverse information) S'
   // are the same for all complete cells of one observed cell: they are kept
   // once per observed cell.
-  int cell[kOrder];      // nx    observed cell of each complete cell, 0-based
-  double gdiag[kOrder];  // nj    diagonal of the inverse of F'F, then of F'WF
-  double mtot[kOrder];   // nj    fitted observed totals: the diagonal of F'WF
-  double rw[kOrder];     // nx    g(j) mu(i), j the cell of i: R(i', i) for i' in j
-  double srow[kMatrix];  // nj x npar   S(i, k) = srow(j, k), j the cell of i
-  double tcol[kMatrix];  // npar x nj   ((inverse information) S')(k, i) = tcol(k, j)
-  bool filter_built;     // f and ft hold the filter matrix of this call
-  bool literal_call;     // the whole call is evaluated literally
+  int* cell = nullptr;        // nx    observed cell of each complete cell, 0-based
+  double* gdiag = nullptr;    // nj    diagonal of the inverse of F'F, then of F'WF
+  double* mtot = nullptr;     // nj    fitted observed totals: the diagonal of F'WF
+  double* rw = nullptr;       // nx    g(j) mu(i), j the cell of i: R(i', i) for i' in j
+  double* srow = nullptr;     // nj x npar   S(i, k) = srow(j, k), j the cell of i
+  double* tcol = nullptr;     // npar x nj   ((inverse information) S')(k, i) = tcol(k, j),
+                              //             not kept when one_to_one
+  bool one_to_one = false;    // one complete cell to each observed cell
+  bool filter_built = false;  // f and ft hold the filter matrix of this call
+  bool literal_call = false;  // the whole call is evaluated literally
+  // The sizes are beyond the literal evaluation's: where the structured
+  // evaluation would hand a stage to it, the pass fails with a matrix
+  // algebra problem instead.
+  bool beyond_literal = false;
+
+  // The storage of the views: the design's copy, the matrices, the cells.
+  std::vector<double> design;
+  std::vector<double> store;
+  std::vector<int> cells;
 };
+
+// The views of wk for a call of these sizes and filter (its values in 1..nj),
+// the design c (leading dimension ld) copied where the literal evaluation may
+// read it; false when the storage cannot be had.
+bool hold(ScoreWork& wk, int nx, int nj, int npar, const int* filter, const double* c, int ld);
 
 }  // namespace tabfit::fit
 

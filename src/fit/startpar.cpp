@@ -1,6 +1,8 @@
 #include "fit/startpar.h"
 
 #include <cmath>
+#include <cstddef>
+#include <new>
 
 namespace tabfit::fit {
 
@@ -107,32 +109,40 @@ void givsolve(const double* tri, int ntri, int nc, double* coef, int ncoef, int&
   }
 }
 
-void startpar(const double* c, int nrow, int npar, double* beta, int& ifault, GivensWork& work) {
+void startpar(const double* c, int ld, int nrow, int npar, double* beta, int& ifault,
+              GivensWork& work) {
   const int nc = npar + 1;
-  if (npar < 0 || too_small(kTriCapacity, nc) || nrow < 0 || nrow > MAXCELL) {
+  if (npar < 0 || npar > kMaxParams || nrow < 0 || nrow > kMaxCells || ld < nrow) {
     ifault = 5;
     return;
   }
-  double* tri = work.tri;
-  double* row = work.row;
   const int ntri = nc * (nc + 1) / 2;
+  try {
+    work.tri.resize(static_cast<std::size_t>(ntri));
+    work.row.resize(static_cast<std::size_t>(nc));
+  } catch (const std::bad_alloc&) {
+    ifault = 5;
+    return;
+  }
+  double* tri = work.tri.data();
+  double* row = work.row.data();
   for (int p = 0; p < ntri; ++p) tri[p] = 0.0;
   for (int k = 1; k <= nc; ++k) tri[tp(k, k)] = -1.0;
 
   int ierr = 0;
   for (int i = 1; i <= nrow; ++i) {
-    for (int k = 1; k <= npar; ++k) row[k - 1] = at(c, LDC, i, k);
+    for (int k = 1; k <= npar; ++k) row[k - 1] = c[static_cast<std::size_t>(k - 1) * ld + (i - 1)];
     // A fitted count at most 1 (its logarithm 0 or below, or minus infinity
     // for a count of 0) contributes a response of 0.
     row[nc - 1] = beta[i - 1] > 0.0 ? beta[i - 1] : 0.0;
-    givinc(tri, kTriCapacity, nc, row, 1.0, ierr);
+    givinc(tri, ntri, nc, row, 1.0, ierr);
     if (ierr != 0) ifault = 5;
   }
 
-  givsing(tri, kTriCapacity, nc, kStol, row, ierr);
+  givsing(tri, ntri, nc, kStol, row, ierr);
   if (ierr != 0) ifault = 5;
 
-  givsolve(tri, kTriCapacity, nc, beta, npar, ierr);
+  givsolve(tri, ntri, nc, beta, npar, ierr);
   if (ierr != 0) ifault = 5;
 }
 

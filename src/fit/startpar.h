@@ -1,14 +1,15 @@
 // startpar: least-squares starting values of the log-linear parameters.
 // Regresses the responses beta(1..nrow) (log fitted counts; a response of 0 is
-// used where beta(i) <= 0) on the design rows c(i, 1..npar) by square-root-free
-// Givens rotations on a packed upper triangle (capacity 5050: npar at most 99).
+// used where beta(i) <= 0) on the design rows c(i, 1..npar) (by columns,
+// leading dimension ld) by square-root-free Givens rotations on a packed upper
+// triangle of (npar + 1)(npar + 2)/2 elements.
 //   beta out: the coefficients in beta(1..npar) (on failure whatever the
 //   back-substitution gives).
 //   ifault: set to 5 on any failure, unchanged otherwise:
 //     a column dependent on earlier ones, exactly or with a residual weight
 //     below 1e-12 (beta holds what the back-substitution gives);
-//     npar outside 0..99 (the triangle holds 5050 elements) or nrow outside
-//     0..100 (the rows of c): nothing is touched.
+//     npar outside 0..kMaxParams, nrow outside 0..kMaxCells, ld below nrow,
+//     or a triangle whose storage cannot be had: nothing is touched.
 //   work: the caller's storage for the triangle and one row.
 //
 // The triangle is that of square-root-free Givens rotations (W. M. Gentleman,
@@ -26,18 +27,20 @@
 #ifndef TABFIT_FIT_STARTPAR_H
 #define TABFIT_FIT_STARTPAR_H
 
+#include <vector>
+
 #include "core/limits.h"
 
 namespace tabfit::fit {
 
-constexpr int kTriCapacity = 5050;
-
+// The caller's storage, grown to the job's size and kept for the next call.
 struct GivensWork {
-  double tri[kTriCapacity];  // the packed upper triangle
-  double row[MAXPAR];        // the npar design values and the response (npar at most 99)
+  std::vector<double> tri;  // the packed upper triangle
+  std::vector<double> row;  // the npar design values and the response
 };
 
-void startpar(const double* c, int nrow, int npar, double* beta, int& ifault, GivensWork& work);
+void startpar(const double* c, int ld, int nrow, int npar, double* beta, int& ifault,
+              GivensWork& work);
 
 // Includes one row (row(1..nc), the response last) with variance wvar into the
 // packed triangle tri of capacity ntri; row is overwritten. ierr: 0, 1 capacity,

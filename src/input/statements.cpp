@@ -1,14 +1,18 @@
 #include "input/statements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "core/defaults.h"
 #include "core/quote.h"
 #include "input/refusal.h"
 #include "input/words.h"
+#include "io/fields.h"
 #include "io/input.h"
 #include "io/record.h"
 
@@ -98,8 +102,8 @@ struct Statement {
                   "refused"};
   }
 
-  [[noreturn]] void refuse(const char* what, int value, const char* limit) const {
-    refuse(std::string(what) + " " + std::to_string(value), limit);
+  [[noreturn]] void refuse(const char* what, int value, const std::string& limit) const {
+    refuse(std::string(what) + " " + std::to_string(value), limit.c_str());
   }
 
   // The text of word n as typed, for a refused real.
@@ -112,8 +116,21 @@ struct Statement {
     if (value > most) refuse(what, value, ("at most " + std::to_string(most)).c_str());
   }
 
-  void check_cell(const char* what, int value) const {
-    if (value < 1 || value > MAXCELL) refuse(what, value, "must lie in 1..100");
+  // A cell or column number, where the job's storage holds most of them.
+  void check_cell(const char* what, int value, int most = kBaseStorage) const {
+    if (value < 1 || value > most) {
+      refuse(what, value, ("must lie in 1..") + std::to_string(most));
+    }
+  }
+
+  // Storage for what the statement reads, or its refusal when it cannot be had.
+  template <typename Grow>
+  void hold(const std::string& what, Grow grow) const {
+    try {
+      grow();
+    } catch (const std::bad_alloc&) {
+      refuse(what, "the storage for it cannot be had");
+    }
   }
 };
 
@@ -170,8 +187,15 @@ void read_ints(const Statement& st, int* v, int n) {
 
 void echo_line(const Line& line) { io::Formatted("(a80)").chars(line, io::kLineLength); }
 
-void echo_ints(const int* v, int n) {
-  io::Formatted("(26(i2,1x))").ints(v, n);
+// The echo of the values read widens its fields (one width for all values of
+// the statement) once the job read so far, this statement included, is larger
+// than 100 cells or parameters; columns: the design columns to choose from.
+io::Widths echo_widths(const JobData& job, int columns = 0) {
+  return io::widths_for(std::max(job.nx, job.nrow), job.nj, std::max(job.npar, columns));
+}
+
+void echo_ints(const int* v, int n, io::Widths w) {
+  io::Formatted("(26(" + io::fit_width("i2", w, v, n) + ",1x))").ints(v, n);
   io::blank();
 }
 
@@ -192,21 +216,27 @@ void model(Statement& st, JobData& job) {
   job.istat += 1;
   const int r = st.integer(2);
   const int p = st.integer(3);
-  st.check_count("rows", r, MAXCELL);
-  st.check_count("parameters", p, MAXPAR);
+  st.check_count("rows", r, kMaxCells);
+  st.check_count("parameters", p, kMaxParams);
+  std::vector<double> values;
+  st.hold("design of " + std::to_string(r) + " rows and " + std::to_string(p) + " parameters", [&] {
+    values.resize(static_cast<std::size_t>(r) * static_cast<std::size_t>(p));
+    job.hold_design(r, p);
+  });
   job.nrow = r;
   job.npar = p;
   // The matrix comes row by row: one list-directed read of r times p values.
   // A value the read leaves out (a null value or one after a slash) keeps the
   // element of c it would have replaced.
-  double values[MAXCELL * MAXPAR];
   for (int i = 1; i <= r; ++i) {
-    for (int j = 1; j <= p; ++j) values[(i - 1) * p + (j - 1)] = at(job.c, LDC, i, j);
+    for (int j = 1; j <= p; ++j) values[(i - 1) * p + (j - 1)] = job.design(i, j);
   }
-  read_reals(st, values, r * p);
+  read_reals(st, values.data(), r * p);
+  const std::string row =
+      "(13(" + io::fit_width("f4.1", echo_widths(job), values.data(), r * p) + ",1x))";
   for (int i = 1; i <= r; ++i) {
-    for (int j = 1; j <= p; ++j) at(job.c, LDC, i, j) = values[(i - 1) * p + (j - 1)];
-    io::Formatted("(13(f4.1,1x))").dbls(values + (i - 1) * p, p);
+    for (int j = 1; j <= p; ++j) job.design(i, j) = values[(i - 1) * p + (j - 1)];
+    io::Formatted(row).dbls(values.data() + (i - 1) * p, p);
   }
   io::blank();
   // An infinite design value (1e999 reads as one) would turn the whole fit into
@@ -233,7 +263,7 @@ void labels(Statement& st, JobData& job) {
     splitwords(line, n, st.words);
     const bool more = n >= 1 && std::strncmp(st.words[n - 1], ":         ", kWordLength) == 0;
     if (more) --n;
-    for (int w = 0; w < n; ++w) std::memcpy(job.labels[k + w], st.words[w], kWordLength);
+    for (int w = 0; w < n; ++w) std::memcpy(job.label(k + w + 1), st.words[w], kWordLength);
     k += n;
     if (!more) break;
   }
@@ -245,12 +275,14 @@ void data(Statement& st, JobData& job) {
   note_line(st, job, job.line_data, 2);
   job.istat += 2;
   const int n = st.integer(2);
-  st.check_count("cells", n, MAXCELL);
+  st.check_count("cells", n, kMaxCells);
+  st.hold("cells " + std::to_string(n), [&] { job.hold_counts(n); });
   job.nj = n;
-  read_reals(st, job.obs, n);
-  io::Formatted("(f8.0)").dbls(job.obs, n);
+  read_reals(st, job.obs.data(), n);
+  io::Formatted("(" + io::fit_width("f8.0", echo_widths(job), job.obs.data(), n) + ")")
+      .dbls(job.obs.data(), n);
   io::blank();
-  check_counts(st, job.obs, n);
+  check_counts(st, job.obs.data(), n);
 }
 
 void au(Statement& st, JobData& job) {
@@ -258,7 +290,7 @@ void au(Statement& st, JobData& job) {
   // The constant is held in single precision: 0.1 adds 0.10000000149011612.
   const double x = static_cast<double>(static_cast<float>(st.real(2)));
   if (!std::isfinite(x)) st.refuse_word("constant", 2, "too large");
-  double sums[MAXCELL];
+  std::vector<double> sums(static_cast<std::size_t>(job.nj));
   for (int i = 0; i < job.nj; ++i) {
     sums[i] = job.obs[i] + x;
     if (sums[i] < 0.0) {
@@ -266,36 +298,40 @@ void au(Statement& st, JobData& job) {
       st.refuse("constant " + st.text(2), limit.c_str());
     }
   }
-  check_counts(st, sums, job.nj);
+  check_counts(st, sums.data(), job.nj);
   for (int i = 0; i < job.nj; ++i) job.obs[i] = sums[i];
 }
 
 void start(Statement& st, JobData& job) {
   st.name = "start";
-  read_reals(st, job.beta, job.npar);
-  io::List().dbls(job.beta, job.npar);
-  check_finite(st, job.beta, job.npar, "value");
+  read_reals(st, job.beta.data(), job.npar);
+  io::List().dbls(job.beta.data(), job.npar);
+  check_finite(st, job.beta.data(), job.npar, "value");
 }
 
 void select(Statement& st, JobData& job) {
   st.name = "select";
   const int n = st.integer(2);
-  st.check_count("count", n, MAXPAR);
+  st.check_count("count", n, kMaxParams);
+  // The columns the design's storage holds (kBaseStorage at least).
+  const int columns = job.ncolc - 1;
+  std::vector<int> chosen;
+  st.hold("count " + std::to_string(n), [&] {
+    chosen.resize(static_cast<std::size_t>(n));
+    job.hold_design(job.nrow, n);
+  });
   job.npar = n;
-  int chosen[MAXPAR];
-  read_ints(st, chosen, n);
-  echo_ints(chosen, n);
-  for (int j = 0; j < n; ++j) st.check_cell("column", chosen[j]);
+  read_ints(st, chosen.data(), n);
+  echo_ints(chosen.data(), n, echo_widths(job, columns));
+  for (int j = 0; j < n; ++j) st.check_cell("column", chosen[j], columns);
   // Columns may repeat and come in any order: choose them from a copy. A
   // select after another chooses among the columns the first one chose, and
   // sel keeps the column of the matrix as read that each parameter now is.
-  double scratch[LDC * NCOLC];
-  std::memcpy(scratch, job.c, sizeof scratch);
-  int was[MAXPAR];
-  std::memcpy(was, job.sel, sizeof was);
+  const std::vector<double> scratch = job.c;
+  const std::vector<int> was = job.sel;
   for (int j = 0; j < n; ++j) job.sel[j] = was[chosen[j] - 1];
   for (int i = 1; i <= job.nrow; ++i) {
-    for (int j = 1; j <= n; ++j) at(job.c, LDC, i, j) = at(scratch, LDC, i, chosen[j - 1]);
+    for (int j = 1; j <= n; ++j) job.design(i, j) = at(scratch.data(), job.ldc, i, chosen[j - 1]);
   }
 }
 
@@ -304,10 +340,11 @@ void collapse(Statement& st, JobData& job) {
   job.line_collapse = st.line;
   int n = st.integer(2);
   if (n == 0) n = job.nx;
-  st.check_count("count", n, MAXSCAT);
+  st.check_count("count", n, kMaxCells);
+  st.hold("count " + std::to_string(n), [&] { job.hold_scatter(n); });
   job.ncoll = n;
-  read_ints(st, job.scatter, n);
-  echo_ints(job.scatter, n);
+  read_ints(st, job.scatter.data(), n);
+  echo_ints(job.scatter.data(), n, echo_widths(job));
 }
 
 void fit(Statement& st, JobData& job) {
@@ -353,8 +390,8 @@ void proportion_cells(Statement& st, JobData& job) {
   const int j = st.integer(3);
   if (j > 0) {
     const int i = st.integer(2);
-    st.check_cell("cell", i);
-    st.check_cell("cell", j);
+    st.check_cell("cell", i, IMAX);
+    st.check_cell("cell", j, IMAX);
     job.propij[0] = i;
     job.propij[1] = j;
   }
@@ -380,7 +417,7 @@ void oddsratio(Statement& st, JobData& job) {
     int cells[4];
     for (int w = 0; w < 3; ++w) cells[w] = st.integer(w + 2);
     cells[3] = d;
-    for (int w = 0; w < 4; ++w) st.check_cell("cell", cells[w]);
+    for (int w = 0; w < 4; ++w) st.check_cell("cell", cells[w], IMAX);
     for (int w = 0; w < 4; ++w) job.oddscell[w] = cells[w];
   }
 }
@@ -390,12 +427,16 @@ void cells(Statement& st, JobData& job) {
   note_line(st, job, job.line_cells, 4);
   job.ifull = 1;
   const int n = st.integer(2);
-  st.check_count("cells", n, MAXCELL);
+  st.check_count("cells", n, kMaxCells);
+  st.hold("cells " + std::to_string(n), [&] { job.hold_cells(n); });
   job.nx = n;
   job.istat += 4;
-  read_ints(st, job.filter, n);
-  echo_ints(job.filter, n);
-  for (int i = 0; i < n; ++i) st.check_cell("filter element", job.filter[i]);
+  read_ints(st, job.filter.data(), n);
+  echo_ints(job.filter.data(), n, echo_widths(job));
+  // An observed cell for each complete cell: fitting checks them against
+  // the data statement's cells.
+  const int most = std::max(kBaseStorage, n);
+  for (int i = 0; i < n; ++i) st.check_cell("filter element", job.filter[i], most);
 }
 
 void output(Statement& st, JobData& job) {

@@ -29,6 +29,10 @@ integer e_rsle(void);
 integer s_rsli(icilist*);
 integer e_rsli(void);
 void f_exit(void);
+
+// The next character of the record an internal read takes; after do_lio it
+// tells where the value read ended.
+extern char* f__icptr;
 }
 
 namespace tabfit::io::f2c {

@@ -265,7 +265,15 @@ bool read_field(ftnint type, const char* field, int len, char* out, int item_siz
   ftnint one = 1;
   integer code = s_rsli(&c);
   if (code == 0) code = do_lio(&type, &one, out, item_size);
-  if (code == 0) code = e_rsli();
+  // The value must end at a separator, as one of a matrix must: 5x or 0x10
+  // is a bad value, not the number its first characters make.
+  if (code == 0) {
+    const long end = f__icptr - field;
+    const bool clean =
+        end >= len || (end >= 0 && separates(field[end])) || (end > 0 && separates(field[end - 1]));
+    code = e_rsli();
+    if (!clean) return false;
+  }
   return code == 0;
 }
 

@@ -47,7 +47,8 @@ ReadStatus read_line(char (&line)[kLineLength]);
 ListRead read_reals(double* v, int n);
 ListRead read_ints(int* v, int n);
 
-// Internal list-directed read of one item from a field of len characters.
+// Internal list-directed read of one item from a field of len characters;
+// false, as for a matrix, when the value does not end at a separator (5x).
 bool read_int_field(const char* field, int len, int& v);
 bool read_real_field(const char* field, int len, double& v);
 

@@ -1,13 +1,14 @@
 #include "report/collapse.h"
 
 #include "core/limits.h"
+#include "io/fields.h"
 #include "io/record.h"
 
 namespace tabfit::report {
 
 int collapsetable(int ncoll, const int* scatter, const double* xfit, int nx, int& ncell,
                   double* coll) {
-  if (ncoll < 0 || ncoll > MAXSCAT) return 1;
+  if (ncoll < 0 || ncoll > kMaxCells) return 1;
   ncell = 0;
   for (int k = 0; k < IMAX; ++k) coll[k] = 0.0;
   for (int i = 0; i < ncoll; ++i) {
@@ -20,12 +21,14 @@ int collapsetable(int ncoll, const int* scatter, const double* xfit, int nx, int
   return 0;
 }
 
-void printcollapsed(int ncell, const double* coll) {
+void printcollapsed(int ncell, const double* coll, io::Widths w) {
   io::blank();
   io::List().lit(" Collapsed table ------------ ");
   io::blank();
+  const std::string row =
+      "(a1," + io::fit_width("i2", w, ncell) + ",a2," + io::fit_width("f9.2", w, coll, ncell) + ")";
   for (int k = 1; k <= ncell; ++k) {
-    io::Formatted("(a1,i2,a2,f9.2)").lit("[").i(k).lit("] ").d(coll[k - 1]);
+    io::Formatted(row).lit("[").i(k).lit("] ").d(coll[k - 1]);
   }
 }
 

@@ -5,6 +5,7 @@
 #define TABFIT_REPORT_PARAMS_H
 
 #include "core/limits.h"
+#include "io/fields.h"
 
 namespace tabfit::report {
 
@@ -15,8 +16,12 @@ struct ParamFigures {
 // cov: npar x npar by columns, leading dimension npar.
 ParamFigures param_figures(int npar, const double* cov, const double* beta, int i);
 
+// labels: the term names of design columns 1..columns, LABELLEN characters
+// each; a column beyond them has no name. With Widths::grow each column
+// (numbers, estimates, ..., upper limits) takes the width of its widest figure;
+// the heading stays as it is.
 void printparams(int npar, const int* sel, const double* cov, const double* beta,
-                 const char (*labels)[LABELLEN]);
+                 const char* labels, int columns, io::Widths w = io::Widths::fixed);
 
 }  // namespace tabfit::report
 

@@ -20,17 +20,17 @@ std::string plural(int n, const char* one, const char* many) {
 std::string parameter(const JobData& job, int k) {
   const int col = job.sel[k - 1];
   std::string s = "[" + std::to_string(col) + "]";
-  if (col >= 1 && col <= MAXPAR) {
-    std::string name(job.labels[col - 1], LABELLEN);
+  if (col >= 1 && col < job.ncolc) {
+    std::string name(job.label(col), LABELLEN);
     name.erase(name.find_last_not_of(' ') + 1);
     if (!name.empty()) s += " " + name;
   }
   return s;
 }
 
-std::string identification(const JobData& job, const FitResult& fit) {
-  std::vector<Dependence> dependent;
-  const int rank = design_rank(job.c, job.nx, job.npar, dependent);
+std::string identification(const JobData& job, const FitResult& fit, const DesignCheck& design) {
+  const std::vector<Dependence>& dependent = design.dependent;
+  const int rank = design.rank;
   if (rank < job.npar) {
     std::string s = std::to_string(job.npar - rank) + " of the " + std::to_string(job.npar) +
                     " parameters " + (job.npar - rank == 1 ? "is" : "are") +
@@ -59,13 +59,14 @@ std::string identification(const JobData& job, const FitResult& fit) {
 
 }  // namespace
 
-int design_rank(const double* c, int nx, int npar, std::vector<Dependence>& dependent) {
+int design_rank(const double* c, int ldc, int nx, int npar, std::vector<Dependence>& dependent) {
   dependent.clear();
   std::vector<std::vector<double>> q;  // orthonormal directions of the independent columns
   std::vector<int> basis;              // their column numbers
   std::vector<std::vector<double>> r;  // r[b][j]: column basis[j] in direction b
   for (int k = 1; k <= npar; ++k) {
-    std::vector<double> v(c + (k - 1) * LDC, c + (k - 1) * LDC + nx);
+    std::vector<double> v(c + static_cast<std::size_t>(k - 1) * ldc,
+                          c + static_cast<std::size_t>(k - 1) * ldc + nx);
     double length = 0.0;
     for (double x : v) length += x * x;
     length = std::sqrt(length);
@@ -108,9 +109,9 @@ int design_rank(const double* c, int nx, int npar, std::vector<Dependence>& depe
 
 ZeroFits zero_fits(const JobData& job, const FitResult& fit) {
   ZeroFits z;
-  std::vector<bool> receives(MAXCELL, false);
+  std::vector<bool> receives(static_cast<std::size_t>(job.nj), false);
   for (int i = 0; i < job.nx; ++i) {
-    if (job.filter[i] >= 1 && job.filter[i] <= MAXCELL) receives[job.filter[i] - 1] = true;
+    if (job.filter[i] >= 1 && job.filter[i] <= job.nj) receives[job.filter[i] - 1] = true;
   }
   for (int j = 0; j < job.nj; ++j) {
     if (!receives[j] || fit.yfit[j] > kZeroTol) continue;
@@ -121,9 +122,16 @@ ZeroFits zero_fits(const JobData& job, const FitResult& fit) {
   return z;
 }
 
-std::vector<std::string> fit_warnings(const JobData& job, const FitResult& fit) {
+DesignCheck check_design(const JobData& job) {
+  DesignCheck d;
+  d.rank = design_rank(job.c.data(), job.ldc, job.nx, job.npar, d.dependent);
+  return d;
+}
+
+std::vector<std::string> fit_warnings(const JobData& job, const FitResult& fit,
+                                      const DesignCheck& design) {
   std::vector<std::string> w;
-  const std::string id = identification(job, fit);
+  const std::string id = identification(job, fit, design);
   if (!id.empty()) w.push_back(id);
   const ZeroFits z = zero_fits(job, fit);
   if (z.cells > 0) {

@@ -29,10 +29,10 @@ struct Dependence {
   std::vector<int> of;
 };
 
-// The rank of columns 1..npar of c (leading dimension 100) over rows 1..nx,
+// The rank of columns 1..npar of c (leading dimension ldc) over rows 1..nx,
 // by Gram-Schmidt in column order: a column whose part outside the earlier
 // independent ones is at most 1e-9 of its length counts as dependent.
-int design_rank(const double* c, int nx, int npar, std::vector<Dependence>& dependent);
+int design_rank(const double* c, int ldc, int nx, int npar, std::vector<Dependence>& dependent);
 
 // The cells fitted as zero: observed cells that receive a complete cell and
 // whose fitted count is at most 1e-5; with_counts of them have a count above
@@ -45,8 +45,17 @@ struct ZeroFits {
 };
 ZeroFits zero_fits(const JobData& job, const FitResult& fit);
 
+// The rank of the job's design and its dependent columns, as design_rank
+// finds them: checked before the fit, whose storage it need not share.
+struct DesignCheck {
+  int rank = 0;
+  std::vector<Dependence> dependent;
+};
+DesignCheck check_design(const JobData& job);
+
 // Every warning of a job's fit, in the order above.
-std::vector<std::string> fit_warnings(const JobData& job, const FitResult& fit);
+std::vector<std::string> fit_warnings(const JobData& job, const FitResult& fit,
+                                      const DesignCheck& design);
 
 }  // namespace tabfit::stats
 

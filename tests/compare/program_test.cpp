@@ -132,7 +132,9 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
   } cases[] = {
       {{"--model", "Hair"},
        "tabfit-compare: --data FILE is needed: the models are fitted to its counts\n"},
-      {{"--data", kHec}, "tabfit-compare: --model is required\n"},
+      {{"--data", kHec}, "tabfit-compare: --model is required; see --help\n"},
+      {{"--data", kHec, "--model", "Hair", "--coding", "dumy"},
+       "tabfit-compare: --coding 'dumy': expected dummy or effect\n"},
       {{"--data", kHec, "--model", "Hair", "--model", "Hair*Colour"},
        "tabfit-compare: --model 2 (Hair*Colour): "},
       {{"--data", "no-such.csv", "--model", "Hair"}, "tabfit-compare: cannot read no-such.csv"},
@@ -151,6 +153,7 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
   }
 }
 
+// A table of 21 x 30 x 33 = 20790 cells, above tabfit's 20000.
 TEST(Program, TableBeyondTheLimitsIsRefused) {
   char dir[] = "/tmp/tabfit-compare-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
@@ -158,9 +161,9 @@ TEST(Program, TableBeyondTheLimitsIsRefused) {
   {
     std::ofstream out(csv);
     out << "A,B,C,n\n";
-    for (int a = 1; a <= 5; ++a) {
-      for (int b = 1; b <= 5; ++b) {
-        for (int c = 1; c <= 5; ++c) out << a << ',' << b << ',' << c << ",3\n";
+    for (int a = 1; a <= 21; ++a) {
+      for (int b = 1; b <= 30; ++b) {
+        for (int c = 1; c <= 33; ++c) out << a << ',' << b << ',' << c << ",3\n";
       }
     }
   }
@@ -168,9 +171,12 @@ TEST(Program, TableBeyondTheLimitsIsRefused) {
   std::remove(csv.c_str());
   rmdir(dir);
   EXPECT_EQ(r.status, 2);
+  // 1 + 20 + 29 + 32 parameters
   EXPECT_EQ(r.err,
-            "tabfit-compare: the job would have 125 cells and 13 parameters; tabfit takes at most "
-            "100 cells (5 x 5 x 5 = 125): drop a factor, merge levels or leave cells out\n");
+            "tabfit-compare: the job would have 20790 cells and 82 parameters; tabfit takes at "
+            "most 20000 cells (21 x 30 x 33 = 20790): drop a factor, merge levels or leave cells "
+            "out\n");
+  EXPECT_EQ(r.out, "");
 }
 
 TEST(Program, ModelNotFittedIsStatus1) {

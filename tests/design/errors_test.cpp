@@ -81,19 +81,42 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
       {nullptr, {"--model", "A"}, "no factors: give --data FILE or --factor"},
       // the limits, with both figures and what brings them down
       {nullptr,
-       {"--factor", "A:5", "--factor", "B:5", "--factor", "C:5", "--model", "A+B+C"},
-       "the job would have 125 cells and 13 parameters; tabfit takes at most 100 cells "
-       "(5 x 5 x 5 = 125): drop a factor, merge levels or leave cells out"},
+       {"--factor", "A:30", "--factor", "B:30", "--factor", "C:30", "--model", "A+B+C"},
+       "the job would have 27000 cells and 88 parameters; tabfit takes at most 20000 cells "
+       "(30 x 30 x 30 = 27000): drop a factor, merge levels or leave cells out"},
       {nullptr,
-       {"--factor", "A:10", "--factor", "B:10", "--model", "A*B"},
-       "the job would have 100 cells and 100 parameters; tabfit takes at most 99 parameters "
-       "(100 with --fit score): drop terms from the model, such as A:B (81 columns), or merge "
-       "levels"},
+       {"--factor", "A:40", "--factor", "B:30", "--model", "A*B"},
+       "the job would have 1200 cells and 1200 parameters; tabfit takes at most 1000 "
+       "parameters: drop terms from the model, such as A:B (1131 columns), or merge levels"},
       // the command line
-      {kGood, {"--model", "A", "--bogus"}, "The following argument was not expected: --bogus"},
-      {kGood, {}, "--model is required"},
-      // a seed tabfit would refuse
-      {kGood, {"--model", "A", "--seed", "0"}, "--seed: Value 0 not in range 1 to 2147483647"},
+      // the command line, in the program's own words
+      {kGood, {"--model", "A", "--bogus"}, "unknown option --bogus; see --help"},
+      {kGood, {"--model", "A", "stray"}, "unexpected argument 'stray'; see --help"},
+      {kGood, {}, "--model is required; see --help"},
+      {kGood, {"--model", "A", "--data"}, "--data needs a value; see --help"},
+      {kGood, {"--model", "A", "--model", "B"}, "--model is given more than once; see --help"},
+      {kGood, {"--model", "A", "--boot-em"}, "--boot-em needs --boot"},
+      {kGood, {"--model", "A", "--prop", "a1,a2"}, "--prop needs --collapse"},
+      {kGood, {"--model", "A", "--coding", "sum"}, "--coding 'sum': expected dummy or effect"},
+      // numbers as tabfit reads them: no hexadecimal, no trailing text, no inf
+      {kGood,
+       {"--model", "A", "--seed", "0"},
+       "--seed '0': expected a whole number from 1 to 2147483647"},
+      {kGood,
+       {"--model", "A", "--seed", "12ab"},
+       "--seed '12ab': expected a whole number from 1 to 2147483647"},
+      {kGood,
+       {"--model", "A", "--boot", "0x10"},
+       "--boot '0x10': expected a whole number from 0 to 1000"},
+      {kGood,
+       {"--model", "A", "--boot", "1001"},
+       "--boot '1001': expected a whole number from 0 to 1000"},
+      {kGood, {"--model", "A", "--conv", "0x10"}, "--conv '0x10': expected a number not below 0"},
+      {kGood, {"--model", "A", "--conv", "1e-3x"}, "--conv '1e-3x': expected a number not below 0"},
+      {kGood, {"--model", "A", "--conv", "inf"}, "--conv 'inf': expected a number not below 0"},
+      {kGood,
+       {"--model", "A", "--fit", "hybrid=0x5"},
+       "--fit 'hybrid=0x5': expected em, score, hybrid or hybrid=N"},
   };
   const std::string dir = ::testing::TempDir() + "/design-errors";
   mkdir(dir.c_str(), 0700);

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,13 @@ namespace tabfit::testing {
 
 inline const std::string kDesignData = std::string(TABFIT_SOURCE_DIR) + "/tests/design/data";
 
-// tabfit-design with args, run in dir, with input on standard input.
+// tabfit-design with args, run in dir, with input on standard input;
+// prepare, if given, runs in the child first (limits, its standard output).
 inline RunResult run_design(const std::vector<std::string>& args, const std::string& dir,
-                            const std::string& input = "") {
+                            const std::string& input = "",
+                            const std::function<void()>& prepare = nullptr) {
   return run_in_child(input, [&] {
+    if (prepare) prepare();
     if (chdir(dir.c_str()) != 0) return 126;
     std::vector<char*> argv{const_cast<char*>(TABFIT_DESIGN_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -1,5 +1,5 @@
 // Whole reports under the two evaluations of the scoring products: every job
-// of tests/cases and of the shared cases, and bootstrap jobs on an incomplete
+// of tests/cases and of the acceptance cases, and bootstrap jobs on an incomplete
 // table (zero count, an observed cell that receives no complete cell,
 // parameters without a finite estimate; one of them traced), run with the
 // clock frozen, must give the same report to the byte under the literal and
@@ -49,7 +49,7 @@ void expect_same_reports(const std::string& script, const std::string& what) {
 std::vector<std::string> job_scripts() {
   std::vector<std::string> paths;
   for (const std::string& dir :
-       {std::string(TABFIT_SOURCE_DIR) + "/tests/cases", std::string(TABFIT_SHARED_CASES)}) {
+       {std::string(TABFIT_SOURCE_DIR) + "/tests/cases", std::string(TABFIT_ACCEPTANCE_CASES)}) {
     for (const std::string& name : tabfit::testing::job_names(dir)) {
       paths.push_back(dir + "/" + name + ".tab");
     }

@@ -1,13 +1,17 @@
 // Whole reports: the program (with its clock frozen) on every job script of
-// tests/cases/ and of the shared acceptance cases, compared byte for byte with
-// the expected report after masking the date, the build note and the elapsed
-// time. NAME.status holds the exit status where it is not 0; NAME.err, where
-// it exists, the exact standard error, which is otherwise empty for status 0
-// and one line for the others.
+// tests/cases/ and of the acceptance cases (tests/acceptance/), compared byte
+// for byte with the expected report after masking the date, the build note and
+// the elapsed time. NAME.status holds the exit status where it is not 0;
+// NAME.err, where it exists, the exact standard error, which is otherwise empty
+// for status 0 and one line for the others. The acceptance cases are a copy of
+// the shared ones beside the project: where those exist, the two must agree.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -24,7 +28,7 @@ struct GoldenCase {
 std::vector<GoldenCase> find_cases() {
   std::vector<GoldenCase> cases;
   for (const std::string& dir :
-       {std::string(TABFIT_SOURCE_DIR) + "/tests/cases", std::string(TABFIT_SHARED_CASES)}) {
+       {std::string(TABFIT_SOURCE_DIR) + "/tests/cases", std::string(TABFIT_ACCEPTANCE_CASES)}) {
     for (const std::string& name : job_names(dir)) cases.push_back({dir, name});
   }
   return cases;
@@ -61,15 +65,53 @@ TEST_P(Golden, ReportMatches) {
   }
 }
 
-// Without the shared cases only the project's own are compared: say so.
-TEST(Golden, SharedCasesAreCompared) { TABFIT_SKIP_WITHOUT_SHARED_CASES(); }
+// The names of the files in dir, sorted.
+std::vector<std::string> file_names(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      struct stat st;
+      const std::string name = e->d_name;
+      if (stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The tree's acceptance cases are the shared ones, file for file and byte for
+// byte; without the shared copy the tree's alone are compared.
+TEST(Golden, AcceptanceCasesAreTheSharedOnes) {
+  const std::vector<std::string> tree = file_names(TABFIT_ACCEPTANCE_CASES);
+  ASSERT_FALSE(job_names(TABFIT_ACCEPTANCE_CASES).empty()) << "no job in " TABFIT_ACCEPTANCE_CASES;
+  struct stat st;
+  if (stat(TABFIT_SHARED_CASES, &st) != 0) {
+    std::cout << "no shared cases in " TABFIT_SHARED_CASES "; the tree's copy alone is compared\n";
+    return;
+  }
+  const std::vector<std::string> shared = file_names(TABFIT_SHARED_CASES);
+  for (const std::string& name : shared) {
+    if (!std::binary_search(tree.begin(), tree.end(), name)) {
+      ADD_FAILURE() << name << " is missing from " TABFIT_ACCEPTANCE_CASES;
+    } else if (read_file(std::string(TABFIT_ACCEPTANCE_CASES) + "/" + name) !=
+               read_file(std::string(TABFIT_SHARED_CASES) + "/" + name)) {
+      ADD_FAILURE() << name << " differs between the tree and the shared copy";
+    }
+  }
+  for (const std::string& name : tree) {
+    if (!std::binary_search(shared.begin(), shared.end(), name)) {
+      ADD_FAILURE() << name << " is not one of the shared cases in " TABFIT_SHARED_CASES;
+    }
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(find_cases()),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) {
                            std::string n = info.param.name;
                            std::replace(n.begin(), n.end(), '-', '_');
-                           const bool shared = info.param.dir == TABFIT_SHARED_CASES;
-                           return (shared ? "shared_" : "") + n;
+                           const bool acceptance = info.param.dir == TABFIT_ACCEPTANCE_CASES;
+                           return (acceptance ? "acceptance_" : "") + n;
                          });
 
 }  // namespace

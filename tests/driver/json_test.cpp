@@ -1,5 +1,5 @@
 // The JSON document of --format=json against the report of the same run: for
-// every job of the test cases, the shared cases and the examples, the
+// every job of the test cases, the acceptance cases and the examples, the
 // document parses, every figure the report prints is the document's number
 // rounded to the report's precision, the statuses agree; values that are not
 // finite are null with a note, and every number reads back to its double.
@@ -30,7 +30,7 @@ RunResult run_json(const std::string& script) {
 std::vector<std::string> all_jobs() {
   std::vector<std::string> paths;
   for (const std::string& dir :
-       {std::string(TABFIT_SOURCE_DIR) + "/tests/cases", std::string(TABFIT_SHARED_CASES),
+       {std::string(TABFIT_SOURCE_DIR) + "/tests/cases", std::string(TABFIT_ACCEPTANCE_CASES),
         std::string(TABFIT_SOURCE_DIR) + "/examples"}) {
     for (const std::string& name : job_names(dir)) paths.push_back(dir + "/" + name + ".tab");
   }

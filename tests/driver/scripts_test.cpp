@@ -11,9 +11,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "support/capture.h"
 
 namespace tabfit::testing {
@@ -66,7 +68,7 @@ TEST(CommandLine, FileDashHelpVersionAndUsageErrors) {
   }
   const RunResult version = run_args({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "tabfit 1.2\n");
+  EXPECT_EQ(version.out, std::string("tabfit ") + kVersion + "\n");
 
   struct Case {
     std::vector<std::string> args;
@@ -78,7 +80,17 @@ TEST(CommandLine, FileDashHelpVersionAndUsageErrors) {
       {{"/nonexistent/job.tab"},
        "tabfit: cannot open '/nonexistent/job.tab': No such file or directory\n"},
       {{"--format=xml"},
-       "tabfit: --format: xml not in {report,json} (tabfit --help tells the usage)\n"},
+       "tabfit: --format 'xml': expected report or json (tabfit --help tells the usage)\n"},
+      // the program's own words, never CLI11's, and nothing a terminal acts on
+      {{"--format=\x1b[2Jx\ny"},
+       "tabfit: --format '\\x1b[2Jx\\x0ay': expected report or json (tabfit --help tells the "
+       "usage)\n"},
+      {{"--format"}, "tabfit: --format needs a value (tabfit --help tells the usage)\n"},
+      {{"--format=json", "--format=report"},
+       "tabfit: --format is given more than once (tabfit --help tells the usage)\n"},
+      {{"--\x07"
+        "bell"},
+       "tabfit: unknown option '--\\x07bell' (tabfit --help tells the usage)\n"},
   };
   for (const Case& c : usage) {
     const RunResult r = run_args(c.args, kJob);
@@ -135,6 +147,19 @@ TEST(CommandLine, AReportThatCannotBeWrittenIsStatusThree) {
   });
   EXPECT_EQ(piped.status, 3);
   EXPECT_EQ(piped.err, "tabfit: cannot write the report: Broken pipe\n");
+
+  // the help and the version likewise, with their one line
+  for (const char* option : {"--help", "--version"}) {
+    const RunResult r = run_in_child("", [option] {
+      const int fd = open("/dev/full", O_WRONLY);
+      dup2(fd, 1);
+      execl(TABFIT_BINARY, TABFIT_BINARY, option, static_cast<char*>(nullptr));
+      return 127;
+    });
+    EXPECT_EQ(r.status, 3) << option;
+    EXPECT_EQ(r.err, std::string("tabfit: cannot write the ") +
+                         (option[2] == 'h' ? "help" : "version") + ": No space left on device\n");
+  }
 }
 
 // The bootstrap block of a report: from its percentiles to its sample count.
@@ -220,9 +245,12 @@ TEST(Progress, OnATerminalOnlyAndNeverInTheReport) {
   close(master);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(terminal.find("tabfit: bootstrap sample "), std::string::npos) << terminal;
-  EXPECT_NE(terminal.find(" of 400, "), std::string::npos) << terminal;
-  EXPECT_EQ(terminal.substr(terminal.size() - 4), "\r\033[K") << terminal;  // cleared
+  // However fast the bootstrap (when and how often the line is drawn:
+  // progress_test): nothing but the line, drawn over itself, cleared at the end.
+  static const std::regex lines(
+      "(?:(?:\r\x1b\\[Ktabfit: bootstrap sample [0-9]+ of 400, [0-9]+ s, about [0-9]+ s to go)+"
+      "\r\x1b\\[K)?");
+  EXPECT_TRUE(std::regex_match(terminal, lines)) << terminal;
 
   const RunResult plain = run_program(TABFIT_FIXED_CLOCK_BINARY, job);
   EXPECT_EQ(plain.status, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::engine {
 namespace {
@@ -28,7 +29,7 @@ void make_job(const std::vector<double>& counts) {
   job.npar = 4;
   job.istat = 7;
   for (int i = 1; i <= 6; ++i) {
-    for (int k = 1; k <= 4; ++k) at(job.c, LDC, i, k) = kDesign[i - 1][k - 1];
+    for (int k = 1; k <= 4; ++k) job.design(i, k) = kDesign[i - 1][k - 1];
     job.filter[i - 1] = i;
     job.obs[i - 1] = counts[i - 1];
   }
@@ -84,9 +85,9 @@ TEST(FitJob, IndependenceMatchesItsClosedForm) {
 // that the same problem fitted again, after another, gives the same bits.
 TEST(FitJob, LeavesTheProblemAsItWasAndKeepsNoState) {
   make_job({10, 5, 15, 10, 25, 35});
-  std::vector<double> design(job.c, job.c + LDC * NCOLC);
+  const std::vector<double> design = job.c;
   const FitResult first = fit_quietly(main_problem(job));
-  EXPECT_EQ(std::memcmp(design.data(), job.c, sizeof job.c), 0);
+  EXPECT_EQ(std::memcmp(design.data(), job.c.data(), design.size() * sizeof(double)), 0);
 
   JobData other = job;
   other.obs[0] = 90;
@@ -107,7 +108,7 @@ TEST(FitJob, LeavesTheProblemAsItWasAndKeepsNoState) {
 TEST(FitJob, AFaultEndsTheStepsUnlessAllAreToRun) {
   make_job({10, 5, 15, 10, 25, 35});
   job.npar = 5;
-  for (int i = 1; i <= 6; ++i) at(job.c, LDC, i, 5) = at(job.c, LDC, i, 2);
+  for (int i = 1; i <= 6; ++i) job.design(i, 5) = job.design(i, 2);
   Problem p = main_problem(job);
   FitResult r = fit_quietly(p);
   EXPECT_EQ(r.fault, 5);
@@ -144,7 +145,7 @@ TEST(FitJob, SizesBeyondTheStorageAreRefused) {
     (which == 0   ? p.nx
      : which == 1 ? p.nj
      : which == 2 ? p.nrow
-                  : p.npar) = which == 3 ? MAXPAR + 1 : MAXCELL + 1;
+                  : p.npar) = which == 3 ? kMaxParams + 1 : kMaxCells + 1;
     p.obs = nullptr;  // never read
     const FitResult r = fit_quietly(p);
     EXPECT_EQ(r.fault, 4) << which;

@@ -38,7 +38,7 @@ struct Problem {
   double& at(int i, int k) { return c[(k - 1) * 100 + (i - 1)]; }
 
   void run() {
-    emfit(maxem, nx, nj, npar, npar + 1, filter.data(), obs.data(), c.data(), conv, work,
+    emfit(maxem, nx, nj, npar, npar + 1, filter.data(), obs.data(), c.data(), 100, conv, work,
           xfit.data(), yfit.data(), ifault, iprint);
   }
   std::string run_traced(int level) {
@@ -116,7 +116,8 @@ TEST(EmfitWorked, NumberOfEmIterations) {
 // The trace of the independent implementation, from the ji line to the
 // line before the EM fit's " with ifault=" record.
 std::string reference_trace() {
-  std::istringstream in(tabfit::testing::read_file(TABFIT_SHARED_CASES "/worked_2x3_trace.out"));
+  std::istringstream in(
+      tabfit::testing::read_file(TABFIT_ACCEPTANCE_CASES "/worked_2x3_trace.out"));
   std::string line, out;
   bool inside = false;
   while (std::getline(in, line)) {
@@ -128,7 +129,6 @@ std::string reference_trace() {
 }
 
 TEST(EmfitWorked, TraceAtPrintLevelTwoMatchesTheReference) {
-  TABFIT_SKIP_WITHOUT_SHARED_CASES();
   const std::string expected = reference_trace();
   ASSERT_GT(count_of(expected, " IPF Iteration "), 40);
   Problem p = worked_2x3();
@@ -217,15 +217,21 @@ TEST(EmfitPreparation, SpareColumnOnlyForRowsBeyondTheTolerance) {
 TEST(EmfitFaults, SizesBeyondTheStorageChangeNothing) {
   struct Case {
     int nx, nj, npar, npar1;
-  } cases[] = {{101, 6, 4, 5}, {6, 101, 4, 5}, {6, 6, 101, 102}, {6, 6, 4, 102},
-               {-1, 6, 4, 5},  {6, -1, 4, 5},  {6, 6, -1, 0},    {6, 6, 4, 0}};
+  } cases[] = {{101, 6, 4, 5},  // more cells than the design's leading dimension
+               {6, tabfit::kMaxCells + 1, 4, 5},
+               {6, 6, tabfit::kMaxParams + 1, tabfit::kMaxParams + 2},
+               {6, 6, 4, 102},
+               {-1, 6, 4, 5},
+               {6, -1, 4, 5},
+               {6, 6, -1, 0},
+               {6, 6, 4, 0}};
   for (const Case& t : cases) {
     Problem p = worked_2x3();
     p.maxem = 0;
     const Problem before = p;
     const std::string out = capture_stdout([&] {
-      emfit(p.maxem, t.nx, t.nj, t.npar, t.npar1, p.filter.data(), p.obs.data(), p.c.data(), p.conv,
-            p.work, p.xfit.data(), p.yfit.data(), p.ifault, 2);
+      emfit(p.maxem, t.nx, t.nj, t.npar, t.npar1, p.filter.data(), p.obs.data(), p.c.data(), 100,
+            p.conv, p.work, p.xfit.data(), p.yfit.data(), p.ifault, 2);
     });
     EXPECT_EQ(p.ifault, 4) << t.nx << " " << t.nj << " " << t.npar << " " << t.npar1;
     EXPECT_EQ(out, "");

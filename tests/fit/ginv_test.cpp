@@ -200,7 +200,7 @@ TEST(Ginv, FailureSetsThreeAndASuccessDoesNotClearIt) {
 TEST(Ginv, OrdersBeyondTheWorkspaceAreRefusedUntouched) {
   Mat x(4, 1.0);
   int rank = 9, info = 0;
-  svdinv(301, 2, 2, x.data(), x.data(), work, rank, info);
+  svdinv(tabfit::fit::kGinvMaxOrder + 1, 2, 2, x.data(), x.data(), work, rank, info);
   EXPECT_NE(info, 0);
   EXPECT_EQ(rank, 9);
   EXPECT_EQ(x, Mat(4, 1.0));

@@ -72,8 +72,9 @@ Outcome run(const Problem& p, ScoreEvaluation e, int iprint) {
   o.yfit = std::vector<double>(100, -7.0);
   work.evaluation = e;
   o.trace = capture_stdout([&] {
-    scorefit(p.c.data(), p.nx, p.npar, p.filter.data(), p.nj, p.obs.data(), o.xfit.data(),
-             o.yfit.data(), o.beta.data(), o.cov.data(), o.rank, p.conv, o.ifault, iprint, work);
+    scorefit(p.c.data(), 100, p.nx, p.npar, p.filter.data(), p.nj, p.obs.data(), o.xfit.data(),
+             o.yfit.data(), o.beta.data(), o.cov.data(), 100, o.rank, p.conv, o.ifault, iprint,
+             work);
   });
   o.nscore = work.nscore;
   o.converged = work.converged;

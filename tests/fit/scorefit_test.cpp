@@ -49,8 +49,8 @@ struct Problem {
     for (int i = 0; i < nx; ++i) filter[i] = i + 1;
   }
   void fit(double conv = kConv, int iprint = 0) {
-    scorefit(c.data(), nx, npar, filter.data(), nj, obs.data(), xfit.data(), yfit.data(),
-             beta.data(), cov.data(), rank, conv, ifault, iprint, *work);
+    scorefit(c.data(), 100, nx, npar, filter.data(), nj, obs.data(), xfit.data(), yfit.data(),
+             beta.data(), cov.data(), 100, rank, conv, ifault, iprint, *work);
   }
   std::string fit_traced(double conv = kConv) {
     return capture_stdout([&] { fit(conv, 1); });
@@ -320,10 +320,13 @@ TEST(Scorefit, LargestTableAndSizesBeyondIt) {
     EXPECT_NEAR(p.Cov(i, i), 1.0 / counts[i], 1e-6 / counts[i]) << i;
   }
 
-  // Sizes the working storage cannot hold are refused.
+  // Sizes beyond the limits are refused; so is the literal evaluation beyond
+  // the base storage, and a leading dimension below the cells.
   for (int which = 0; which < 3; ++which) {
     Problem q(kIndep2x3, kCounts2x3);
-    (which == 0 ? q.nx : which == 1 ? q.nj : q.npar) = 101;
+    (which == 0   ? q.nx
+     : which == 1 ? q.nj
+                  : q.npar) = which == 2 ? tabfit::kMaxParams + 1 : tabfit::kMaxCells + 1;
     q.fit();
     EXPECT_EQ(q.ifault, 4) << which;
     EXPECT_EQ(q.xfit, std::vector<double>(100, -1.0));

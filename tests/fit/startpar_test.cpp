@@ -1,7 +1,7 @@
 // startpar: a saturated design reproduces its responses, the normal
-// equations of over-determined designs (up to the largest size, 99
-// parameters), the failures (dependent, nearly dependent and zero columns,
-// too few rows, 100 parameters) and the codes of the inner routines.
+// equations of over-determined designs (up to 100 parameters), the failures
+// (dependent, nearly dependent and zero columns, too few rows, sizes beyond
+// the limits) and the codes of the inner routines.
 #include "fit/startpar.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ TEST(Startpar, SaturatedDesignReproducesTheResponses) {
   }
   const Design in = d;
   int ifault = 0;
-  startpar(d.c.data(), 6, 6, d.beta.data(), ifault, work);
+  startpar(d.c.data(), 100, 6, 6, d.beta.data(), ifault, work);
   ASSERT_EQ(ifault, 0);
   for (int i = 1; i <= 6; ++i) {
     double fitted = 0.0;
@@ -72,12 +72,12 @@ TEST(Startpar, SaturatedDesignReproducesTheResponses) {
 TEST(Startpar, CoefficientsSolveTheNormalEquations) {
   struct Case {
     int nrow, npar;
-  } cases[] = {{20, 5}, {7, 7}, {100, 99}};
+  } cases[] = {{20, 5}, {7, 7}, {100, 99}, {100, 100}};
   for (const Case& t : cases) {
     Design d = random_design(t.nrow, t.npar, 17 + t.npar);
     const Design in = d;
     int ifault = 0;
-    startpar(d.c.data(), t.nrow, t.npar, d.beta.data(), ifault, work);
+    startpar(d.c.data(), 100, t.nrow, t.npar, d.beta.data(), ifault, work);
     ASSERT_EQ(ifault, 0) << "npar " << t.npar;
     // C'(C b - y) = 0, relative to the size of C'y.
     std::vector<double> resid(t.nrow);
@@ -128,7 +128,7 @@ TEST(Startpar, RankDeficientDesignsFail) {
     Design d = random_design(12, 5, 99);
     t.alter(d);
     int ifault = 0;
-    startpar(d.c.data(), t.nrow, 5, d.beta.data(), ifault, work);
+    startpar(d.c.data(), 100, t.nrow, 5, d.beta.data(), ifault, work);
     EXPECT_EQ(ifault, 5) << t.what;
   }
   // A residual weight of ~1e-10 is above the absolute threshold 1e-12.
@@ -136,17 +136,24 @@ TEST(Startpar, RankDeficientDesignsFail) {
   for (int i = 1; i <= 12; ++i) d.at(i, 4) = d.at(i, 2);
   d.at(1, 4) += 1e-5;
   int ifault = 0;
-  startpar(d.c.data(), 12, 5, d.beta.data(), ifault, work);
+  startpar(d.c.data(), 100, 12, 5, d.beta.data(), ifault, work);
   EXPECT_EQ(ifault, 0);
 }
 
-TEST(Startpar, HundredParametersFailWithTheResponsesUnchanged) {
+// The triangle is sized by the parameters; sizes beyond the limits, and a
+// leading dimension below the rows, fail with the responses unchanged.
+TEST(Startpar, SizesBeyondTheLimitsFailWithTheResponsesUnchanged) {
   Design d = random_design(100, 100, 5);
   const Design in = d;
-  int ifault = 0;
-  startpar(d.c.data(), 100, 100, d.beta.data(), ifault, work);
-  EXPECT_EQ(ifault, 5);
-  EXPECT_EQ(d.beta, in.beta);
+  const struct {
+    int ld, nrow, npar;
+  } cases[] = {{100, 100, tabfit::kMaxParams + 1}, {100, 100, -1}, {99, 100, 10}, {100, -1, 10}};
+  for (const auto& t : cases) {
+    int ifault = 0;
+    startpar(d.c.data(), t.ld, t.nrow, t.npar, d.beta.data(), ifault, work);
+    EXPECT_EQ(ifault, 5) << t.ld << " " << t.nrow << " " << t.npar;
+    EXPECT_EQ(d.beta, in.beta);
+  }
 }
 
 TEST(Startpar, InnerRoutineCodes) {

@@ -29,9 +29,63 @@ struct Parsed {
   std::string error;
 };
 
+// The job data's fields, for sending them from the child to the parent: the
+// scalars and the arrays, each array with its length.
+int JobData::*const kInts[] = {
+    &JobData::nx,         &JobData::nj,          &JobData::nrow,       &JobData::npar,
+    &JobData::ncoll,      &JobData::nboot,       &JobData::istat,      &JobData::method,
+    &JobData::maxem,      &JobData::iprint,      &JobData::icov,       &JobData::ifull,
+    &JobData::iodds,      &JobData::iprop,       &JobData::icase,      &JobData::bootsc,
+    &JobData::ldc,        &JobData::ncolc,       &JobData::seed,       &JobData::nstatements,
+    &JobData::line_model, &JobData::line_data,   &JobData::line_cells, &JobData::line_collapse,
+    &JobData::line_boot,  &JobData::line_repeat, &JobData::line_first, &JobData::kind_repeat};
+
+template <typename Put>
+void send_job(const JobData& job, Put put) {
+  for (auto field : kInts) put(&(job.*field), sizeof(int));
+  put(&job.conv, sizeof job.conv);
+  put(job.propij, sizeof job.propij);
+  put(job.oddscell, sizeof job.oddscell);
+  auto array = [&](const auto& v) {
+    const std::size_t n = v.size();
+    put(&n, sizeof n);
+    put(v.data(), n * sizeof v[0]);
+  };
+  array(job.obs);
+  array(job.filter);
+  array(job.c);
+  array(job.beta);
+  array(job.labels);
+  array(job.sel);
+  array(job.scatter);
+}
+
+template <typename Get>
+bool receive_job(JobData& job, Get get) {
+  bool ok = true;
+  for (auto field : kInts) ok = ok && get(&(job.*field), sizeof(int));
+  ok = ok && get(&job.conv, sizeof job.conv) && get(job.propij, sizeof job.propij) &&
+       get(job.oddscell, sizeof job.oddscell);
+  auto array = [&](auto& v) {
+    std::size_t n = 0;
+    ok = ok && get(&n, sizeof n);
+    if (!ok) return;
+    v.resize(n);
+    ok = get(v.data(), n * sizeof v[0]);
+  };
+  array(job.obs);
+  array(job.filter);
+  array(job.c);
+  array(job.beta);
+  array(job.labels);
+  array(job.sel);
+  array(job.scatter);
+  return ok;
+}
+
 // Each script runs in a child process of its own, so that every parse starts
-// with libf2c's units fresh; the child sends back its job data (a plain record)
-// and how the reader ended, and leaves its report in a file.
+// with libf2c's units fresh; the child sends back its job data and how the
+// reader ended, and leaves its report in a file.
 Parsed parse(const std::string& script) {
   static JobData job;
   Parsed p{&job, "", Ending::normal, ""};
@@ -66,7 +120,7 @@ Parsed parse(const std::string& script) {
     put(&ending, sizeof ending);
     put(&len, sizeof len);
     put(error.data(), len);
-    put(&job, sizeof job);
+    send_job(job, put);
     _exit(0);
   }
   close(pipefd[1]);
@@ -84,7 +138,7 @@ Parsed parse(const std::string& script) {
   std::size_t len = 0;
   bool ok = get(&ending, sizeof ending) && get(&len, sizeof len);
   std::string error(ok ? len : 0, ' ');
-  ok = ok && get(error.data(), len) && get(&job, sizeof job);
+  ok = ok && get(error.data(), len) && receive_job(job, get);
   close(pipefd[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -97,7 +151,7 @@ Parsed parse(const std::string& script) {
   return p;
 }
 
-std::string label(const JobData& job, int j) { return std::string(job.labels[j - 1], 10); }
+std::string label(const JobData& job, int j) { return std::string(job.label(j), 10); }
 
 TEST(Keywords, EachWordStartsItsStatementOrIsASyntaxError) {
   struct Case {
@@ -153,10 +207,10 @@ TEST(Model, ReadsRowByRowOverAnyLinesAndEchoes) {
   EXPECT_EQ(p.error, "model statement: expected 1 values, input ended after 0");
   const JobData& job = *p.job;
   EXPECT_EQ(job.istat, 2);
-  EXPECT_EQ(at(job.c, LDC, 1, 1), 1.0);
-  EXPECT_EQ(at(job.c, LDC, 1, 3), 3.0);
-  EXPECT_EQ(at(job.c, LDC, 2, 1), 4.0);
-  EXPECT_EQ(at(job.c, LDC, 2, 3), 6.0);
+  EXPECT_EQ(job.design(1, 1), 1.0);
+  EXPECT_EQ(job.design(1, 3), 3.0);
+  EXPECT_EQ(job.design(2, 1), 4.0);
+  EXPECT_EQ(job.design(2, 3), 6.0);
   EXPECT_NE(p.out.find("\n 1.0  2.0  3.0\n 4.0  5.0  6.0\n\n"), std::string::npos);
 }
 
@@ -164,19 +218,19 @@ TEST(Model, ValuesLeftOutOfTheReadKeepTheDesign) {
   // A slash ends the read: c(2,1) keeps 3 from the first matrix.
   Parsed p = parse("model 2 2\n1 2\n3 4\nmodel 2 1\n5 /\n");
   ASSERT_EQ(p.ending, Ending::normal);
-  EXPECT_EQ(at(p.job->c, LDC, 1, 1), 5.0);
-  EXPECT_EQ(at(p.job->c, LDC, 2, 1), 3.0);
-  EXPECT_EQ(at(p.job->c, LDC, 1, 2), 2.0);
+  EXPECT_EQ(p.job->design(1, 1), 5.0);
+  EXPECT_EQ(p.job->design(2, 1), 3.0);
+  EXPECT_EQ(p.job->design(1, 2), 2.0);
   EXPECT_NE(p.out.find(" \n 5.0\n 3.0\n\n"), std::string::npos) << p.out;
 
   // After a select the design is no longer the matrix as it was read: the
   // null value keeps the selected c(1,2) = 1.
   p = parse("model 2 2\n1 2 3 4\nselect 2\n2 1\nmodel 2 2\n9,,8 7\n");
   ASSERT_EQ(p.ending, Ending::normal);
-  EXPECT_EQ(at(p.job->c, LDC, 1, 1), 9.0);
-  EXPECT_EQ(at(p.job->c, LDC, 1, 2), 1.0);
-  EXPECT_EQ(at(p.job->c, LDC, 2, 1), 8.0);
-  EXPECT_EQ(at(p.job->c, LDC, 2, 2), 7.0);
+  EXPECT_EQ(p.job->design(1, 1), 9.0);
+  EXPECT_EQ(p.job->design(1, 2), 1.0);
+  EXPECT_EQ(p.job->design(2, 1), 8.0);
+  EXPECT_EQ(p.job->design(2, 2), 7.0);
   EXPECT_NE(p.out.find("\n 9.0  1.0\n 8.0  7.0\n\n"), std::string::npos) << p.out;
 }
 
@@ -225,9 +279,9 @@ TEST(Select, ReordersRepeatsAndKeepsLaterColumns) {
   EXPECT_EQ(job.npar, 2);
   EXPECT_EQ(job.sel[0], 3);
   EXPECT_EQ(job.sel[1], 3);
-  EXPECT_EQ(at(job.c, LDC, 1, 1), 3.0);
-  EXPECT_EQ(at(job.c, LDC, 2, 2), 6.0);
-  EXPECT_EQ(at(job.c, LDC, 2, 3), 6.0);  // beyond n: unchanged
+  EXPECT_EQ(job.design(1, 1), 3.0);
+  EXPECT_EQ(job.design(2, 2), 6.0);
+  EXPECT_EQ(job.design(2, 3), 6.0);  // beyond n: unchanged
   EXPECT_NE(p.out.find("\n 3  3\n\n"), std::string::npos);
 }
 
@@ -240,10 +294,10 @@ TEST(Select, ASecondSelectChoosesAmongTheColumnsTheFirstChose) {
   EXPECT_EQ(job.npar, 2);
   EXPECT_EQ(job.sel[0], 1);
   EXPECT_EQ(job.sel[1], 2);
-  EXPECT_EQ(at(job.c, LDC, 1, 1), 1.0);
-  EXPECT_EQ(at(job.c, LDC, 2, 1), 4.0);
-  EXPECT_EQ(at(job.c, LDC, 1, 2), 2.0);
-  EXPECT_EQ(at(job.c, LDC, 2, 2), 5.0);
+  EXPECT_EQ(job.design(1, 1), 1.0);
+  EXPECT_EQ(job.design(2, 1), 4.0);
+  EXPECT_EQ(job.design(1, 2), 2.0);
+  EXPECT_EQ(job.design(2, 2), 5.0);
 }
 
 TEST(Seed, AWholeWordBeforeSelect) {
@@ -373,18 +427,18 @@ TEST(Bounds, OversizedCountsAndCellNumbersAreRefused) {
     const char* problem;  // what the second record says after the keyword
   };
   const Case cases[] = {
-      {"model 101 1\n", "rows 101, at most 100"},
-      {"model 1 101\n", "parameters 101, at most 100"},
+      {"model 20001 1\n", "rows 20001, at most 20000"},
+      {"model 1 1001\n", "parameters 1001, at most 1000"},
       {"model -1 2\n", "rows -1, must not be negative"},
-      {"data 101\n", "cells 101, at most 100"},
+      {"data 20001\n", "cells 20001, at most 20000"},
       {"data -3\n", "cells -3, must not be negative"},
-      {"cells 101\n", "cells 101, at most 100"},
+      {"cells 20001\n", "cells 20001, at most 20000"},
       {"cells 2\n1 101\n", "filter element 101, must lie in 1..100"},
       {"cells 2\n0 1\n", "filter element 0, must lie in 1..100"},
-      {"select 101\n", "count 101, at most 100"},
+      {"select 1001\n", "count 1001, at most 1000"},
       {"select 2\n1 101\n", "column 101, must lie in 1..100"},
       {"select 1\n0\n", "column 0, must lie in 1..100"},
-      {"collapse 101\n", "count 101, at most 100"},
+      {"collapse 20001\n", "count 20001, at most 20000"},
       {"prop 0 2\n", "cell 0, must lie in 1..100"},
       {"case 1 101\n", "cell 101, must lie in 1..100"},
       {"oddsratio 1 2 101 4\n", "cell 101, must lie in 1..100"},
@@ -436,6 +490,13 @@ TEST(InputErrors, EndOfInputAndBadNumbers) {
       {"data 2\n3 2x\n", "data statement: expected 2 numbers; value 2, '2x', is not a number"},
       {"data two\n", "data statement: word 2 'two' is not an integer"},
       {"conv fast\n", "conv statement: word 2 'fast' is not a number"},
+      // a word is read whole, as a value of a matrix is
+      {"conv 1e-3x\n", "conv statement: word 2 '1e-3x' is not a number"},
+      {"conv 0x10\n", "conv statement: word 2 '0x10' is not a number"},
+      {"boot 5x\n", "boot statement: word 2 '5x' is not an integer"},
+      {"seed 12ab\n", "seed statement: word 2 '12ab' is not an integer"},
+      {"fit hybrid 9q\n", "fit statement: word 3 '9q' is not an integer"},
+      {"oddsratio 1 2 3 4z\n", "oddsratio statement: word 5 '4z' is not an integer"},
       {"model 1 1\n1\nstart\n", "start statement: expected 1 values, input ended after 0"},
   };
   for (const auto& c : cases) {
@@ -466,6 +527,28 @@ TEST(LineEnds, CrLfAndAMissingFinalNewlineReadAsPlainLines) {
   // A CR that does not end a line stays part of its word.
   Parsed p = parse("rem\r x\n");
   EXPECT_EQ(p.ending, Ending::stop);
+}
+
+// Echoes of a job larger than 100 cells: the data echo takes the width of its
+// widest count (1e8: f10.0 for every line), the filter echo that of its widest
+// cell number (101: i3), 26 to a line with a blank between.
+TEST(Echo, FieldsWidenInALargerJob) {
+  std::string script = "data 101\n100000000\n";
+  for (int i = 2; i <= 101; ++i) script += "1\n";
+  script += "cells 101\n";
+  for (int i = 1; i <= 101; ++i) script += std::to_string(i) + "\n";
+  Parsed p = parse(script);
+  ASSERT_EQ(p.ending, Ending::normal) << p.error;
+  std::string data = "100000000.\n";
+  for (int i = 2; i <= 101; ++i) data += "        1.\n";
+  EXPECT_NE(p.out.find("\n" + data + "\ncells 101"), std::string::npos) << p.out;
+  std::string filter;
+  for (int i = 1; i <= 101; ++i) {
+    const std::string n = std::to_string(i);
+    filter += std::string(3 - n.size(), ' ') + n + (i % 26 == 0 || i == 101 ? "\n" : " ");
+  }
+  EXPECT_NE(p.out.find("\n" + filter + "\n"), std::string::npos) << p.out;
+  EXPECT_EQ(p.out.find('*'), std::string::npos);
 }
 
 }  // namespace

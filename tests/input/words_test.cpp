@@ -87,9 +87,21 @@ TEST(WordConversion, Integers) {
     bool ok;
     int value;
   };
-  const Case cases[] = {{"", true, 0},     {"12", true, 12},  {"-1", true, -1},
-                        {"+2", true, 2},   {"4,3", true, 4},  {"abc", false, 0},
-                        {"2.0", false, 0}, {"2.5", false, 0}, {"1e-4", false, 0}};
+  const Case cases[] = {{"", true, 0},
+                        {"12", true, 12},
+                        {"-1", true, -1},
+                        {"+2", true, 2},
+                        {"4,3", true, 4},
+                        {"abc", false, 0},
+                        {"2.0", false, 0},
+                        {"2.5", false, 0},
+                        {"1e-4", false, 0},
+                        // the value must end at a separator: trailing text is no number
+                        {"5x", false, 0},
+                        {"12ab", false, 0},
+                        {"0x10", false, 0},
+                        {"5/", true, 5},
+                        {"1234567890", true, 1234567890}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Word w;
@@ -107,9 +119,10 @@ TEST(WordConversion, Reals) {
     bool ok;
     double value;
   };
-  const Case cases[] = {{"", true, 0.0},    {"0.1", true, 0.1},   {"5", true, 5.0},
-                        {"-3", true, -3.0}, {"1e-4", true, 1e-4}, {"2.5e1", true, 25.0},
-                        {"x", false, 0.0}};
+  const Case cases[] = {{"", true, 0.0},       {"0.1", true, 0.1},    {"5", true, 5.0},
+                        {"-3", true, -3.0},    {"1e-4", true, 1e-4},  {"2.5e1", true, 25.0},
+                        {"x", false, 0.0},     {"1e-3x", false, 0.0}, {"0x10", false, 0.0},
+                        {"5.5.5", false, 0.0}, {"4,3", true, 4.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Word w;

@@ -8,6 +8,7 @@
 
 #include "core/limits.h"
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::report {
 namespace {
@@ -96,13 +97,28 @@ TEST(CollapseTable, SizesBeyondTheStorageAreRefused) {
   for (double v : c.coll) EXPECT_EQ(v, 0.0);
 
   // More scatter entries than the storage holds: code 1, nothing touched.
-  for (int ncoll : {-1, MAXSCAT + 1}) {
+  for (int ncoll : {-1, kMaxCells + 1}) {
     Collapse d;
     d.code = collapsetable(ncoll, scatter, xfit, 4, d.ncell, d.coll);
     EXPECT_EQ(d.code, 1) << ncoll;
     EXPECT_EQ(d.ncell, -1) << ncoll;
     EXPECT_EQ(d.coll[0], 7.0) << ncoll;
   }
+}
+
+TEST(PrintCollapsed, CellHundredAndLargeSumsWidenInALargerJob) {
+  // The collapsed table keeps at most 100 cells, but its sums of a large
+  // table do not fit f9.2: 1.5e8 takes twelve columns, and so do all rows.
+  double coll[IMAX];
+  for (double& v : coll) v = 2.5;
+  coll[IMAX - 1] = 1.5e8;
+  const std::string out =
+      testing::capture_stdout([&] { printcollapsed(IMAX, coll, io::Widths::grow); });
+  const std::string first = "[  1]         2.50\n";
+  const std::string last = "[100] 150000000.00\n";
+  ASSERT_EQ(out.size(), sizeof kHead - 1 + IMAX * first.size());
+  EXPECT_EQ(out.substr(sizeof kHead - 1, first.size()), first);
+  EXPECT_EQ(out.substr(out.size() - last.size()), last);
 }
 
 }  // namespace

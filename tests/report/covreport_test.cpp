@@ -10,6 +10,7 @@
 
 #include "core/jobdata.h"
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::report {
 namespace {
@@ -82,12 +83,11 @@ TEST(PrintCov, LabelsAreTheSelectedColumns) {
                             "[**]  .0000E+00  .0000E+00 -.1235E+06\n");
 }
 
-// The covariance block of a shared acceptance report: its printed values,
+// The covariance block of an acceptance report: its printed values,
 // read back and printed again, must give the same lines.
 TEST(PrintCov, SharedCaseBlockReprints) {
-  TABFIT_SKIP_WITHOUT_SHARED_CASES();
   const std::string report =
-      testing::read_file(std::string(TABFIT_SHARED_CASES) + "/acm_homog_cov.out");
+      testing::read_file(std::string(TABFIT_ACCEPTANCE_CASES) + "/acm_homog_cov.out");
   const std::string start = "\n  Covariance matrix for estimators -----------\n";
   const std::size_t from = report.find(start);
   const std::size_t to = report.find("\nThis job took", from);
@@ -116,6 +116,25 @@ TEST(PrintCov, SharedCaseBlockReprints) {
   EXPECT_EQ(at(c.cov, LDC, 7, 7), 0.1678E-02);
   EXPECT_EQ(at(c.cov, LDC, 1, 2), -0.1239E-01);
   EXPECT_EQ(c.print(npar), block);
+}
+
+// Column numbers beyond two digits in a larger job: every label takes the
+// width of the widest, and a heading gives up as many of its six blanks, so
+// its closing bracket stays three columns before the end of its values.
+TEST(PrintCov, ColumnNumbersWidenInALargerJob) {
+  const double cov[] = {1.0, 0.0, 0.0, 2.0};
+  const int three[] = {7, 150};
+  EXPECT_EQ(testing::capture_stdout([&] { printcov(2, three, cov, io::Widths::grow); }),
+            std::string(kHead) +
+                "        [  7]      [150] \n"
+                "[  7]  .1000E+01  .0000E+00\n"
+                "[150]  .0000E+00  .2000E+01\n");
+  const int four[] = {1000, 3};
+  EXPECT_EQ(testing::capture_stdout([&] { printcov(2, four, cov, io::Widths::grow); }),
+            std::string(kHead) +
+                "        [1000]     [   3] \n"
+                "[1000]  .1000E+01  .0000E+00\n"
+                "[   3]  .0000E+00  .2000E+01\n");
 }
 
 }  // namespace

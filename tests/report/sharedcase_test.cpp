@@ -1,4 +1,4 @@
-// The report sections of a shared acceptance case, from the goodness of fit to
+// The report sections of an acceptance case, from the goodness of fit to
 // the proportion, reproduced from a fit computed here in closed form: the
 // 2 x 3 table of collapse_zero_case under independence, whose fitted counts
 // are row total x column total / n, whose estimates solve the (exact) linear
@@ -17,6 +17,7 @@
 #include "report/tables.h"
 #include "stats/gof.h"
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::report {
 namespace {
@@ -96,9 +97,8 @@ struct Fit {
 };
 
 TEST(SharedCase, CollapseZeroCaseReportSections) {
-  TABFIT_SKIP_WITHOUT_SHARED_CASES();
   const std::string report =
-      testing::read_file(std::string(TABFIT_SHARED_CASES) + "/collapse_zero_case.out");
+      testing::read_file(std::string(TABFIT_ACCEPTANCE_CASES) + "/collapse_zero_case.out");
   const std::string rank = "  Rank of design matrix   =   4\n";
   const std::size_t from = report.find(rank);
   const std::size_t to = report.find("\nThis job took", from);
@@ -118,7 +118,7 @@ TEST(SharedCase, CollapseZeroCaseReportSections) {
     stats::gofstats(f.obs, f.fit, kCells, xsq, gsq, ftsq);
     stats::printgof(kCells - kPar, xsq, gsq, ftsq);
     printobserved(kCells, f.obs, f.fit);
-    printparams(kPar, f.sel, f.cov, f.beta, f.labels);
+    printparams(kPar, f.sel, f.cov, f.beta, f.labels[0], MAXPAR);
     ASSERT_EQ(collapsetable(6, scatter, f.fit, kCells, ncell, coll), 0);
     printcollapsed(ncell, coll);
     oddspropreport(coll, 1, oddscell, 0, 1, propij);

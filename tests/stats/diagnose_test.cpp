@@ -23,7 +23,7 @@ void design(const std::vector<std::vector<double>>& rows) {
   job.npar = static_cast<int>(rows[0].size());
   for (int i = 0; i < job.nx; ++i) {
     job.filter[i] = i + 1;
-    for (int k = 0; k < job.npar; ++k) at(job.c, LDC, i + 1, k + 1) = rows[i][k];
+    for (int k = 0; k < job.npar; ++k) job.design(i + 1, k + 1) = rows[i][k];
   }
 }
 
@@ -53,7 +53,7 @@ TEST(DesignRank, DependentColumnsAndWhatTheyCombine) {
     SCOPED_TRACE(c.what);
     design(c.rows);
     std::vector<Dependence> dependent;
-    EXPECT_EQ(design_rank(job.c, job.nx, job.npar, dependent), c.rank);
+    EXPECT_EQ(design_rank(job.c.data(), job.ldc, job.nx, job.npar, dependent), c.rank);
     ASSERT_EQ(dependent.size(), c.dependent.size());
     for (std::size_t d = 0; d < dependent.size(); ++d) {
       EXPECT_EQ(dependent[d].column, c.dependent[d].column);
@@ -111,11 +111,11 @@ TEST(FitWarnings, EachSituationAndNoneForACleanFit) {
   design({{1, 1}, {1, 0}});
   fitted({3, 4}, {3, 4}, 2);
   fit.gsq = -1e-12;  // rounding of an exact fit
-  EXPECT_TRUE(fit_warnings(job, fit).empty());
+  EXPECT_TRUE(fit_warnings(job, fit, check_design(job)).empty());
 
   // A chi-square below zero beyond rounding.
   fit.gsq = -2.63574;
-  std::vector<std::string> w = fit_warnings(job, fit);
+  std::vector<std::string> w = fit_warnings(job, fit, check_design(job));
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0],
             "the likelihood-ratio chi-square is -2.63574, below zero beyond rounding: the fit is "
@@ -123,9 +123,9 @@ TEST(FitWarnings, EachSituationAndNoneForACleanFit) {
 
   // Parameters the design does not identify, named as the report names them.
   design({{1, 1, 0}, {1, 0, 1}, {1, 1, 0}, {1, 0, 1}});
-  std::memcpy(job.labels[1], "row1      ", LABELLEN);
+  std::memcpy(job.label(2), "row1      ", LABELLEN);
   fitted({3, 4, 5, 6}, {4, 5, 4, 5}, 2);
-  w = fit_warnings(job, fit);
+  w = fit_warnings(job, fit, check_design(job));
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0],
             "1 of the 3 parameters is not identified by the design (its rank is 2): their "
@@ -135,7 +135,7 @@ TEST(FitWarnings, EachSituationAndNoneForACleanFit) {
   // Cells fitted as zero, one with a count.
   design({{1, 1}, {1, 0}, {1, 0}});
   fitted({0, 4, 2}, {0, 3, 3}, 1);
-  w = fit_warnings(job, fit);
+  w = fit_warnings(job, fit, check_design(job));
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0],
             "1 observed cell is fitted as zero (at or below 1e-5): some parameters have no "

@@ -116,25 +116,6 @@ inline std::vector<std::string> job_names(const std::string& dir) {
   return names;
 }
 
-// The shared acceptance cases live beside the project, not in it. A checkout
-// without them skips the tests that read them, and says so; where they must be
-// there (TABFIT_REQUIRE_SHARED_CASES set and not empty), their absence fails.
-inline bool shared_cases_present() { return !job_names(TABFIT_SHARED_CASES).empty(); }
-
-inline bool shared_cases_required() {
-  const char* v = std::getenv("TABFIT_REQUIRE_SHARED_CASES");
-  return v != nullptr && *v != '\0';
-}
-
-#define TABFIT_SKIP_WITHOUT_SHARED_CASES()                                  \
-  do {                                                                      \
-    if (!::tabfit::testing::shared_cases_present()) {                       \
-      if (::tabfit::testing::shared_cases_required())                       \
-        FAIL() << "no shared acceptance cases in " TABFIT_SHARED_CASES;     \
-      GTEST_SKIP() << "no shared acceptance cases in " TABFIT_SHARED_CASES; \
-    }                                                                       \
-  } while (false)
-
 // Masks the lines of a report that depend on the run: the date, the build
 // note of the version line and the elapsed time.
 inline std::string mask_report(const std::string& report) {
