@@ -6,6 +6,7 @@
 #include "io/fields.h"
 #include "io/record.h"
 #include "stats/probability.h"
+#include "stats/tail.h"
 
 namespace tabfit::stats {
 
@@ -39,9 +40,9 @@ void printgof(int df, double xsq, double gsq, double ftsq, io::Widths w) {
   // The P values stay in one column: the statistics share their width.
   const double stats[] = {gsq, xsq, ftsq};
   const std::string line = "(a," + io::fit_width("f7.2", w, stats, 3) + ",a,f4.2)";
-  io::Formatted(line).lit("   Gibbs Chi-square = ").d(gsq).lit(" P=").d(chisqtail(gsq, df));
-  io::Formatted(line).lit(" Pearson Chi-square = ").d(xsq).lit(" P=").d(chisqtail(xsq, df));
-  io::Formatted(line).lit("     F-T Chi-square = ").d(ftsq).lit(" P=").d(chisqtail(ftsq, df));
+  io::Formatted(line).lit("   Gibbs Chi-square = ").d(gsq).lit(" P=").d(report_tail(gsq, df));
+  io::Formatted(line).lit(" Pearson Chi-square = ").d(xsq).lit(" P=").d(report_tail(xsq, df));
+  io::Formatted(line).lit("     F-T Chi-square = ").d(ftsq).lit(" P=").d(report_tail(ftsq, df));
   io::Formatted("(a," + io::fit_width("i4", w, df) + ")").lit("                 df = ").i(df);
 }
 

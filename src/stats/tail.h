@@ -14,6 +14,17 @@ namespace tabfit::stats {
 constexpr double kZeroDfSlack = 1e-6;
 
 double chisq_upper(double x, double df);
+
+// The P value the report prints for a statistic x on df degrees of freedom:
+// the series of chisqtail (stats/probability.h) within its domain, df of at
+// most kSeriesMaxDf (every job of at most 100 cells), beyond it chisq_upper,
+// whose digits do not depend on a product and a power that overflow there.
+constexpr int kSeriesMaxDf = 100;
+double report_tail(double x, int df);
+
+// The P value of the JSON document: chisq_upper, but for df <= 0, where it
+// is 1 as the report has it.
+double document_tail(double x, int df);
 double normal_two_sided(double z);
 
 }  // namespace tabfit::stats
