@@ -12,7 +12,7 @@ bool blank(char ch) { return ch == ' ' || ch == '\t'; }
 }  // namespace
 
 void splitwords(const char (&line)[io::kLineLength], int& nwords, Word* words) {
-  const int wanted = nwords;
+  const int wanted = nwords < kMaxWords ? nwords : kMaxWords;
   for (int w = 0; w < wanted; ++w) std::memset(words[w], ' ', kWordLength);
   int found = 0;
   int col = 0;  // 0-based column; words stand in columns 0..71

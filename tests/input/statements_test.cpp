@@ -272,6 +272,26 @@ TEST(Labels, ContinuationLinesAndShortLines) {
   EXPECT_EQ(p.error, "labels statement: expected a label line, input ended");
 }
 
+// More parameters than a line has words (150, beyond any fixed word list):
+// lines of twelve labels (the words of columns 1 to 72), each but the last
+// ended by a colon.
+TEST(Labels, AsManyAsTheParameters) {
+  std::string script = "model 1 150\n";
+  for (int k = 0; k < 150; ++k) script += "1 ";
+  script += "\nlabels\n";
+  for (int k = 1; k <= 150; ++k) {
+    script += "t" + std::to_string(k) + (k % 12 == 0 || k == 150 ? "" : " ");
+    if (k % 12 == 0 && k < 150) script += " :\n";
+  }
+  script += "\n";
+  Parsed p = parse(script);
+  ASSERT_EQ(p.ending, Ending::normal) << p.error;
+  for (int k : {1, 12, 13, 100, 101, 149, 150}) {
+    const std::string name = "t" + std::to_string(k);
+    EXPECT_EQ(label(*p.job, k), name + std::string(10 - name.size(), ' ')) << k;
+  }
+}
+
 TEST(Select, ReordersRepeatsAndKeepsLaterColumns) {
   Parsed p = parse("model 2 3\n1 2 3\n4 5 6\nselect 2\n3 3\n");
   ASSERT_EQ(p.ending, Ending::normal);
