@@ -30,7 +30,7 @@ trap 'rm -rf "$work"' EXIT
 
 main_jobs=(8x8x8x8:two 2^12:two 2^14:indep 6x6x6x5:three)
 scaling_jobs=(2^8:indep 2^9:indep 2^10:indep 2^11:indep 2^12:indep 2^13:indep 2^14:indep
-  4x4x4x4:two 5x5x5x5:two 6x6x6x6:two 7x7x7x7:two 8x8x8x8:two)
+  4x4x4x4:two 5x5x5x5:two 6x6x6x6:two 7x7x7x7:two 8x8x8x8:two 9x9x9x9:two)
 case $set_name in
   main) jobs=("${main_jobs[@]}") ;;
   scaling) jobs=("${scaling_jobs[@]}") ;;
