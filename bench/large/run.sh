@@ -60,7 +60,8 @@ blas=$(Rscript -e 'cat(extSoftVersion()[["BLAS"]])' 2>/dev/null || echo unknown)
   echo "machine: $cpu, $(nproc) CPUs, shared with other work"
   echo "load:    $(cut -d ' ' -f 1-3 /proc/loadavg) (1, 5, 15 min) at the start"
   echo "R:       $(Rscript -e 'cat(R.version.string)'), BLAS $blas"
-  echo "tabfit:  $tabfit ($(git -C "$here" describe --always --dirty 2>/dev/null || echo '?'))"
+  echo "tabfit:  $tabfit, $("$tabfit" --version 2>/dev/null | head -n 1)," \
+    "source $(git -C "$build" describe --always --dirty 2>/dev/null || echo 'not a git tree')"
   echo
   echo "time: median wall-clock s (glm: system.time of glm() alone; tabfit: the whole program)"
   echo "RSS:  peak resident MB (/usr/bin/time %M); R read = R reading the CSV without fitting;"
