@@ -5,6 +5,10 @@
 # make deb       build the Debian package tabfit_VERSION_ARCH.deb in this directory
 # make bench     set up, build and run the benchmarks and the job timings
 #                (BENCH_REPS=n runs of each job, 3 by default)
+# make bench-large  set up (R among it), build and time tables of thousands of
+#                cells against R's glm (LARGE_REPS=n runs, 5 by default;
+#                LARGE_SET=main or scaling for a part); the table goes to
+#                $(BUILD)/large-tables.txt
 # VERBOSE=1      shows every command and all of its output.
 BUILD   ?= build
 PREFIX  ?= /usr/local
@@ -40,7 +44,7 @@ say = @printf 'tabfit: %s\n'
 USER_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABFIT_TESTS=OFF -DTABFIT_WERROR=OFF \
               -DCMAKE_RULE_MESSAGES=$(if $(VERBOSE),ON,OFF)
 
-.PHONY: all setup build example test install deb bench clean
+.PHONY: all setup build example test install deb bench bench-large clean
 
 all: build
 
@@ -95,6 +99,12 @@ bench:
 	done
 	$(BENCH_BUILD)/bench/tabfit-bench-jobs --reps $(BENCH_REPS) --tabfit $(BENCH_BUILD)/tabfit \
 	  --runner $(BENCH_BUILD)/bench/tabfit-bench-run bench/jobs/*.tab
+
+# Large tables from a known model, fitted by R's glm and by tabfit in the same
+# run; bench/results/large-tables.txt holds a run's figures.
+bench-large: build
+	@scripts/setup.sh r-base-core time
+	bench/large/run.sh $(BUILD) $(BUILD)/large-tables.txt
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-asan $(BENCH_BUILD)
