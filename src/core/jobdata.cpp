@@ -24,22 +24,25 @@ void JobData::hold_scatter(int n) {
 
 void JobData::hold_design(int rows, int columns) {
   const int ld = std::max({rows, kBaseStorage, ldc});
-  // The storage keeps one column more than the parameters: the EM fit's
-  // spare column in a design of kBaseStorage columns.
-  const int nc = std::max({columns + 1, kBaseStorage + 1, ncolc});
+  // Within kBaseStorage rows the storage keeps the kBaseStorage + 1 columns
+  // of the fixed arrays (a select may choose any of the first kBaseStorage);
+  // beyond, the columns asked for and one more, no others.
+  const int nc = ld > kBaseStorage ? std::max(columns + 1, ld == ldc ? ncolc : 2)
+                                   : std::max({columns + 1, kBaseStorage + 1, ncolc});
   if (ld != ldc || nc != ncolc) {
     std::vector<double> grown(static_cast<std::size_t>(ld) * static_cast<std::size_t>(nc), 0.0);
-    for (int k = 0; k < ncolc; ++k) {
+    for (int k = 0; k < std::min(ncolc, nc); ++k) {
       std::copy(c.begin() + static_cast<std::ptrdiff_t>(k) * ldc,
                 c.begin() + static_cast<std::ptrdiff_t>(k + 1) * ldc,
                 grown.begin() + static_cast<std::ptrdiff_t>(k) * ld);
     }
     std::vector<char> names(static_cast<std::size_t>(nc) * LABELLEN, ' ');
-    std::copy(labels.begin(), labels.end(), names.begin());
+    std::copy(labels.begin(), labels.begin() + std::min(labels.size(), names.size()),
+              names.begin());
     std::vector<int> chosen(static_cast<std::size_t>(nc));
     for (int k = 0; k < nc; ++k) chosen[k] = k < static_cast<int>(sel.size()) ? sel[k] : k + 1;
     std::vector<double> start(static_cast<std::size_t>(nc), 0.0);
-    std::copy(beta.begin(), beta.end(), start.begin());
+    std::copy(beta.begin(), beta.begin() + std::min(beta.size(), start.size()), start.begin());
     c.swap(grown);
     labels.swap(names);
     sel.swap(chosen);

@@ -120,6 +120,7 @@ Problem main_problem(const JobData& job) {
   p.conv = job.conv;
   p.em_trace = job.iprint;
   p.score_trace = job.iprint;
+  p.keep_design = job.nboot > 0;  // the bootstrap's refits take it
   return p;
 }
 
@@ -153,6 +154,7 @@ FitResult fitjob(const Problem& p, const Start& start, Work& work, FitObserver* 
       return r;
     }
     start_step(p, work, r);
+    if (!p.keep_design) work.release_design();
     if (r.fault != 0 && stop) return r;
   } else if (start.beta != nullptr) {
     std::copy(start.beta, start.beta + p.npar, work.beta.begin());

@@ -49,6 +49,8 @@ struct Problem {
   int em_trace = 0;                // the EM fit's print level (0: none)
   int score_trace = 0;             // scoring's print level
   bool go_on_after_fault = false;  // run every step whatever the one before found
+  bool keep_design = true;         // keep the prepared design for refits (else it is given
+                                   // back before scoring)
 };
 
 // The main fit of a job: its design, counts and options.
@@ -79,6 +81,13 @@ struct Work {
   bool prepared = false;       // design holds what the last EM fit prepared
   std::vector<double> beta;    // responses of the starting values, then the parameters
   std::vector<double> cov;     // scoring's covariance matrix, npar x npar
+
+  // Gives back the storage of the prepared design, when no refit will take
+  // it (a job without a bootstrap): at the limits it is the size of the job's.
+  void release_design() {
+    std::vector<double>().swap(design);
+    prepared = false;
+  }
 };
 
 FitResult fitjob(const Problem& problem, const Start& start, Work& work,
