@@ -250,7 +250,8 @@ void labels(Statement& st, JobData& job) {
       st.unreadable("expected a label line, input ended");
     }
     echo_line(line);
-    int n = job.npar - k;
+    // a line holds at most kMaxWords words, however many labels are missing
+    int n = std::min(job.npar - k, kMaxWords);
     splitwords(line, n, st.words);
     const bool more = n >= 1 && std::strncmp(st.words[n - 1], ":         ", kWordLength) == 0;
     if (more) --n;

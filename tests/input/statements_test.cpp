@@ -267,6 +267,17 @@ TEST(Labels, ContinuationLinesAndShortLines) {
   EXPECT_EQ(p.ending, Ending::normal);
   EXPECT_EQ(label(*p.job, 1), std::string(10, ' '));
 
+  // More labels missing than a line has room for words: 150 parameters,
+  // labels on two lines.
+  std::string script = "model 1 150\n150*1\nlabels\n";
+  for (int j = 1; j <= 150; ++j) {
+    script += "L" + std::to_string(j) + (j == 150 ? "\n" : j % 10 == 0 ? " :\n" : " ");
+  }
+  p = parse(script);
+  EXPECT_EQ(p.ending, Ending::normal) << p.error;
+  EXPECT_EQ(label(*p.job, 21), "L21       ");
+  EXPECT_EQ(label(*p.job, 150), "L150      ");
+
   p = parse("model 1 3\n1 1 1\nlabels\na :\n");
   EXPECT_EQ(p.ending, Ending::input_error);
   EXPECT_EQ(p.error, "labels statement: expected a label line, input ended");
