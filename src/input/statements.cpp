@@ -211,11 +211,10 @@ void model(Statement& st, JobData& job) {
   st.check_count("rows", r, kMaxCells);
   st.check_count("parameters", p, kMaxParams);
   std::vector<double> values;
-  st.hold("design of " + std::to_string(r) + " rows and " + std::to_string(p) + " parameters",
-          [&] {
-            values.resize(static_cast<std::size_t>(r) * static_cast<std::size_t>(p));
-            job.hold_design(r, p);
-          });
+  st.hold("design of " + std::to_string(r) + " rows and " + std::to_string(p) + " parameters", [&] {
+    values.resize(static_cast<std::size_t>(r) * static_cast<std::size_t>(p));
+    job.hold_design(r, p);
+  });
   job.nrow = r;
   job.npar = p;
   // The matrix comes row by row: one list-directed read of r times p values.
@@ -225,9 +224,10 @@ void model(Statement& st, JobData& job) {
     for (int j = 1; j <= p; ++j) values[(i - 1) * p + (j - 1)] = job.design(i, j);
   }
   read_reals(st, values.data(), r * p);
+  io::FixedRows echo(13, 4, 1);
   for (int i = 1; i <= r; ++i) {
     for (int j = 1; j <= p; ++j) job.design(i, j) = values[(i - 1) * p + (j - 1)];
-    io::Formatted("(13(f4.1,1x))").dbls(values.data() + (i - 1) * p, p);
+    echo.write(values.data() + (i - 1) * p, p);
   }
   io::blank();
   // An infinite design value (1e999 reads as one) would turn the whole fit into

@@ -26,6 +26,8 @@ integer s_rsfe(cilist*);
 integer e_rsfe(void);
 integer s_rsle(cilist*);
 integer e_rsle(void);
+integer s_wsfi(icilist*);
+integer e_wsfi(void);
 integer s_rsli(icilist*);
 integer e_rsli(void);
 void f_exit(void);
