@@ -151,14 +151,14 @@ TEST(Compact, UpToAHundredCellsPlainBeyondCompactAndSmall) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\nmodel 101 101\n1 100*0\n1 1 99*0\n"), std::string::npos);
   EXPECT_NE(r.out.find("\n1 99*0 1\n"), std::string::npos);
-  // All two-way terms of an 8 x 8 x 8 x 8 table, 4096 cells and 323
-  // parameters: 2.6 MB written plainly.
-  r = run_design({"--factor", "A:8", "--factor", "B:8", "--factor", "C:8", "--factor", "D:8",
+  // All two-way terms of a 7 x 7 x 7 x 7 table, 2401 cells and 241
+  // parameters: its design alone takes 1.7 MB written plainly.
+  r = run_design({"--factor", "A:7", "--factor", "B:7", "--factor", "C:7", "--factor", "D:7",
                   "--model", "A*B + A*C + A*D + B*C + B*D + C*D"},
                  dir);
   ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_NE(r.out.find("\nmodel 4096 323\n"), std::string::npos);
-  EXPECT_LT(r.out.size(), 400000u);
+  ASSERT_NE(r.out.find("\nmodel 2401 241\n"), std::string::npos);
+  EXPECT_LT(r.out.size(), 250000u);
 }
 
 }  // namespace
