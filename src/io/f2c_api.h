@@ -35,6 +35,10 @@ void f_exit(void);
 // The next character of the record an internal read takes; after do_lio it
 // tells where the value read ended.
 extern char* f__icptr;
+
+// The values a list-directed read still has to hand out of a repeat count
+// r*c before it reads input again (0: none).
+extern int f__lcount;
 }
 
 namespace tabfit::io::f2c {
