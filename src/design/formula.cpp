@@ -5,6 +5,7 @@
 #include <set>
 
 #include "design/error.h"
+#include "design/limits.h"
 
 namespace tabfit::design {
 
@@ -114,7 +115,8 @@ class Parser {
 
   [[noreturn]] void too_large() const {
     throw DesignError{where() + "the formula expands to more than " + std::to_string(kMaxTerms) +
-                      " terms; tabfit takes at most 100 parameters"};
+                      " terms; tabfit takes at most " + std::to_string(kMaxParameters) +
+                      " parameters"};
   }
 
   std::vector<Term> sum() {

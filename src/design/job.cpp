@@ -45,8 +45,8 @@ void check_cells(const Job& job, long params, long complete) {
   }
   if (params > kMaxModelColumns) {
     throw DesignError{"the model has more than " + std::to_string(kMaxModelColumns) +
-                      " columns; tabfit takes at most 100 parameters: drop terms from the model "
-                      "or merge levels"};
+                      " columns; tabfit takes at most " + std::to_string(kMaxParameters) +
+                      " parameters: drop terms from the model or merge levels"};
   }
 }
 

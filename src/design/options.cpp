@@ -22,19 +22,15 @@ void repeatable(CLI::App& app, const char* name, std::vector<std::string>& value
 
 }  // namespace
 
-Parsed parse_options(int argc, const char* const* argv, Options& o, std::string& message) {
-  CLI::App app{
-      "Writes a tabfit job script (design, labels, data and options) for a log-linear\n"
-      "model given by a formula, from a long CSV table or declared factors.",
-      "tabfit-design"};
+void add_table_options(CLI::App& app, Options& o) {
   app.add_option("--data", o.data, "CSV file: a header, a column per factor, a count column")
       ->type_name("FILE");
   app.add_option("--count", o.count, "the count column (default: the last column)")
       ->type_name("NAME");
   repeatable(app, "--factor", o.factors, "NAME=LEVEL,LEVEL,... or NAME:COUNT (repeatable)", "DECL");
-  app.add_option("--model", o.model, "the formula, e.g. 'hair*eye + sex'")
-      ->type_name("FORMULA")
-      ->required();
+}
+
+void add_cell_options(CLI::App& app, Options& o) {
   app.add_option("--coding", o.coding, "dummy (default) or effect")->type_name("CODING");
   repeatable(app, "--reference", o.references, "FACTOR=LEVEL: the reference level (repeatable)",
              "FACTOR=LEVEL");
@@ -42,6 +38,18 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
              "CELLS");
   repeatable(app, "--omit-diagonal", o.omit_diagonal, "FACTOR,FACTOR: leave the diagonal out",
              "FACTORS");
+}
+
+Parsed parse_options(int argc, const char* const* argv, Options& o, std::string& message) {
+  CLI::App app{
+      "Writes a tabfit job script (design, labels, data and options) for a log-linear\n"
+      "model given by a formula, from a long CSV table or declared factors.",
+      "tabfit-design"};
+  add_table_options(app, o);
+  app.add_option("--model", o.model, "the formula, e.g. 'hair*eye + sex'")
+      ->type_name("FORMULA")
+      ->required();
+  add_cell_options(app, o);
   repeatable(app, "--comment", o.comments, "a comment line at the top (repeatable)", "TEXT");
   app.add_option("--fit", o.fit, "em, score, hybrid or hybrid=N")->type_name("METHOD");
   app.add_option("--conv", o.conv, "the convergence criterion")->type_name("X");

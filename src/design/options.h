@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace tabfit::design {
 
 struct Options {
@@ -29,6 +33,13 @@ struct Options {
   std::string odds_ratio;                  // --odds-ratio CELL,CELL,CELL,CELL
   std::string prop;                        // --prop CELL,CELL
 };
+
+// The options that say what the table is, shared with tabfit-compare:
+// --data, --count and --factor ...
+void add_table_options(CLI::App& app, Options& options);
+// ... and how its cells are coded and which are left out: --coding,
+// --reference, --omit and --omit-diagonal.
+void add_cell_options(CLI::App& app, Options& options);
 
 enum class Parsed { run, help, error };
 

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "io/f2c_api.h"
 
@@ -24,6 +26,11 @@ void check_written(int code) {
 
 Formatted::Formatted(const char* format) {
   cilist c = f2c::control(f2c::kStdout, format);
+  status_ = s_wsfe(&c);
+}
+
+Formatted::Formatted(std::string format) : format_(std::move(format)) {
+  cilist c = f2c::control(f2c::kStdout, format_.c_str());
   status_ = s_wsfe(&c);
 }
 
@@ -67,12 +74,11 @@ constexpr std::size_t kKeptTexts = 256;
 
 }  // namespace
 
-FixedRows::FixedRows(int per_line, int width, int decimals)
+FixedRows::FixedRows(int per_line, const std::string& descriptor)
     : per_line_(per_line),
-      width_(width),
-      field_("(f" + std::to_string(width) + "." + std::to_string(decimals) + ")"),
-      row_format_("(" + std::to_string(per_line) + "(" + field_.substr(1, field_.size() - 2) +
-                  ",1x))") {}
+      width_(std::atoi(descriptor.c_str() + 1)),
+      field_("(" + descriptor + ")"),
+      row_format_("(" + std::to_string(per_line) + "(" + descriptor + ",1x))") {}
 
 // The field of v as libf2c's internal write makes it, or null if it fails.
 const std::string* FixedRows::text(double v) {

@@ -25,6 +25,8 @@ namespace tabfit::io {
 class Formatted {
  public:
   explicit Formatted(const char* format);
+  // A format built at run time (see io/fields.h), kept until the record ends.
+  explicit Formatted(std::string format);
   Formatted(const Formatted&) = delete;
   Formatted& operator=(const Formatted&) = delete;
   ~Formatted();
@@ -40,16 +42,18 @@ class Formatted {
   Formatted& dbls(const double* v, int n);
 
  private:
+  std::string format_;
   int status_;
 };
 
 // Rows of reals, each written as Formatted("(13(f4.1,1x))").dbls(row, n)
-// writes it, here with per_line fields fwidth.decimals to a line and one blank
-// between: libf2c makes the text of a value once, and a value that repeats
-// (the 0 and 1 of a design) is written from that text.
+// writes it, here with per_line fields of the descriptor ("f4.1", or a wider
+// one from fit_width) to a line and one blank between: libf2c makes the text
+// of a value once, and a value that repeats (the 0 and 1 of a design) is
+// written from that text.
 class FixedRows {
  public:
-  FixedRows(int per_line, int width, int decimals);
+  FixedRows(int per_line, const std::string& descriptor);
   void write(const double* v, int n);
 
  private:

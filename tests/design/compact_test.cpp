@@ -3,10 +3,7 @@
 // such a script as the same job as the script with every run written out;
 // jobs of up to 100 cells are written plainly; a large job stays small.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -79,9 +76,7 @@ std::size_t repeats(const std::string& text) {
 // decimals that repeat, the full table and a collapse over the first factor:
 // every list of the script has runs.
 TEST(Compact, ReadBackAsTheJobWithEveryRunWrittenOut) {
-  // a directory of this process's own: other test runs may share TempDir
-  const std::string dir = ::testing::TempDir() + "/compact-" + std::to_string(getpid());
-  mkdir(dir.c_str(), 0700);
+  const std::string dir = own_dir("design-compact");
   std::ofstream csv(dir + "/compact.csv");
   csv << "A,B,C,n\n";
   for (int a = 0; a < 5; ++a) {
@@ -134,12 +129,10 @@ TEST(Compact, ReadBackAsTheJobWithEveryRunWrittenOut) {
   EXPECT_EQ(doc.status, 0);
   EXPECT_NE(doc.out.find("\"cells_complete\": 150"), std::string::npos);
   EXPECT_EQ(doc.out, json(plain).out);
-  std::remove((dir + "/compact.csv").c_str());
-  rmdir(dir.c_str());
 }
 
 TEST(Compact, UpToAHundredCellsPlainBeyondCompactAndSmall) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = own_dir("design-compact-sizes");
   // 100 cells: written as always, each value right-aligned, no repeat counts
   RunResult r = run_design({"--factor", "A:10", "--factor", "B:10", "--model", "A + B"}, dir);
   ASSERT_EQ(r.status, 0) << r.err;
