@@ -257,14 +257,12 @@ std::string count_text(double count) {
 void write_script(const Job& job, std::ostream& out) {
   write_comments(shown_job(job), out);
   out << "model " << job.design.size() << ' ' << job.columns.size() << '\n';
+  const bool compact_design = job.design.size() > kPlainValues;
+  std::vector<std::string> row_values;
   for (const std::vector<int>& row : job.design) {
-    std::string line;
-    for (int v : row) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "%2d", v);
-      line += (line.empty() ? "" : " ") + std::string(buf);
-    }
-    out << line << '\n';
+    row_values.clear();
+    for (int v : row) row_values.push_back(std::to_string(v));
+    out << value_line(row_values, 2, compact_design) << '\n';
   }
   // label lines: words count in columns 1 to 72, and a line that another
   // follows ends in a lone ':'
@@ -287,24 +285,22 @@ void write_script(const Job& job, std::ostream& out) {
       values.push_back(count_text(c));
       width = std::max(width, values.back().size());
     }
+    const bool compact = values.size() > kPlainValues;
     const std::size_t per_line =
         std::max<std::size_t>(1, std::min<std::size_t>(job.factors.back().levels.size(),
                                                        (kStatementColumns + 1) / (width + 1)));
-    std::string l;
-    std::size_t in_line = 0;
+    std::vector<std::string> in_line;
     for (std::size_t i = 0; i < values.size(); ++i) {
       const bool new_group =
           i > 0 && !std::equal(job.cells.kept[i].begin(), job.cells.kept[i].end() - 1,
                                job.cells.kept[i - 1].begin());
-      if (i > 0 && (new_group || in_line == per_line)) {
-        out << l << '\n';
-        l.clear();
-        in_line = 0;
+      if (i > 0 && (new_group || in_line.size() == per_line)) {
+        out << value_line(in_line, width, compact) << '\n';
+        in_line.clear();
       }
-      l += (l.empty() ? "" : " ") + std::string(width - values[i].size(), ' ') + values[i];
-      ++in_line;
+      in_line.push_back(values[i]);
     }
-    out << l << '\n';
+    out << value_line(in_line, width, compact) << '\n';
   }
   for (const std::string& s : job.statements) out << s << '\n';
 }

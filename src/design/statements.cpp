@@ -42,23 +42,40 @@ std::string cell_numbers(const std::string& list, std::size_t count, const Colla
 
 }  // namespace
 
+std::string value_line(const std::vector<std::string>& values, std::size_t width, bool compact) {
+  std::string line;
+  for (std::size_t k = 0; k < values.size();) {
+    std::size_t run = 1;
+    if (compact) {
+      while (k + run < values.size() && values[k + run] == values[k]) ++run;
+      if (run < kRunLength) run = 1;
+    }
+    if (!line.empty()) line += ' ';
+    if (run > 1) {
+      line += std::to_string(run) + '*' + values[k];
+    } else {
+      if (!compact && values[k].size() < width) line.append(width - values[k].size(), ' ');
+      line += values[k];
+    }
+    k += run;
+  }
+  return line;
+}
+
 std::vector<std::string> number_lines(const std::vector<std::string>& values,
                                       std::size_t per_line) {
   std::size_t width = 1;
   for (const std::string& v : values) width = std::max(width, v.size());
   const std::size_t fit = std::max<std::size_t>(1, (kStatementColumns + 1) / (width + 1));
   per_line = std::max<std::size_t>(1, std::min(per_line, fit));
+  const bool compact = values.size() > kPlainValues;
   std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    if (k % per_line == 0 && k > 0) {
-      lines.push_back(line);
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += std::string(width - values[k].size(), ' ') + values[k];
+  for (std::size_t k = 0; k < values.size(); k += per_line) {
+    const std::vector<std::string> line(
+        values.begin() + static_cast<std::ptrdiff_t>(k),
+        values.begin() + static_cast<std::ptrdiff_t>(std::min(k + per_line, values.size())));
+    lines.push_back(value_line(line, width, compact));
   }
-  if (!line.empty()) lines.push_back(line);
   return lines;
 }
 

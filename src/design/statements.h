@@ -29,7 +29,23 @@ struct Collapse {
 Collapse collapse_statements(const Options& options, const std::vector<Factor>& factors,
                              const std::vector<Cell>& kept);
 
-// Numbers as lines of at most 72 columns, each right-aligned in width.
+// A list of values (design rows, counts, cells, collapse) of at most this
+// many values, a job of at most 100 cells, is written plainly, each value
+// right-aligned; a longer one is written compact.
+constexpr std::size_t kPlainValues = 100;
+
+// Runs of at least this many equal values are written n*v in a compact list,
+// as tabfit's list-directed reads take a repeat count.
+constexpr std::size_t kRunLength = 4;
+
+// The values of one line: plainly, each right-aligned in width and one blank
+// between; compact, one blank between and each run of kRunLength or more equal
+// values as n*v.
+std::string value_line(const std::vector<std::string>& values, std::size_t width, bool compact);
+
+// Numbers as lines of at most 72 columns, per_line to a line at most; each
+// right-aligned in the widest one's width, or compact in a list of more than
+// kPlainValues values.
 std::vector<std::string> number_lines(const std::vector<std::string>& values, std::size_t per_line);
 
 }  // namespace tabfit::design

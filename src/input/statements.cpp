@@ -232,11 +232,10 @@ void model(Statement& st, JobData& job) {
     for (int j = 1; j <= p; ++j) values[(i - 1) * p + (j - 1)] = job.design(i, j);
   }
   read_reals(st, values.data(), r * p);
-  const std::string row =
-      "(13(" + io::fit_width("f4.1", echo_widths(job), values.data(), r * p) + ",1x))";
+  io::FixedRows echo(13, io::fit_width("f4.1", echo_widths(job), values.data(), r * p));
   for (int i = 1; i <= r; ++i) {
     for (int j = 1; j <= p; ++j) job.design(i, j) = values[(i - 1) * p + (j - 1)];
-    io::Formatted(row).dbls(values.data() + (i - 1) * p, p);
+    echo.write(values.data() + (i - 1) * p, p);
   }
   io::blank();
   // An infinite design value (1e999 reads as one) would turn the whole fit into

@@ -26,6 +26,8 @@ integer s_rsfe(cilist*);
 integer e_rsfe(void);
 integer s_rsle(cilist*);
 integer e_rsle(void);
+integer s_wsfi(icilist*);
+integer e_wsfi(void);
 integer s_rsli(icilist*);
 integer e_rsli(void);
 void f_exit(void);
@@ -33,6 +35,10 @@ void f_exit(void);
 // The next character of the record an internal read takes; after do_lio it
 // tells where the value read ended.
 extern char* f__icptr;
+
+// The values a list-directed read still has to hand out of a repeat count
+// r*c before it reads input again (0: none).
+extern int f__lcount;
 }
 
 namespace tabfit::io::f2c {

@@ -220,8 +220,15 @@ ListRead read_list(ftnint type, char* base, int item_size, int n) {
   int from_line = filter.lines + 1;
   std::size_t from = filter.line_so_far.size();
   while (code == 0 && count < n) {
+    // A value of a repeat count after its first is handed out without a byte
+    // read: its end is where the first one's end was found clean.
+    const bool repeated = f__lcount > 0;
     code = do_lio(&type, &one, base + static_cast<std::size_t>(count) * item_size, item_size);
     if (code != 0) break;
+    if (repeated) {
+      ++count;
+      continue;
+    }
     const int end_line = filter.lines + 1;  // before the look at the next byte
     std::size_t end = filter.line_so_far.size();
     bool held = false;

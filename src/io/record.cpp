@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "io/f2c_api.h"
@@ -62,6 +64,68 @@ Formatted& Formatted::dbls(const double* v, int n) {
     status_ = do_fio(&count, reinterpret_cast<char*>(const_cast<double*>(v)), sizeof(doublereal));
   }
   return *this;
+}
+
+namespace {
+
+// Texts kept for the values that repeat; a row of other values is written
+// text by text all the same.
+constexpr std::size_t kKeptTexts = 256;
+
+}  // namespace
+
+FixedRows::FixedRows(int per_line, const std::string& descriptor)
+    : per_line_(per_line),
+      width_(std::atoi(descriptor.c_str() + 1)),
+      field_("(" + descriptor + ")"),
+      row_format_("(" + std::to_string(per_line) + "(" + descriptor + ",1x))") {}
+
+// The field of v as libf2c's internal write makes it, or null if it fails.
+const std::string* FixedRows::text(double v) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const auto found = texts_.find(bits);
+  if (found != texts_.end()) return &found->second;
+  std::string s(static_cast<std::size_t>(width_), ' ');
+  icilist c{};
+  c.icierr = 1;
+  c.iciunit = s.data();
+  c.iciend = 1;
+  c.icifmt = field_.data();
+  c.icirlen = width_;
+  c.icirnum = 1;
+  ftnint one = 1;
+  doublereal x = v;
+  integer code = s_wsfi(&c);
+  if (code == 0) code = do_fio(&one, reinterpret_cast<char*>(&x), sizeof x);
+  if (code == 0) code = e_wsfi();
+  if (code != 0) return nullptr;
+  if (texts_.size() >= kKeptTexts) {
+    scratch_ = s;
+    return &scratch_;
+  }
+  return &texts_.emplace(bits, s).first->second;
+}
+
+void FixedRows::write(const double* v, int n) {
+  // the lines of the row, each written once all its texts are made
+  lines_.assign(1, std::string());
+  for (int k = 0; k < n; ++k) {
+    const std::string* t = text(v[k]);
+    if (t == nullptr) {  // written by libf2c field by field instead
+      Formatted(row_format_.c_str()).dbls(v, n);
+      return;
+    }
+    // the 1x after a line's last field writes nothing
+    if (k % per_line_ == 0 && k > 0) lines_.emplace_back();
+    if (!lines_.back().empty()) lines_.back() += ' ';
+    lines_.back() += *t;
+  }
+  if (n == 0) {  // an empty record
+    Formatted(row_format_.c_str()).dbls(v, n);
+    return;
+  }
+  for (const std::string& l : lines_) Formatted("(a)").chars(l.data(), static_cast<int>(l.size()));
 }
 
 List::List() {

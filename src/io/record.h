@@ -14,7 +14,10 @@
 #define TABFIT_IO_RECORD_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace tabfit::io {
 
@@ -41,6 +44,28 @@ class Formatted {
  private:
   std::string format_;
   int status_;
+};
+
+// Rows of reals, each written as Formatted("(13(f4.1,1x))").dbls(row, n)
+// writes it, here with per_line fields of the descriptor ("f4.1", or a wider
+// one from fit_width) to a line and one blank between: libf2c makes the text
+// of a value once, and a value that repeats (the 0 and 1 of a design) is
+// written from that text.
+class FixedRows {
+ public:
+  FixedRows(int per_line, const std::string& descriptor);
+  void write(const double* v, int n);
+
+ private:
+  const std::string* text(double v);
+
+  int per_line_;
+  int width_;
+  std::string field_;       // "(f4.1)"
+  std::string row_format_;  // "(13(f4.1,1x))"
+  std::unordered_map<std::uint64_t, std::string> texts_;
+  std::string scratch_;  // the text of a value beyond those kept
+  std::vector<std::string> lines_;
 };
 
 // One list-directed record (record length 80, as libf2c writes it).

@@ -267,6 +267,17 @@ TEST(Labels, ContinuationLinesAndShortLines) {
   EXPECT_EQ(p.ending, Ending::normal);
   EXPECT_EQ(label(*p.job, 1), std::string(10, ' '));
 
+  // More labels missing than a line has room for words: 150 parameters,
+  // labels on two lines.
+  std::string script = "model 1 150\n150*1\nlabels\n";
+  for (int j = 1; j <= 150; ++j) {
+    script += "L" + std::to_string(j) + (j == 150 ? "\n" : j % 10 == 0 ? " :\n" : " ");
+  }
+  p = parse(script);
+  EXPECT_EQ(p.ending, Ending::normal) << p.error;
+  EXPECT_EQ(label(*p.job, 21), "L21       ");
+  EXPECT_EQ(label(*p.job, 150), "L150      ");
+
   p = parse("model 1 3\n1 1 1\nlabels\na :\n");
   EXPECT_EQ(p.ending, Ending::input_error);
   EXPECT_EQ(p.error, "labels statement: expected a label line, input ended");
@@ -518,6 +529,15 @@ TEST(InputErrors, EndOfInputAndBadNumbers) {
       {"fit hybrid 9q\n", "fit statement: word 3 '9q' is not an integer"},
       {"oddsratio 1 2 3 4z\n", "oddsratio statement: word 5 '4z' is not an integer"},
       {"model 1 1\n1\nstart\n", "start statement: expected 1 values, input ended after 0"},
+      // repeat counts: each value of a run is counted, and a bad value after
+      // a run is found where it stands
+      {"data 6\n1 3*2\n", "data statement: expected 6 values, input ended after 4"},
+      {"data 6\n3*2 x\n", "data statement: expected 6 numbers; value 4, 'x', is not a number"},
+      {"data 6\n2*1\n2*0 q 1\n",
+       "data statement: expected 6 numbers; value 5, 'q', is not a number"},
+      {"data 4\n3*1x 2\n", "data statement: expected 4 numbers; value 1, '3*1x', is not a number"},
+      {"cells 5\n4*2 2.0\n",
+       "cells statement: expected 5 integers; value 5, '2.0', is not an integer"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
