@@ -35,7 +35,9 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
   app.add_option("--model", o.model, "the formula, e.g. 'hair*eye + sex'")
       ->type_name("FORMULA")
       ->required();
-  app.add_option("--coding", o.coding, "dummy (default) or effect")->type_name("CODING");
+  app.add_option("--coding", o.coding,
+                 "dummy (default) or effect; treatment and sum are the same as R names them")
+      ->type_name("CODING");
   repeatable(app, "--reference", o.references, "FACTOR=LEVEL: the reference level (repeatable)",
              "FACTOR=LEVEL");
   repeatable(app, "--omit", o.omit, "FACTOR=LEVEL,...: leave those cells out (repeatable)",
@@ -59,6 +61,21 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
       ->type_name("CELLS");
   app.add_option("--prop", o.prop, "two cells of the collapsed table, by level names")
       ->type_name("CELLS");
+  repeatable(app, "--scores", o.scores, "FACTOR=S,S,...: the scores of lin(FACTOR) (repeatable)",
+             "SCORES");
+  repeatable(app, "--latent", o.latent,
+             "NAME:COUNT or NAME=LEVEL,...: a factor the data do not show (repeatable)", "DECL");
+  app.add_option("--map", o.map,
+                 "CSV file: for each combination of the complete factors, the observed category")
+      ->type_name("FILE");
+  app.add_option("--levels", o.levels, "first (order of first appearance, default) or sorted")
+      ->type_name("ORDER");
+  std::string absent;
+  CLI::Option* absent_option =
+      app.add_option("--absent", absent, "zero: combinations without a row are counts of 0")
+          ->type_name("zero");
+  repeatable(app, "--sum-over", o.sum_over, "COLUMN: add the counts over its levels (repeatable)",
+             "COLUMN");
   app.allow_extras(true);
 
   for (int k = 0; k < argc; ++k) o.command.emplace_back(argv[k]);
@@ -76,12 +93,34 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
     return Parsed::error;
   };
   if (!app.remaining().empty()) {
-    return refuse(
-        option_error("The following argument was not expected: " + app.remaining().front()) +
-        "; see --help");
+    const std::string first = app.remaining().front();
+    std::string names;
+    for (const CLI::Option* option : app.get_options()) {
+      const std::string name = option->get_name(false, true);
+      if (name.rfind("--", 0) == 0 && name != "--help") names += (names.empty() ? "" : " ") + name;
+    }
+    if (first.rfind("--", 0) == 0) {
+      return refuse("unknown option " + first.substr(0, first.find('=')) + "; see --help (the " +
+                    "options are " + names + ")");
+    }
+    return refuse(option_error("The following argument was not expected: " + first) +
+                  "; see --help");
   }
+  if (o.coding == "treatment") o.coding = "dummy";
+  if (o.coding == "sum") o.coding = "effect";
   if (o.coding != "dummy" && o.coding != "effect") {
-    return refuse("--coding " + tabfit::quoted(o.coding) + ": expected dummy or effect");
+    return refuse("--coding " + tabfit::quoted(o.coding) +
+                  ": expected treatment (or dummy) or sum (or effect)");
+  }
+  if (o.levels != "first" && o.levels != "sorted") {
+    return refuse("--levels " + tabfit::quoted(o.levels) + ": expected first or sorted");
+  }
+  if (absent_option->count() > 0) {
+    if (absent != "zero") {
+      return refuse("--absent " + tabfit::quoted(absent) +
+                    ": expected zero (without --absent a missing combination is refused)");
+    }
+    o.absent_zero = true;
   }
   long n = 0;
   if (boot_option->count() > 0) {

@@ -14,7 +14,7 @@ struct Options {
   std::string count;                       // --count NAME; empty: the last column
   std::vector<std::string> factors;        // --factor
   std::string model;                       // --model
-  std::string coding = "dummy";            // --coding dummy|effect
+  std::string coding = "dummy";            // --coding dummy|effect (treatment|sum)
   std::vector<std::string> references;     // --reference FACTOR=LEVEL
   std::vector<std::string> omit;           // --omit FACTOR=LEVEL,...
   std::vector<std::string> omit_diagonal;  // --omit-diagonal FACTOR,FACTOR
@@ -28,6 +28,12 @@ struct Options {
   std::string collapse;                    // --collapse FACTOR,...
   std::string odds_ratio;                  // --odds-ratio CELL,CELL,CELL,CELL
   std::string prop;                        // --prop CELL,CELL
+  std::vector<std::string> scores;         // --scores FACTOR=S,S,...
+  std::vector<std::string> latent;         // --latent NAME:COUNT or NAME=LEVEL,...
+  std::string map;                         // --map FILE
+  std::string levels = "first";            // --levels first|sorted
+  bool absent_zero = false;                // --absent zero
+  std::vector<std::string> sum_over;       // --sum-over COLUMN
 };
 
 enum class Parsed { run, help, error };

@@ -126,7 +126,7 @@ TEST(Hostile, TextNeverBecomesAStatement) {
   const Case cases[] = {
       {"a level", csv_level, {"--model", "A"}, 0, ""},
       {"a level with a CR LF", "A,n\n\"x\r\nconv 5\",1\nb,2\n", {"--model", "A"}, 0, ""},
-      {"a header", csv_header, {"--model", "A"}, 0, ""},
+      {"a header", csv_header, {"--model", "."}, 0, ""},
       {"the count column's name", "A,\"n\nboot 9\"\nx,1\nb,2\n", {"--model", "A"}, 0, ""},
       {"a comment", two, {"--model", "A", "--comment", inject}, 0, ""},
       {"a comment given with =", two, {"--model", "A", "--comment=" + inject}, 0, ""},
@@ -287,7 +287,10 @@ TEST(Hostile, MessagesAreOneLineOfPrintableText) {
        two,
        {"--model", "A", "--\x1b[31m"},
        2,
-       "tabfit-design: unknown option --\\x1b[31m; see --help\n"},
+       "tabfit-design: unknown option --\\x1b[31m; see --help (the options are --data --count "
+       "--factor --model --coding --reference --omit --omit-diagonal --comment --fit --conv --boot "
+       "--boot-em --seed --output --collapse --odds-ratio --prop --scores --latent --map --levels "
+       "--absent --sum-over)\n"},
       {"a --data path with a line end",
        "",
        {"--data", "no\nfile", "--model", "A"},
