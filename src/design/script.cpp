@@ -158,7 +158,7 @@ void write_comments(const Job& job, std::ostream& out) {
   }
   if (!job.map_path.empty()) {
     out << "! Map: " << job.map_path << ", the category of " << job.observed_factors[0].name
-        << " that each cell is seen as.\n";
+        << "\n! that each cell is seen as.\n";
   }
   out << "! Factors and levels (the last factor varies fastest in the cells):\n";
   for (std::size_t f = 0; f < job.factors.size(); ++f) {
