@@ -114,37 +114,38 @@ TEST(Incomplete, AboJobFromAMapReportsAsTheHandWrittenOne) {
 
 TEST(Incomplete, Refusals) {
   const std::string dir = ::testing::TempDir();
-  std::ofstream(dir + "/map.csv") << "G1,G2,type\nA,A,A\nA,O,A\nO,A,A\n";
-  std::ofstream(dir + "/map2.csv") << "G1,G2,type\nA,A,A\nA,O,A\nO,A,A\nO,O,O\n";
-  std::ofstream(dir + "/types.csv") << "type,n\nA,10\nO,5\nB,3\n";
-  std::ofstream(dir + "/types2.csv") << "type,n\nA,10\n";
-  std::ofstream(dir + "/two.csv") << "A,B,n\na,x,1\na,y,2\nb,x,3\nb,y,4\n";
+  std::ofstream(dir + "/inc_map.csv") << "G1,G2,type\nA,A,A\nA,O,A\nO,A,A\n";
+  std::ofstream(dir + "/inc_map2.csv") << "G1,G2,type\nA,A,A\nA,O,A\nO,A,A\nO,O,O\n";
+  std::ofstream(dir + "/inc_types.csv") << "type,n\nA,10\nO,5\nB,3\n";
+  std::ofstream(dir + "/inc_types2.csv") << "type,n\nA,10\n";
+  std::ofstream(dir + "/inc_two.csv") << "A,B,n\na,x,1\na,y,2\nb,x,3\nb,y,4\n";
   const struct {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{"--data", "two.csv", "--latent", "X:2", "--model", "X*(A+B)", "--fit", "em"},
+      {{"--data", "inc_two.csv", "--latent", "X:2", "--model", "X*(A+B)", "--fit", "em"},
        "--fit em: a job with --latent fits by scoring from random start values (--fit score), "
        "which an EM from a flat table cannot replace"},
-      {{"--data", "two.csv", "--latent", "X:2", "--model", "A+B"},
+      {{"--data", "inc_two.csv", "--latent", "X:2", "--model", "A+B"},
        "--latent X: the formula does not use it"},
-      {{"--data", "two.csv", "--latent", "A:2", "--model", "A+B"},
+      {{"--data", "inc_two.csv", "--latent", "A:2", "--model", "A+B"},
        "--latent A: the name of another factor"},
-      {{"--data", "two.csv", "--latent", "X", "--model", "A+B"},
+      {{"--data", "inc_two.csv", "--latent", "X", "--model", "A+B"},
        "--latent 'X': expected NAME=LEVEL,LEVEL,... or NAME:COUNT"},
-      {{"--map", "map.csv", "--data", "types.csv", "--model", "same(G1,G2)"},
-       "--map map.csv: no row for G1=O, G2=O (every combination of the levels needs its "
+      {{"--map", "inc_map.csv", "--data", "inc_types.csv", "--model", "same(G1,G2)"},
+       "--map inc_map.csv: no row for G1=O, G2=O (every combination of the levels needs its "
        "observed category)"},
-      {{"--map", "map2.csv", "--data", "types.csv", "--model", "same(G1,G2)"},
-       "--map map2.csv: no combination of the levels is seen as type=B, a category of "
-       "types.csv"},
-      {{"--map", "map2.csv", "--data", "types2.csv", "--model", "same(G1,G2)"},
-       "types2.csv: no row for the cell type=O (a count of 0 needs its row too, or give "
+      {{"--map", "inc_map2.csv", "--data", "inc_types.csv", "--model", "same(G1,G2)"},
+       "--map inc_map2.csv: no combination of the levels is seen as type=B, a category of "
+       "inc_types.csv"},
+      {{"--map", "inc_map2.csv", "--data", "inc_types2.csv", "--model", "same(G1,G2)"},
+       "inc_types2.csv: no row for the cell type=O (a count of 0 needs its row too, or give "
        "--absent zero)"},
-      {{"--map", "map2.csv", "--data", "two.csv", "--model", "same(G1,G2)"},
-       "--map map2.csv: two.csv must have the column type (the map's last) and the counts, no "
+      {{"--map", "inc_map2.csv", "--data", "inc_two.csv", "--model", "same(G1,G2)"},
+       "--map inc_map2.csv: inc_two.csv must have the column type (the map's last) and the counts, "
+       "no "
        "other (its factors are A, B)"},
-      {{"--map", "map2.csv", "--model", "same(G1,G2)"},
+      {{"--map", "inc_map2.csv", "--model", "same(G1,G2)"},
        "--map needs --data, the counts of the categories"},
   };
   for (const auto& c : cases) {
@@ -153,9 +154,9 @@ TEST(Incomplete, Refusals) {
     EXPECT_EQ(r.err, std::string("tabfit-design: ") + c.message + "\n");
   }
   // a missing category counts 0 with --absent zero
-  const RunResult r = run_design(
-      {"--map", "map2.csv", "--data", "types2.csv", "--model", "same(G1,G2)", "--absent", "zero"},
-      dir);
+  const RunResult r = run_design({"--map", "inc_map2.csv", "--data", "inc_types2.csv", "--model",
+                                  "same(G1,G2)", "--absent", "zero"},
+                                 dir);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("data 2\n10  0\n"), std::string::npos) << r.out;
 }

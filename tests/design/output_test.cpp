@@ -79,14 +79,15 @@ TEST(Output, SmallJobAsTheRulesWriteIt) {
 // factor, the pattern's own terms, and the cells statement.
 TEST(Output, PartlyClassifiedJobAsTheRulesWriteIt) {
   const std::string dir = ::testing::TempDir();
-  std::ofstream(dir + "/p.csv") << "A,B,n\na1,b1,1\na1,b2,2\na2,b1,3\na2,b2,4\na1,NA,5\na2,,6\n";
-  const RunResult r = run_design({"--data", "p.csv", "--model", "A*B"}, dir);
+  std::ofstream(dir + "/out_partly.csv")
+      << "A,B,n\na1,b1,1\na1,b2,2\na2,b1,3\na2,b2,4\na1,NA,5\na2,,6\n";
+  const RunResult r = run_design({"--data", "out_partly.csv", "--model", "A*B"}, dir);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
             "! Written by tabfit-design:\n"
-            "!   tabfit-design --data p.csv --model 'A*B'\n"
-            "! Data: p.csv, counts in column n.\n"
+            "!   tabfit-design --data out_partly.csv --model 'A*B'\n"
+            "! Data: out_partly.csv, counts in column n.\n"
             "! Factors and levels (the last factor varies fastest in the cells):\n"
             "!   classified (2, the pattern of what a row classifies): A+B, A\n"
             "!   A (2): a1, a2\n"
@@ -148,9 +149,9 @@ TEST(Output, PartlyClassifiedJobAsTheRulesWriteIt) {
 // A latent factor is named as such, and the start values' seed is given.
 TEST(Output, LatentJobSaysWhatItStartsFrom) {
   const std::string dir = ::testing::TempDir();
-  std::ofstream(dir + "/l.csv") << "A,B,n\n0,0,5\n0,1,2\n1,0,3\n1,1,9\n";
+  std::ofstream(dir + "/out_latent.csv") << "A,B,n\n0,0,5\n0,1,2\n1,0,3\n1,1,9\n";
   const RunResult r = run_design(
-      {"--data", "l.csv", "--model", "X*A + B", "--latent", "X=p,q", "--seed", "12"}, dir);
+      {"--data", "out_latent.csv", "--model", "X*A + B", "--latent", "X=p,q", "--seed", "12"}, dir);
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* line :
        {"!   X (2, latent: not in the data): p, q\n", "!      X  A  B  obs\n",
