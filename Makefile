@@ -58,9 +58,10 @@ example: build
 	@$(BUILD)/tabfit < $(EXAMPLE)
 
 # The suite runs twice: on the release build, and on a build with the address
-# and undefined-behaviour sanitizers.
+# and undefined-behaviour sanitizers. CXX=clang++ CC=clang builds with Clang
+# (a BUILD of its own, e.g. BUILD=build-clang).
 test:
-	@scripts/setup.sh libgtest-dev liblapack-dev parallel
+	@scripts/setup.sh libgtest-dev liblapack-dev parallel $(if $(findstring clang,$(CXX)),clang)
 	$(say) "configure $(BUILD)-test"
 	@$(call quietly,cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTABFIT_TESTS=ON -DTABFIT_WERROR=ON $(CMAKE_FLAGS))

@@ -7,11 +7,12 @@
 #   fuzz/run.sh replay [DIR]     run every finding again and show what it gives
 #
 # Findings land in build-fuzz/findings/f*/crashes and f*/hangs (a run of more
-# than 3 s counts as a hang); a later run moves the earlier findings to
-# build-fuzz/findings.previous and starts from their queues. Turn each finding
-# into a case under tests/cases/ and mend it. A bootstrap takes time in
-# proportion to samples times total of counts (up to 1e10 draws): scripts that
-# ask for millions of draws show up as hangs without being faults.
+# than 3 s counts as a hang), and a fuzzing run that found a crash exits 1; a
+# later run moves the earlier findings to build-fuzz/findings.previous and
+# starts from their queues. Turn each finding into a case under tests/cases/
+# and mend it. A bootstrap takes time in proportion to samples times total of
+# counts (up to 1e10 draws): scripts that ask for millions of draws show up as
+# hangs without being faults.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-fuzz
@@ -100,14 +101,20 @@ done
 for p in "${pids[@]}"; do wait "$p" || true; done
 
 total=0
+all_crashes=0
 for d in "$out"/f*/; do
   [ -d "$d" ] || continue
   execs=$(awk -F: '/^execs_done/ {gsub(/ /,"",$2); print $2}' "$d/fuzzer_stats" 2>/dev/null || true)
   execs=${execs:-0}
   total=$((total + execs))
   crashes=$(find "$d/crashes" -type f -name 'id:*' 2>/dev/null | wc -l)
+  all_crashes=$((all_crashes + crashes))
   hangs=$(find "$d/hangs" -type f -name 'id:*' 2>/dev/null | wc -l)
   paths=$(awk -F: '/^corpus_count/ {gsub(/ /,"",$2); print $2}' "$d/fuzzer_stats" 2>/dev/null || true)
   echo "$(basename "$d"): executions $execs, corpus ${paths:-0}, crashes $crashes, hangs $hangs"
 done
 echo "all: executions $total"
+if [ "$all_crashes" -gt 0 ]; then
+  echo "fuzz/run.sh: $all_crashes crashes (fuzz/run.sh replay shows them)" >&2
+  exit 1
+fi

@@ -44,4 +44,10 @@ if grep -Eqi 'blas|lapack' <<<"$depends"; then fail "$deb: Depends names a BLAS:
 dpkg-deb -x "$deb" "$tmp/root"
 "$tmp/root/usr/bin/tabfit" <examples/haireye_indep.tab | tail -n 1 | grep -q '^This job took ' ||
   fail "$deb: the packaged program does not run the example"
+for prog in tabfit tabfit-design tabfit-compare; do
+  grep -qxF "./usr/share/man/man1/$prog.1" "$tmp/files" || fail "$deb: no manual page for $prog"
+done
+"$tmp/root/usr/bin/tabfit-compare" --data examples/haireye.csv --model 'hair + eye' \
+  --model 'hair*eye' | grep -q '^Analysis of deviance' ||
+  fail "$deb: the packaged tabfit-compare does not compare two models of the example's table"
 echo "check-release: make example and $deb as a user gets them"

@@ -5,7 +5,8 @@
 #   scripts/setup.sh [PACKAGE...]   the program's packages, and these besides
 set -euo pipefail
 
-packages=(g++ make cmake libf2c2-dev libblas-dev libcli11-dev libcsv-dev nlohmann-json3-dev)
+packages=(g++ make cmake libf2c2-dev libblas-dev libcli11-dev libcsv-dev nlohmann-json3-dev
+          libboost-math-dev)
 for extra in "$@"; do packages+=("$extra"); done
 
 missing=()

@@ -6,9 +6,7 @@ namespace tabfit {
 
 namespace {
 
-std::size_t at_least_base(int n) {
-  return static_cast<std::size_t>(std::max(n, kBaseStorage));
-}
+std::size_t at_least_base(int n) { return static_cast<std::size_t>(std::max(n, kBaseStorage)); }
 
 }  // namespace
 

@@ -45,16 +45,16 @@ struct JobData {
   int bootsc = 1;              // 1: bootstrap refits by EM, starting values and scoring; 0: by EM
 
   // Input arrays.
-  std::vector<double> obs;     // observed counts
-  std::vector<int> filter;     // observed cell (1..nj) of each complete cell
-  int ldc = 0;                 // leading dimension of c
-  int ncolc = 0;               // columns of c's storage
-  std::vector<double> c;       // design matrix as read (the EM fit prepares a copy)
-  std::vector<double> beta;    // the start statement's parameters, where scoring alone starts
-  std::vector<char> labels;    // term name of each design column as read, LABELLEN each
-  std::vector<int> sel;        // design column (as read) of each parameter
-  std::vector<int> scatter;    // collapsed cell of each complete cell; <= 0 leaves it out
-  int propij[2] = {1, 2};      // the two collapsed cells of the proportion
+  std::vector<double> obs;         // observed counts
+  std::vector<int> filter;         // observed cell (1..nj) of each complete cell
+  int ldc = 0;                     // leading dimension of c
+  int ncolc = 0;                   // columns of c's storage
+  std::vector<double> c;           // design matrix as read (the EM fit prepares a copy)
+  std::vector<double> beta;        // the start statement's parameters, where scoring alone starts
+  std::vector<char> labels;        // term name of each design column as read, LABELLEN each
+  std::vector<int> sel;            // design column (as read) of each parameter
+  std::vector<int> scatter;        // collapsed cell of each complete cell; <= 0 leaves it out
+  int propij[2] = {1, 2};          // the two collapsed cells of the proportion
   int oddscell[4] = {1, 2, 3, 4};  // the four collapsed cells of the odds ratio
 
   long long tstart = 0;  // clock reading at the start of the job, whole seconds
@@ -74,9 +74,7 @@ struct JobData {
   char* label(int col) { return labels.data() + (col - 1) * LABELLEN; }
   // Element (i, k), 1-based, of the design.
   double& design(int i, int k) { return c[(k - 1) * static_cast<std::size_t>(ldc) + (i - 1)]; }
-  double design(int i, int k) const {
-    return c[(k - 1) * static_cast<std::size_t>(ldc) + (i - 1)];
-  }
+  double design(int i, int k) const { return c[(k - 1) * static_cast<std::size_t>(ldc) + (i - 1)]; }
 
   // Storage for n observed counts, n complete cells (filter), a design of
   // rows x columns (with its term names, column choices and start values),

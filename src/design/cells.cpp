@@ -74,7 +74,8 @@ std::string level_counts(const std::vector<Factor>& factors) {
 void check_table_cells(const std::vector<Factor>& factors, const std::string& where) {
   if (complete_cells(factors) > kMaxTableCells) {
     throw DesignError{where + "the table has more than " + std::to_string(kMaxTableCells) +
-                      " cells (" + level_counts(factors) + "); tabfit takes at most 100"};
+                      " cells (" + level_counts(factors) + "); tabfit takes at most " +
+                      std::to_string(kMaxCells)};
   }
 }
 

@@ -135,23 +135,27 @@ std::string element_name(const Element& e, const std::vector<Factor>& factors) {
   return a;
 }
 
-std::string element_column_name(const Element& e, int column, const std::vector<Factor>& factors) {
+std::string element_level(const Element& e, int column, const std::vector<Factor>& factors) {
   const Factor& f = factors[e.f];
   switch (e.kind) {
     case Kind::factor:
-      return f.name + "=" + f.levels[column];
-    case Kind::lin:
-    case Kind::level:
-      return element_name(e, factors);
-    case Kind::symm: {
-      const int k = static_cast<int>(f.levels.size());
-      return element_name(e, factors) + "=" + f.levels[column / k] + "," + f.levels[column % k];
-    }
     case Kind::diag:
     case Kind::same:
-      return element_name(e, factors) + "=" + f.levels[column];
+      return f.levels[column];
+    case Kind::symm: {
+      const int k = static_cast<int>(f.levels.size());
+      return f.levels[column / k] + "," + f.levels[column % k];
+    }
+    case Kind::lin:
+    case Kind::level:
+      break;
   }
-  return f.name;
+  return "";
+}
+
+std::string element_column_name(const Element& e, int column, const std::vector<Factor>& factors) {
+  const std::string level = element_level(e, column, factors);
+  return level.empty() ? element_name(e, factors) : element_name(e, factors) + "=" + level;
 }
 
 LabelPart element_label(const Element& e, int column, const std::vector<Factor>& factors) {

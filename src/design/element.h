@@ -54,6 +54,10 @@ int element_value(const Element& e, int column, const Cell& cell,
 // "A", "lin(A)", "symm(A,B)", "pattern[A]".
 std::string element_name(const Element& e, const std::vector<Factor>& factors);
 
+// The levels a column of a part stands for: "a2" (a factor, diag, same),
+// "a2,a3" (symm), "" (lin, a single level).
+std::string element_level(const Element& e, int column, const std::vector<Factor>& factors);
+
 // A column of a part for the comments: "A=a2", "lin(A)", "symm(A,B)=a2,a3".
 std::string element_column_name(const Element& e, int column, const std::vector<Factor>& factors);
 

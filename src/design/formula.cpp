@@ -6,6 +6,7 @@
 
 #include "design/element.h"
 #include "design/error.h"
+#include "design/limits.h"
 
 namespace tabfit::design {
 
@@ -123,7 +124,8 @@ class Parser {
 
   [[noreturn]] void too_large() const {
     throw DesignError{where() + "the formula expands to more than " + std::to_string(kMaxTerms) +
-                      " terms; tabfit takes at most 100 parameters"};
+                      " terms; tabfit takes at most " + std::to_string(kMaxParameters) +
+                      " parameters"};
   }
 
   // Terms joined by '+', and removed by '-' from those before.

@@ -93,7 +93,7 @@ void set_scores(const Options& o, std::vector<Factor>& factors) {
 
 // A column of the data that no term of the formula uses.
 void check_used(const Job& job, const Options& o, int first_data) {
-  if (o.data.empty()) return;
+  if (o.data.empty() || !o.every_column_used) return;
   std::vector<bool> used(job.factors.size(), false);
   for (const Term& t : job.terms) {
     for (int code : t) {
@@ -130,8 +130,8 @@ void check_cells(const Job& job, long params, long complete) {
   }
   if (params > kMaxModelColumns) {
     throw DesignError{"the model has more than " + std::to_string(kMaxModelColumns) +
-                      " columns; tabfit takes at most 100 parameters: drop terms from the model "
-                      "or merge levels"};
+                      " columns; tabfit takes at most " + std::to_string(kMaxParameters) +
+                      " parameters: drop terms from the model or merge levels"};
   }
 }
 

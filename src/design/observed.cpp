@@ -72,7 +72,7 @@ void read_counts(Job& job, const LongTable& table, const Options& o, int first_d
     double count = 0.0;
     if (it != table.counts.end()) {
       count = it->second.count;
-    } else if (!o.absent_zero) {
+    } else if (o.absent != "zero") {
       throw DesignError{o.data + ": no row for the cell " + cell_name(factors, cell) +
                         " (a count of 0 needs its row too, or give --absent zero)"};
     }

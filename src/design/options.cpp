@@ -22,28 +22,64 @@ void repeatable(CLI::App& app, const char* name, std::vector<std::string>& value
 
 }  // namespace
 
-Parsed parse_options(int argc, const char* const* argv, Options& o, std::string& message) {
-  CLI::App app{
-      "Writes a tabfit job script (design, labels, data and options) for a log-linear\n"
-      "model given by a formula, from a long CSV table or declared factors.",
-      "tabfit-design"};
+void add_table_options(CLI::App& app, Options& o) {
   app.add_option("--data", o.data, "CSV file: a header, a column per factor, a count column")
       ->type_name("FILE");
   app.add_option("--count", o.count, "the count column (default: the last column)")
       ->type_name("NAME");
   repeatable(app, "--factor", o.factors, "NAME=LEVEL,LEVEL,... or NAME:COUNT (repeatable)", "DECL");
-  app.add_option("--model", o.model, "the formula, e.g. 'hair*eye + sex'")
-      ->type_name("FORMULA")
-      ->required();
+  app.add_option("--levels", o.levels, "first (order of first appearance, default) or sorted")
+      ->type_name("ORDER");
+  app.add_option("--absent", o.absent, "zero: combinations without a row are counts of 0")
+      ->type_name("zero");
+  repeatable(app, "--sum-over", o.sum_over, "COLUMN: add the counts over its levels (repeatable)",
+             "COLUMN");
+}
+
+void add_cell_options(CLI::App& app, Options& o) {
   app.add_option("--coding", o.coding,
                  "dummy (default) or effect; treatment and sum are the same as R names them")
       ->type_name("CODING");
+  repeatable(app, "--scores", o.scores, "FACTOR=S,S,...: the scores of lin(FACTOR) (repeatable)",
+             "SCORES");
   repeatable(app, "--reference", o.references, "FACTOR=LEVEL: the reference level (repeatable)",
              "FACTOR=LEVEL");
   repeatable(app, "--omit", o.omit, "FACTOR=LEVEL,...: leave those cells out (repeatable)",
              "CELLS");
   repeatable(app, "--omit-diagonal", o.omit_diagonal, "FACTOR,FACTOR: leave the diagonal out",
              "FACTORS");
+}
+
+bool check_table_options(Options& o, std::string& message) {
+  if (o.coding == "treatment") o.coding = "dummy";
+  if (o.coding == "sum") o.coding = "effect";
+  if (o.coding != "dummy" && o.coding != "effect") {
+    message = "--coding " + tabfit::quoted(o.coding) +
+              ": expected treatment (or dummy) or sum (or effect)";
+    return false;
+  }
+  if (o.levels != "first" && o.levels != "sorted") {
+    message = "--levels " + tabfit::quoted(o.levels) + ": expected first or sorted";
+    return false;
+  }
+  if (!o.absent.empty() && o.absent != "zero") {
+    message = "--absent " + tabfit::quoted(o.absent) +
+              ": expected zero (without --absent a missing combination is refused)";
+    return false;
+  }
+  return true;
+}
+
+Parsed parse_options(int argc, const char* const* argv, Options& o, std::string& message) {
+  CLI::App app{
+      "Writes a tabfit job script (design, labels, data and options) for a log-linear\n"
+      "model given by a formula, from a long CSV table or declared factors.",
+      "tabfit-design"};
+  add_table_options(app, o);
+  app.add_option("--model", o.model, "the formula, e.g. 'hair*eye + sex'")
+      ->type_name("FORMULA")
+      ->required();
+  add_cell_options(app, o);
   repeatable(app, "--comment", o.comments, "a comment line at the top (repeatable)", "TEXT");
   app.add_option("--fit", o.fit, "em, score, hybrid or hybrid=N")->type_name("METHOD");
   app.add_option("--conv", o.conv, "the convergence criterion")->type_name("X");
@@ -61,21 +97,11 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
       ->type_name("CELLS");
   app.add_option("--prop", o.prop, "two cells of the collapsed table, by level names")
       ->type_name("CELLS");
-  repeatable(app, "--scores", o.scores, "FACTOR=S,S,...: the scores of lin(FACTOR) (repeatable)",
-             "SCORES");
   repeatable(app, "--latent", o.latent,
              "NAME:COUNT or NAME=LEVEL,...: a factor the data do not show (repeatable)", "DECL");
   app.add_option("--map", o.map,
                  "CSV file: for each combination of the complete factors, the observed category")
       ->type_name("FILE");
-  app.add_option("--levels", o.levels, "first (order of first appearance, default) or sorted")
-      ->type_name("ORDER");
-  std::string absent;
-  CLI::Option* absent_option =
-      app.add_option("--absent", absent, "zero: combinations without a row are counts of 0")
-          ->type_name("zero");
-  repeatable(app, "--sum-over", o.sum_over, "COLUMN: add the counts over its levels (repeatable)",
-             "COLUMN");
   app.allow_extras(true);
 
   for (int k = 0; k < argc; ++k) o.command.emplace_back(argv[k]);
@@ -106,22 +132,7 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
     return refuse(option_error("The following argument was not expected: " + first) +
                   "; see --help");
   }
-  if (o.coding == "treatment") o.coding = "dummy";
-  if (o.coding == "sum") o.coding = "effect";
-  if (o.coding != "dummy" && o.coding != "effect") {
-    return refuse("--coding " + tabfit::quoted(o.coding) +
-                  ": expected treatment (or dummy) or sum (or effect)");
-  }
-  if (o.levels != "first" && o.levels != "sorted") {
-    return refuse("--levels " + tabfit::quoted(o.levels) + ": expected first or sorted");
-  }
-  if (absent_option->count() > 0) {
-    if (absent != "zero") {
-      return refuse("--absent " + tabfit::quoted(absent) +
-                    ": expected zero (without --absent a missing combination is refused)");
-    }
-    o.absent_zero = true;
-  }
+  if (!check_table_options(o, message)) return Parsed::error;
   long n = 0;
   if (boot_option->count() > 0) {
     if (!read_whole(boot, kMaxBoot, n)) {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace tabfit::design {
 
 struct Options {
@@ -32,9 +36,25 @@ struct Options {
   std::vector<std::string> latent;         // --latent NAME:COUNT or NAME=LEVEL,...
   std::string map;                         // --map FILE
   std::string levels = "first";            // --levels first|sorted
-  bool absent_zero = false;                // --absent zero
-  std::vector<std::string> sum_over;       // --sum-over COLUMN
+  std::string absent;                      // --absent zero; empty: refused
+  // A column of the data that the formula does not use is refused (its
+  // counts would be spread evenly over it); tabfit-compare, whose formulas
+  // may each use some columns, sets it false.
+  bool every_column_used = true;
+  std::vector<std::string> sum_over;  // --sum-over COLUMN
 };
+
+// The options that say what the table is, shared with tabfit-compare:
+// --data, --count, --factor, --levels, --absent and --sum-over ...
+void add_table_options(CLI::App& app, Options& options);
+// ... and how its cells are coded and which are left out: --coding,
+// --scores, --reference, --omit and --omit-diagonal.
+void add_cell_options(CLI::App& app, Options& options);
+
+// Checks the values of those options, as the words R gives them are taken
+// too (treatment for dummy, sum for effect): false, with the message, for
+// one that is not among the choices.
+bool check_table_options(Options& options, std::string& message);
 
 enum class Parsed { run, help, error };
 

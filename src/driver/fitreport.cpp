@@ -3,6 +3,7 @@
 #include "core/faults.h"
 #include "driver/faults.h"
 #include "driver/messages.h"
+#include "io/fields.h"
 #include "io/record.h"
 #include "report/collapse.h"
 #include "report/covreport.h"
@@ -45,6 +46,7 @@ class ReportTrace : public engine::FitObserver {
 
 bool mainfit(const JobData& job, engine::Work& work, Results& results) {
   results.attempted = true;
+  results.design = stats::check_design(job);
   ReportTrace trace(job.iprint);
   engine::Start start;
   start.beta = job.beta.data();
@@ -66,32 +68,34 @@ bool mainfit(const JobData& job, engine::Work& work, Results& results) {
   return true;
 }
 
-namespace {
-
 void fit_summary(const JobData& job, const FitResult& r) {
-  io::Formatted("(1x,a,i6/1x,a,f9.2/)")
+  const io::Widths w = io::widths_for(job.nx, job.nj, job.npar);
+  const double mean = mean_cell_size(r.total, job.nj);
+  io::Formatted("(1x,a," + io::fit_width("i6", w, r.total) + "/1x,a," +
+                io::fit_width("f9.2", w, mean) + "/)")
       .lit(" Total of cell counts    = ")
       .i(r.total)
       .lit(" Mean observed cell size = ")
-      .d(mean_cell_size(r.total, job.nj));
-  io::Formatted("(1x,a,i3)").lit(" Rank of design matrix   = ").i(r.rank);
+      .d(mean);
+  io::Formatted("(1x,a," + io::fit_width("i3", w, r.rank) + ")")
+      .lit(" Rank of design matrix   = ")
+      .i(r.rank);
 }
-
-}  // namespace
 
 Outcome fitreports(const JobData& job, Results& results) {
   const FitResult& r = results.fit;
+  const io::Widths widths = io::widths_for(job.nx, job.nj, job.npar);
   fit_summary(job, r);
-  for (const std::string& w : stats::fit_warnings(job, r)) {
+  for (const std::string& w : stats::fit_warnings(job, r, results.design)) {
     results.notes.push_back(w);
     results.warnings.push_back(w);
   }
-  stats::printgof(r.df, r.xsq, r.gsq, r.ftsq);
-  report::printobserved(job.nj, job.obs.data(), r.yfit.data());
-  if (job.ifull != 0) report::printfull(job.nx, r.xfit.data());
+  stats::printgof(r.df, r.xsq, r.gsq, r.ftsq, widths);
+  report::printobserved(job.nj, job.obs.data(), r.yfit.data(), widths);
+  if (job.ifull != 0) report::printfull(job.nx, r.xfit.data(), widths);
   report::printparams(job.npar, job.sel.data(), r.cov.data(), r.beta.data(), job.labels.data(),
-                      job.ncolc - 1);
-  if (job.icov != 0) report::printcov(job.npar, job.sel.data(), r.cov.data());
+                      job.ncolc - 1, widths);
+  if (job.icov != 0) report::printcov(job.npar, job.sel.data(), r.cov.data(), widths);
   if (job.ncoll != 0) {
     results.coll.assign(IMAX, 0.0);
     if (report::collapsetable(job.ncoll, job.scatter.data(), r.xfit.data(), job.nx, results.ncell,
@@ -101,9 +105,9 @@ Outcome fitreports(const JobData& job, Results& results) {
                      "stop"};
     }
     results.collapsed = true;
-    report::printcollapsed(results.ncell, results.coll.data());
+    report::printcollapsed(results.ncell, results.coll.data(), widths);
     report::oddspropreport(results.coll.data(), job.iodds, job.oddscell, job.iprop, job.icase,
-                           job.propij);
+                           job.propij, widths);
   }
   return Outcome{};
 }

@@ -21,6 +21,10 @@ bool mainfit(const JobData& job, engine::Work& work, Results& results);
 
 Outcome fitreports(const JobData& job, Results& results);
 
+// The fit summary: total of counts, mean observed cell size and rank; in a job
+// larger than 100 cells or parameters each figure widens its field as needed.
+void fit_summary(const JobData& job, const FitResult& r);
+
 }  // namespace tabfit::driver
 
 #endif

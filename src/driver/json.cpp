@@ -9,7 +9,7 @@
 #include "report/oddsprop.h"
 #include "report/params.h"
 #include "stats/gof.h"
-#include "stats/probability.h"
+#include "stats/tail.h"
 
 namespace tabfit::driver {
 
@@ -84,11 +84,11 @@ Json fit_section(const JobData& job, const FitResult& f, Numbers& num) {
 Json gof_section(const FitResult& f, Numbers& num) {
   Json j;
   j["G2"] = num(f.gsq, "gof.G2");
-  j["G2_p"] = num(stats::chisqtail(f.gsq, f.df), "gof.G2_p");
+  j["G2_p"] = num(stats::document_tail(f.gsq, f.df), "gof.G2_p");
   j["X2"] = num(f.xsq, "gof.X2");
-  j["X2_p"] = num(stats::chisqtail(f.xsq, f.df), "gof.X2_p");
+  j["X2_p"] = num(stats::document_tail(f.xsq, f.df), "gof.X2_p");
   j["FT"] = num(f.ftsq, "gof.FT");
-  j["FT_p"] = num(stats::chisqtail(f.ftsq, f.df), "gof.FT_p");
+  j["FT_p"] = num(stats::document_tail(f.ftsq, f.df), "gof.FT_p");
   j["df"] = f.df;
   return j;
 }

@@ -9,6 +9,7 @@
 
 #include "boot/bootstrap.h"
 #include "core/fitresult.h"
+#include "stats/diagnose.h"
 
 namespace tabfit::driver {
 
@@ -19,6 +20,7 @@ struct Results {
   bool collapsed = false;     // the collapsed table was computed: ncell, coll
   bool bootstrapped = false;  // the bootstrap ran: boot holds its result
 
+  stats::DesignCheck design;  // the design's rank, checked before the fit
   FitResult fit;
   int ncell = 0;
   std::vector<double> coll;

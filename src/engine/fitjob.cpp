@@ -56,8 +56,8 @@ void em_step(const Problem& p, const Start& start, Work& work, FitResult& r) {
   if (!(start.reuse_design && work.prepared)) {
     // The design and a spare column of zeros, which the EM fit may fill.
     std::copy(p.c, p.c + static_cast<std::size_t>(p.ldc) * p.npar, work.design.begin());
-    std::fill(work.design.begin() + static_cast<std::ptrdiff_t>(p.ldc) * p.npar,
-              work.design.end(), 0.0);
+    std::fill(work.design.begin() + static_cast<std::ptrdiff_t>(p.ldc) * p.npar, work.design.end(),
+              0.0);
   }
   work.prepared = true;
   int maxem = p.maxem;

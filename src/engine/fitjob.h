@@ -20,10 +20,10 @@
 #ifndef TABFIT_ENGINE_FITJOB_H
 #define TABFIT_ENGINE_FITJOB_H
 
-#include "core/fitresult.h"
-#include "core/jobdata.h"
 #include <vector>
 
+#include "core/fitresult.h"
+#include "core/jobdata.h"
 #include "core/limits.h"
 #include "fit/workspace.h"
 
@@ -41,8 +41,8 @@ struct Problem {
   int npar = 0;                 // parameters
   const int* filter = nullptr;  // observed cell (1..nj) of each complete cell
   const double* obs = nullptr;  // observed counts
-  const double* c = nullptr;       // design, by columns, leading dimension ldc
-  int ldc = 0;                     // at least nrow and nx
+  const double* c = nullptr;    // design, by columns, leading dimension ldc
+  int ldc = 0;                  // at least nrow and nx
   Steps steps = Steps::em_then_score;
   int maxem = 0;                   // EM iterations (0 is taken as 1)
   double conv = kDefaultConv;      // convergence criterion

@@ -6,6 +6,7 @@
 
 #include "core/defaults.h"
 #include "fit/ipfsweep.h"
+#include "fit/trace.h"
 #include "io/record.h"
 
 namespace tabfit::fit {
@@ -31,8 +32,6 @@ bool hold(EmWork& w, int nx, int nj, int ncol) {
   }
   return true;
 }
-
-void trace_table(const double* xfit, int nx) { io::Formatted("(10(f7.1,1x))").dbls(xfit, nx); }
 
 }  // namespace
 
@@ -133,8 +132,9 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
     for (int i = 0; i < nx; ++i) yfit[filter[i] - 1] += xfit[i];
 
     if (iprint >= 1) {
-      io::Formatted("(a,i3)").lit(" EM  Iteration ").i(nem);
-      trace_table(xfit, nx);
+      const io::Widths w = io::widths_for(nx, nj, npar);
+      trace_heading(" EM  Iteration ", nem, w);
+      trace_values(xfit, nx, w);
       io::blank();
     }
 
@@ -185,8 +185,9 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
         ipf_sweep_literal(nx, ncol, c, ld, w.tmarg.data(), w.cmarg.data(), xfit);
       }
       if (iprint >= 2) {
-        io::Formatted("(a,i3)").lit(" IPF Iteration ").i(nipf);
-        trace_table(xfit, nx);
+        const io::Widths w = io::widths_for(nx, nj, npar);
+        trace_heading(" IPF Iteration ", nipf, w);
+        trace_values(xfit, nx, w);
         io::blank();
         io::List().lit("-----------------------");
       }

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "fit/epsilon.h"
-#include "fit/lanes.h"
 #include "fit/svd.h"
 #include "fit/svd_paths.h"
 
@@ -16,20 +15,11 @@ namespace {
 // Column i of the inverse: col(j) = sum over k = 1..rank, in increasing order,
 // of v(j, k) u(i, k) / s(k) (the product first, then the division, then the
 // addition), from col(j) = 0. ui points at u(i, 1); the columns of u and v
-// have leading dimension ld. Two elements at a time, each lane with the same
-// operations in the same order as one element alone.
+// have leading dimension ld. The wide evaluations (fit/svd_paths.h) give
+// each element these operations too, several elements at a time.
 void accumulate(double* col, const double* ui, const double* v, const double* s, int ld, int p,
                 int rank) {
-  using lanes::Pair;
-  int j = 0;
-  for (; j + 2 <= p; j += 2) {
-    Pair sum = lanes::load(col + j);
-    for (int k = 0; k < rank; ++k) {
-      sum = sum + (lanes::load(v + k * ld + j) * lanes::both(ui[k * ld])) / lanes::both(s[k]);
-    }
-    lanes::store(col + j, sum);
-  }
-  for (; j < p; ++j) {
+  for (int j = 0; j < p; ++j) {
     double sum = col[j];
     for (int k = 0; k < rank; ++k) sum = sum + (v[k * ld + j] * ui[k * ld]) / s[k];
     col[j] = sum;
@@ -86,19 +76,10 @@ void svdinv(int ld, int n, int p, double* x, double* xinv, SvdWork& w, int& rank
   int k = 0;
   while (k < kmax && s[k] > tol) ++k;
   rank = k;
-  switch (path) {
-    case SvdPath::literal:
-      for (int i = 0; i < n; ++i) accumulate(xinv + i * ld, u + i, v, s, ld, p, rank);
-      break;
-    case SvdPath::avx512:
-      inverse_avx512(ld, n, p, u, v, s, rank, xinv);
-      break;
-    case SvdPath::avx2:
-      inverse_avx2(ld, n, p, u, v, s, rank, xinv);
-      break;
-    default:
-      inverse_plain(ld, n, p, u, v, s, rank, xinv);
-      break;
+  if (const SvdEvaluation* wide = wide_evaluation(path)) {
+    wide->inverse(ld, n, p, u, v, s, rank, xinv);
+  } else {
+    for (int i = 0; i < n; ++i) accumulate(xinv + i * ld, u + i, v, s, ld, p, rank);
   }
 }
 

@@ -10,6 +10,13 @@ namespace tabfit::fit {
 
 namespace {
 
+// ratio ** value as std::pow gives it. A value of exactly 1 needs no call:
+// the C library's pow returns its base unchanged for an exponent of 1 (a
+// test of the platform's pow on a large sample holds the program to that).
+inline double power_of(double ratio, double value) {
+  return value == 1.0 ? ratio : std::pow(ratio, value);
+}
+
 // xfit(i) = xfit(i) * p for the cells of one group.
 void scale(double* xfit, const int* cell, int n, double p) {
   for (int u = 0; u < n; ++u) xfit[cell[u]] = xfit[cell[u]] * p;
@@ -132,15 +139,15 @@ void ipf_sweep_cheap(IpfPlan& plan, const double* c, const double* tmarg, double
     const int* cell = plan.group_cell.data();
     const int nd = plan.distinct_start[k + 1] - first;
     if (nd == 1) {
-      scale(xfit, cell + start[0], start[1] - start[0], std::pow(ratio, value[0]));
+      scale(xfit, cell + start[0], start[1] - start[0], power_of(ratio, value[0]));
     } else if (nd == 2) {
-      const double p0 = std::pow(ratio, value[0]);
-      const double p1 = std::pow(ratio, value[1]);
+      const double p0 = power_of(ratio, value[0]);
+      const double p1 = power_of(ratio, value[1]);
       scale(xfit, cell + start[0], start[1] - start[0], p0);
       scale(xfit, cell + start[1], start[2] - start[1], p1);
     } else {
       double* power = plan.power.data();
-      for (int d = 0; d < nd; ++d) power[d] = std::pow(ratio, value[d]);
+      for (int d = 0; d < nd; ++d) power[d] = power_of(ratio, value[d]);
       for (int d = 0; d < nd; ++d) {
         scale(xfit, cell + start[d], start[d + 1] - start[d], power[d]);
       }

@@ -1,8 +1,8 @@
 // Two doubles side by side in one vector register, for the loops of the
-// decomposition, the inverse and the scoring products. Each lane holds a
-// different element and gets exactly the operations that element gets alone,
-// in the same order, so the results are those of the plain loop bit for bit
-// (the build allows no fused multiply-add).
+// scoring products. Each lane holds a different element and gets exactly the
+// operations that element gets alone, in the same order, so the results are
+// those of the plain loop bit for bit (the build allows no fused
+// multiply-add).
 #ifndef TABFIT_FIT_LANES_H
 #define TABFIT_FIT_LANES_H
 
@@ -28,15 +28,6 @@ inline void add_scaled(int n, double a, const double* __restrict x, double* __re
   int k = 0;
   for (; k + 2 <= n; k += 2) store(y + k, load(y + k) + a2 * load(x + k));
   for (; k < n; ++k) y[k] = y[k] + a * x[k];
-}
-
-// The reference BLAS's daxpy with unit strides: the same update, except that
-// it returns at once for n <= 0 and for a = 0. That return is a difference in
-// bits, not only in time: adding 0 x(k) turns a y(k) of -0.0 into +0.0, and an
-// infinite or NaN x(k) into NaN.
-inline void daxpy(int n, double a, const double* x, double* y) {
-  if (n <= 0 || a == 0.0) return;
-  add_scaled(n, a, x, y);
 }
 
 }  // namespace tabfit::fit::lanes

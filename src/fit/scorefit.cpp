@@ -10,16 +10,18 @@
 #include <limits>
 
 #include "fit/scorefit_stages.h"
+#include "fit/trace.h"
 #include "io/record.h"
 
 namespace tabfit::fit {
 
 namespace {
 
-void trace(int nscore, const double* bcur, int npar, const double* mu, int nx) {
-  io::Formatted("(a,i3)").lit(" Scoring Iteration ").i(nscore);
-  io::Formatted("(10(f7.1,1x))").dbls(bcur, npar);
-  io::Formatted("(10(f7.1,1x))").dbls(mu, nx);
+void trace(int nscore, const double* bcur, int npar, const double* mu, int nx, int nj) {
+  const io::Widths w = io::widths_for(nx, nj, npar);
+  trace_heading(" Scoring Iteration ", nscore, w);
+  trace_values(bcur, npar, w);
+  trace_values(mu, nx, w);
   io::blank();
 }
 
@@ -64,7 +66,7 @@ void scorefit(const double* c, int ld, int nx, int npar, const int* filter, int 
   }
 
   // Setup.
-  if (!hold(wk, nx, nj, npar, c, ld)) {
+  if (!hold(wk, nx, nj, npar, filter, c, ld)) {
     ifault = 4;
     return;
   }
@@ -91,7 +93,7 @@ void scorefit(const double* c, int ld, int nx, int npar, const int* filter, int 
     } else {
       scoring::structured_fitted(wk, nx, npar);
     }
-    if (iprint >= 1) trace(nscore, wk.bcur, npar, wk.mu, nx);
+    if (iprint >= 1) trace(nscore, wk.bcur, npar, wk.mu, nx, nj);
     if (converged) break;
 
     inverted = literal ? scoring::literal_update(wk, nx, nj, npar, rank, ifault)

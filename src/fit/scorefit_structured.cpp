@@ -74,39 +74,74 @@ void full_st(ScoreWork& wk, int nx, int nj, int npar) {
   }
 }
 
-// finf = T S over the complete cells in increasing order; T (in t) and S
-// finite, so a zero of S leaves out a zero term.
+// Row i of T = S'W: T(k, i) = S(i, k) mu(i), a product of finite values (it
+// may overflow, never give a NaN).
+void t_row(const ScoreWork& wk, int nj, int npar, int i, double* __restrict out) {
+  const double m = wk.mu[i];
+  const double* srow = wk.srow + wk.cell[i];
+  for (int k = 0; k < npar; ++k) out[k] = 0.0 + srow[k * nj] * m;
+}
+
+// Whether every element of T is finite, without keeping T.
+bool t_finite(ScoreWork& wk, int nx, int nj, int npar) {
+  for (int i = 0; i < nx; ++i) {
+    t_row(wk, nj, npar, i, wk.bstep);
+    if (!all_finite(wk.bstep, npar)) return false;
+  }
+  return true;
+}
+
+// finf = T S, each element summed over the complete cells in increasing
+// order; T and S finite, so a zero of S leaves out a zero term. Row i of T is
+// formed once and added to every column of finf that S(i, .) does not zero.
 void information(ScoreWork& wk, int nx, int nj, int npar) {
-  for (int kp = 0; kp < npar; ++kp) {
-    double* __restrict out = wk.finf + kp * npar;
-    const double* scol = wk.srow + kp * nj;
-    for (int k = 0; k < npar; ++k) out[k] = 0.0;
-    for (int i = 0; i < nx; ++i) {
-      const double s = scol[wk.cell[i]];
+  for (int q = 0; q < npar * npar; ++q) wk.finf[q] = 0.0;
+  double* trow = wk.bstep;  // scratch: the step is formed after the information
+  for (int i = 0; i < nx; ++i) {
+    t_row(wk, nj, npar, i, trow);
+    const double* srow = wk.srow + wk.cell[i];
+    for (int kp = 0; kp < npar; ++kp) {
+      const double s = srow[kp * nj];
       if (s == 0.0) continue;
-      lanes::add_scaled(npar, s, wk.t + i * npar, out);
+      lanes::add_scaled(npar, s, trow, wk.finf + kp * npar);
     }
   }
 }
 
+// T in full (npar x nx), for the literal stages.
+void full_t(ScoreWork& wk, int nx, int nj, int npar) {
+  for (int i = 0; i < nx; ++i) t_row(wk, nj, npar, i, wk.t + i * npar);
+}
+
+// Column j of (inverse information) S' into out, summed over the parameters
+// in increasing order; a zero of S leaves out a zero term.
+void t_column(const ScoreWork& wk, int nj, int npar, int j, double* __restrict out) {
+  for (int k = 0; k < npar; ++k) out[k] = 0.0;
+  for (int l = 0; l < npar; ++l) {
+    const double s = wk.srow[l * nj + j];
+    if (s == 0.0) continue;
+    lanes::add_scaled(npar, s, wk.finf + l * npar, out);
+  }
+}
+
 // bnew = bcur - ((inverse information) S') (mu - ystar), the inverse finite.
+// One column per observed cell, kept for its complete cells; with one
+// complete cell to each observed cell, each is formed where it is used.
 void step(ScoreWork& wk, int nx, int nj, int npar) {
-  // One column of (inverse information) S' per observed cell, summed over the
-  // parameters in increasing order; a zero of S leaves out a zero term.
-  for (int j = 0; j < nj; ++j) {
-    double* __restrict out = wk.tcol + j * npar;
-    for (int k = 0; k < npar; ++k) out[k] = 0.0;
-    for (int l = 0; l < npar; ++l) {
-      const double s = wk.srow[l * nj + j];
-      if (s == 0.0) continue;
-      lanes::add_scaled(npar, s, wk.finf + l * npar, out);
-    }
+  if (!wk.one_to_one) {
+    for (int j = 0; j < nj; ++j) t_column(wk, nj, npar, j, wk.tcol + j * npar);
   }
   // bstep over the complete cells in increasing order.
   mlin(wk.resid, wk.mu, wk.ystar, nx, 1, 1.0, -1.0);
   for (int k = 0; k < npar; ++k) wk.bstep[k] = 0.0;
   for (int i = 0; i < nx; ++i) {
-    lanes::add_scaled(npar, wk.resid[i], wk.tcol + wk.cell[i] * npar, wk.bstep);
+    const double* col = wk.bnew;  // scratch until bnew is formed
+    if (wk.one_to_one) {
+      t_column(wk, nj, npar, wk.cell[i], wk.bnew);
+    } else {
+      col = wk.tcol + wk.cell[i] * npar;
+    }
+    lanes::add_scaled(npar, wk.resid[i], col, wk.bstep);
   }
   mlin(wk.bnew, wk.bcur, wk.bstep, npar, 1, 1.0, -1.0);
 }
@@ -225,18 +260,9 @@ bool structured_update(ScoreWork& wk, int nx, int nj, int npar, const int* filte
   ++wk.counts.updates;
   rank = grank;
 
-  // T = S'W: T(k, i) = S(i, k) mu(i), a product of finite values (it may
-  // overflow, never give a NaN).
-  for (int i = 0; i < nx; ++i) {
-    const double m = wk.mu[i];
-    const double* srow = wk.srow + cell[i];
-    double* __restrict out = wk.t + i * npar;
-    for (int k = 0; k < npar; ++k) out[k] = 0.0 + srow[k * nj] * m;
-  }
-
-  // The information matrix T S and its generalized inverse.
+  // The information matrix T S, T = S'W, and its generalized inverse.
   bool done = false;
-  if (all_finite(wk.t, npar * nx)) {
+  if (t_finite(wk, nx, nj, npar)) {
     information(wk, nx, nj, npar);
     done = all_finite(wk.finf, npar * npar);
   }
@@ -246,6 +272,7 @@ bool structured_update(ScoreWork& wk, int nx, int nj, int npar, const int* filte
       return false;
     }
     ++wk.counts.literal_information;
+    full_t(wk, nx, nj, npar);
     full_s(wk, nx, nj, npar);
     literal_information(wk, nx, npar);
   }

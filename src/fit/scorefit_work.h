@@ -55,7 +55,7 @@ struct ScoreWork {
   double* resid = nullptr;    // nx    mu - ystar
   double* s = nullptr;        // nx x npar   R C
   double* st = nullptr;       // npar x nx   S'
-  double* t = nullptr;        // npar x nx   S'W, then (inverse information) S'
+  double* t = nullptr;        // npar x nx   S'W, then (inverse information) S': literal stages
   SvdWork svd;                // the decompositions of the generalized inverses
 
   // The literal evaluation.
@@ -72,12 +72,14 @@ struct ScoreWork {
   // stages it hands over. Rows of S and columns of (inverse information) S'
   // are the same for all complete cells of one observed cell: they are kept
   // once per observed cell.
-  int* cell = nullptr;      // nx    observed cell of each complete cell, 0-based
-  double* gdiag = nullptr;  // nj    diagonal of the inverse of F'F, then of F'WF
-  double* mtot = nullptr;   // nj    fitted observed totals: the diagonal of F'WF
-  double* rw = nullptr;     // nx    g(j) mu(i), j the cell of i: R(i', i) for i' in j
-  double* srow = nullptr;   // nj x npar   S(i, k) = srow(j, k), j the cell of i
-  double* tcol = nullptr;   // npar x nj   ((inverse information) S')(k, i) = tcol(k, j)
+  int* cell = nullptr;        // nx    observed cell of each complete cell, 0-based
+  double* gdiag = nullptr;    // nj    diagonal of the inverse of F'F, then of F'WF
+  double* mtot = nullptr;     // nj    fitted observed totals: the diagonal of F'WF
+  double* rw = nullptr;       // nx    g(j) mu(i), j the cell of i: R(i', i) for i' in j
+  double* srow = nullptr;     // nj x npar   S(i, k) = srow(j, k), j the cell of i
+  double* tcol = nullptr;     // npar x nj   ((inverse information) S')(k, i) = tcol(k, j),
+                              //             not kept when one_to_one
+  bool one_to_one = false;    // one complete cell to each observed cell
   bool filter_built = false;  // f and ft hold the filter matrix of this call
   bool literal_call = false;  // the whole call is evaluated literally
   // The sizes are beyond the literal evaluation's: where the structured
@@ -91,10 +93,10 @@ struct ScoreWork {
   std::vector<int> cells;
 };
 
-// The views of wk for a call of these sizes, the design c (leading dimension
-// ld) copied where the literal evaluation may read it; false when the storage
-// cannot be had.
-bool hold(ScoreWork& wk, int nx, int nj, int npar, const double* c, int ld);
+// The views of wk for a call of these sizes and filter (its values in 1..nj),
+// the design c (leading dimension ld) copied where the literal evaluation may
+// read it; false when the storage cannot be had.
+bool hold(ScoreWork& wk, int nx, int nj, int npar, const int* filter, const double* c, int ld);
 
 }  // namespace tabfit::fit
 

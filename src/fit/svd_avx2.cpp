@@ -1,31 +1,9 @@
 // The wide evaluation of the decomposition and of the inverse's sum with
-// four lanes (AVX2), for processors that have it.
-#include "fit/svd.h"
-#include "fit/svd_paths.h"
-
-// The library headers come first, compiled for every processor; what follows
-// is compiled for this file's instruction set (no fused multiply-add: the
-// build forbids contraction).
-#include <cblas.h>
-
-#include <cmath>
-#include <cstring>
-
-#pragma GCC target("avx2")
+// four lanes (AVX2); compiled with -mavx2, and run only where the processor has it.
 #include "fit/svd_wide.h"
 
 namespace tabfit::fit {
 
-void dsvdc_avx2(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu,
-                double* v, int ldv, double* work, double* keep, int job, int& info) {
-  dsvdc_wide<4>(x, ldx, n, p, s, e, u, ldu, v, ldv, work, keep, job, info);
-}
-
-void inverse_avx2(int ld, int n, int p, const double* u, const double* v, const double* s, int rank,
-                  double* xinv) {
-  inverse_wide<4>(ld, n, p, u, v, s, rank, xinv);
-}
-
-void rotg_avx2(double* a, double* b, double* c, double* s) { rotg(*a, *b, *c, *s); }
+const SvdEvaluation svd_avx2_evaluation = evaluation_of<4>();
 
 }  // namespace tabfit::fit

@@ -1,26 +1,36 @@
-// The accumulation of the generalized inverse (fit/ginv.h) in the wider
-// evaluations of the decomposition, one for each: xinv (p x n, leading
-// dimension ld, holding 0) receives V diag(1/s(k), k <= rank) U' with the
-// bits of the literal accumulation. Defined with the decompositions in
-// svd_plain.cpp, svd_avx2.cpp and svd_avx512.cpp; the last two run only where
-// svd_path_available (fit/svd.h) says so.//
-// The plane rotation of the wider evaluations, with the arguments of the
-// library's cblas_drotg and its bits: rotg_plain, rotg_avx2, rotg_avx512.
+// The wider evaluations of the decomposition, each in a file of its own
+// compiled for its instruction set, and only where the compiler has that
+// (svd_plain.cpp, svd_avx2.cpp, svd_avx512.cpp, chosen by CMakeLists.txt):
+//   dsvdc    dsvdc's arguments and keep (fit/svd.h), dsvdc's bits;
+//   inverse  the accumulation of the generalized inverse (fit/ginv.h):
+//            xinv (p x n, leading dimension ld, holding 0) receives
+//            V diag(1/s(k), k <= rank) U' with the bits of the literal
+//            accumulation;
+//   rotg     the plane rotation, with the arguments and the bits of the
+//            library's cblas_drotg.
 #ifndef TABFIT_FIT_SVD_PATHS_H
 #define TABFIT_FIT_SVD_PATHS_H
 
+#include "fit/svd.h"
+
 namespace tabfit::fit {
 
-void inverse_plain(int ld, int n, int p, const double* u, const double* v, const double* s,
-                   int rank, double* xinv);
-void inverse_avx2(int ld, int n, int p, const double* u, const double* v, const double* s, int rank,
+struct SvdEvaluation {
+  void (*dsvdc)(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu,
+                double* v, int ldv, double* work, double* keep, int job, int& info);
+  void (*inverse)(int ld, int n, int p, const double* u, const double* v, const double* s, int rank,
                   double* xinv);
-void inverse_avx512(int ld, int n, int p, const double* u, const double* v, const double* s,
-                    int rank, double* xinv);
+  void (*rotg)(double* a, double* b, double* c, double* s);
+};
 
-void rotg_plain(double* a, double* b, double* c, double* s);
-void rotg_avx2(double* a, double* b, double* c, double* s);
-void rotg_avx512(double* a, double* b, double* c, double* s);
+// Defined only in a build that has them.
+extern const SvdEvaluation svd_plain_evaluation;
+extern const SvdEvaluation svd_avx2_evaluation;
+extern const SvdEvaluation svd_avx512_evaluation;
+
+// The wide evaluation that path names when this build and processor run it
+// (svd_path_available), else nullptr (always for literal and fastest).
+const SvdEvaluation* wide_evaluation(SvdPath path);
 
 }  // namespace tabfit::fit
 

@@ -1,7 +1,6 @@
-// The decomposition of fit/svd.h and the accumulation of the inverse of
-// fit/ginv.h with W lanes (W = 2, 4 or 8 doubles), in exactly the operations
-// of the published routine on the reference BLAS, for each element in its
-// order:
+// The kernels of the decomposition (fit/svd_steps.h) and the accumulation of
+// the inverse of fit/ginv.h with W lanes (W = 2, 4 or 8 doubles), in exactly
+// the operations of the reference BLAS, for each element in its order:
 //   - the Householder transformations of independent columns: the dot
 //     products of 2 W columns at once, one column in each lane of a vector
 //     (blocks of W x W elements transposed), each its own sum in the
@@ -14,19 +13,31 @@
 //     of U and V W rows at a time in the sweep, where they fill the time
 //     the chain leaves free;
 //   - the sum of the inverse, W of its elements at a time.
-// Only the files of the evaluations include this header, each after choosing
-// its instruction set (svd_plain.cpp, svd_avx2.cpp, svd_avx512.cpp): all of
-// it has internal linkage, so that each file keeps its own code.
+// The vectors are the compilers' vector extensions (GCC and Clang); only the
+// masked loads and stores of the last elements are x86 instructions, taken
+// where the file is compiled for AVX2 or AVX-512F.
+// Only the files of the evaluations include this header, each compiled for
+// its instruction set (svd_plain.cpp, svd_avx2.cpp, svd_avx512.cpp): like
+// fit/svd_steps.h it has internal linkage and uses no inline function of a
+// library header, so that each file keeps its own code.
 #ifndef TABFIT_FIT_SVD_WIDE_H
 #define TABFIT_FIT_SVD_WIDE_H
 
 #include <cblas.h>
-#include <immintrin.h>
 
-#include <cmath>
-#include <cstring>
+#if defined(__AVX2__) || defined(__AVX512F__)
+#include <immintrin.h>
+#endif
 
 #include "fit/svd.h"
+#include "fit/svd_paths.h"
+#include "fit/svd_steps.h"
+
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_shufflevector)
+#define TABFIT_SVD_SHUFFLEVECTOR 1
+#endif
+#endif
 
 namespace tabfit::fit {
 namespace {  // NOLINT: one copy per instruction set, see above
@@ -36,14 +47,17 @@ struct Vector;
 template <>
 struct Vector<2> {
   typedef double type __attribute__((vector_size(16)));
+  typedef long long index __attribute__((vector_size(16)));
 };
 template <>
 struct Vector<4> {
   typedef double type __attribute__((vector_size(32)));
+  typedef long long index __attribute__((vector_size(32)));
 };
 template <>
 struct Vector<8> {
   typedef double type __attribute__((vector_size(64)));
+  typedef long long index __attribute__((vector_size(64)));
 };
 
 template <int W>
@@ -51,10 +65,10 @@ struct Lanes {
   using V = typename Vector<W>::type;
   static V load(const double* p) {
     V v;
-    std::memcpy(&v, p, sizeof v);
+    __builtin_memcpy(&v, p, sizeof v);
     return v;
   }
-  static void store(double* p, V v) { std::memcpy(p, &v, sizeof v); }
+  static void store(double* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
   static V all(double a) {
     V v;
     for (int k = 0; k < W; ++k) v[k] = a;
@@ -62,14 +76,28 @@ struct Lanes {
   }
 };
 
+// Lane k of the result is lane I_k of a b, the lanes of b following those of
+// a (indices 0..2W-1): Clang's __builtin_shufflevector, which GCC has from
+// version 12 on, else GCC's __builtin_shuffle.
+template <int... I, class V>
+V shuffle(V a, V b) {
+#ifdef TABFIT_SVD_SHUFFLEVECTOR
+  return __builtin_shufflevector(a, b, I...);
+#else
+  using M = typename Vector<sizeof(V) / sizeof(double)>::index;
+  return __builtin_shuffle(a, b, M{I...});
+#endif
+}
+
 // The first m < W elements at p, the other lanes 0, and their store: masked
-// loads and stores where the instruction set has them (AVX2, AVX-512), each
-// lane with the operations of the element alone; with two lanes (SSE2) the
-// one element by itself (Tail<2>::some is false).
+// loads and stores where the instruction set has them (AVX2, AVX-512F), each
+// lane with the operations of the element alone; elsewhere the elements one
+// by one (Tail<W>::some is false).
 template <int W, int Unused = 0>
 struct Tail {
   static constexpr bool some = false;
 };
+#ifdef __AVX2__
 template <int Unused>
 struct Tail<4, Unused> {
   static constexpr bool some = true;
@@ -80,6 +108,8 @@ struct Tail<4, Unused> {
   static V load(const double* p, int m) { return _mm256_maskload_pd(p, mask(m)); }
   static void store(double* p, V v, int m) { _mm256_maskstore_pd(p, mask(m), v); }
 };
+#endif
+#ifdef __AVX512F__
 template <int Unused>
 struct Tail<8, Unused> {
   static constexpr bool some = true;
@@ -88,13 +118,13 @@ struct Tail<8, Unused> {
   static V load(const double* p, int m) { return _mm512_maskz_loadu_pd(mask(m), p); }
   static void store(double* p, V v, int m) { _mm512_mask_storeu_pd(p, mask(m), v); }
 };
+#endif
 
-inline int imin(int a, int b) { return a < b ? a : b; }
-inline int imax(int a, int b) { return a > b ? a : b; }
-
-// The reference daxpy with unit strides: y = y + a x, nothing for n <= 0 or a = 0.
+// The reference daxpy with unit strides: y = y + a x, nothing for n <= 0 or
+// a = 0. That return is a difference in bits, not only in time: adding 0 x(k)
+// turns a y(k) of -0.0 into +0.0, and an infinite or NaN x(k) into NaN.
 template <int W>
-void axpy(int n, double a, const double* __restrict x, double* __restrict y) {
+void axpy_wide(int n, double a, const double* __restrict x, double* __restrict y) {
   using L = Lanes<W>;
   if (n <= 0 || a == 0.0) return;
   const typename L::V a2 = L::all(a);
@@ -118,10 +148,9 @@ struct Transpose;
 template <int Unused>
 struct Transpose<2, Unused> {
   using V = Vector<2>::type;
-  using M = long long __attribute__((vector_size(16)));
   static void apply(V* r) {
-    const V a = __builtin_shuffle(r[0], r[1], M{0, 2});
-    const V b = __builtin_shuffle(r[0], r[1], M{1, 3});
+    const V a = shuffle<0, 2>(r[0], r[1]);
+    const V b = shuffle<1, 3>(r[0], r[1]);
     r[0] = a;
     r[1] = b;
   }
@@ -129,28 +158,26 @@ struct Transpose<2, Unused> {
 template <int Unused>
 struct Transpose<4, Unused> {
   using V = Vector<4>::type;
-  using M = long long __attribute__((vector_size(32)));
   static void apply(V* r) {
-    const V lo01 = __builtin_shuffle(r[0], r[1], M{0, 4, 2, 6});
-    const V hi01 = __builtin_shuffle(r[0], r[1], M{1, 5, 3, 7});
-    const V lo23 = __builtin_shuffle(r[2], r[3], M{0, 4, 2, 6});
-    const V hi23 = __builtin_shuffle(r[2], r[3], M{1, 5, 3, 7});
-    r[0] = __builtin_shuffle(lo01, lo23, M{0, 1, 4, 5});
-    r[2] = __builtin_shuffle(lo01, lo23, M{2, 3, 6, 7});
-    r[1] = __builtin_shuffle(hi01, hi23, M{0, 1, 4, 5});
-    r[3] = __builtin_shuffle(hi01, hi23, M{2, 3, 6, 7});
+    const V lo01 = shuffle<0, 4, 2, 6>(r[0], r[1]);
+    const V hi01 = shuffle<1, 5, 3, 7>(r[0], r[1]);
+    const V lo23 = shuffle<0, 4, 2, 6>(r[2], r[3]);
+    const V hi23 = shuffle<1, 5, 3, 7>(r[2], r[3]);
+    r[0] = shuffle<0, 1, 4, 5>(lo01, lo23);
+    r[2] = shuffle<2, 3, 6, 7>(lo01, lo23);
+    r[1] = shuffle<0, 1, 4, 5>(hi01, hi23);
+    r[3] = shuffle<2, 3, 6, 7>(hi01, hi23);
   }
 };
 template <int Unused>
 struct Transpose<8, Unused> {
   using V = Vector<8>::type;
-  using M = long long __attribute__((vector_size(64)));
-  static V lo(V a, V b) { return __builtin_shuffle(a, b, M{0, 8, 2, 10, 4, 12, 6, 14}); }
-  static V hi(V a, V b) { return __builtin_shuffle(a, b, M{1, 9, 3, 11, 5, 13, 7, 15}); }
-  static V lo2(V a, V b) { return __builtin_shuffle(a, b, M{0, 1, 8, 9, 4, 5, 12, 13}); }
-  static V hi2(V a, V b) { return __builtin_shuffle(a, b, M{2, 3, 10, 11, 6, 7, 14, 15}); }
-  static V lo4(V a, V b) { return __builtin_shuffle(a, b, M{0, 1, 2, 3, 8, 9, 10, 11}); }
-  static V hi4(V a, V b) { return __builtin_shuffle(a, b, M{4, 5, 6, 7, 12, 13, 14, 15}); }
+  static V lo(V a, V b) { return shuffle<0, 8, 2, 10, 4, 12, 6, 14>(a, b); }
+  static V hi(V a, V b) { return shuffle<1, 9, 3, 11, 5, 13, 7, 15>(a, b); }
+  static V lo2(V a, V b) { return shuffle<0, 1, 8, 9, 4, 5, 12, 13>(a, b); }
+  static V hi2(V a, V b) { return shuffle<2, 3, 10, 11, 6, 7, 14, 15>(a, b); }
+  static V lo4(V a, V b) { return shuffle<0, 1, 2, 3, 8, 9, 10, 11>(a, b); }
+  static V hi4(V a, V b) { return shuffle<4, 5, 6, 7, 12, 13, 14, 15>(a, b); }
   static void apply(V* r) {
     // Pairs of elements, then pairs of pairs, then halves.
     const V t0 = lo(r[0], r[1]);
@@ -236,23 +263,23 @@ void dots_lanes(int n, const double* __restrict x, const double* __restrict c, i
 // For the count columns c + j ld, j < count, in turn: t = -ddot(x, column) / x(1),
 // then daxpy(t, x, column); n elements each. x is none of the columns.
 template <int W>
-void reflect(int n, const double* x, double* c, int ld, int count) {
+void reflect_wide(int n, const double* x, double* c, int ld, int count) {
   double t[2 * W];
   int j = 0;
   for (; j + 2 * W <= count; j += 2 * W) {
     dots_lanes<W, 2>(n, x, c + j * ld, ld, 2 * W, t);
-    for (int g = 0; g < 2 * W; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
+    for (int g = 0; g < 2 * W; ++g) axpy_wide<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
   }
   for (; j < count; j += W) {
     const int cols = imin(W, count - j);
     dots_lanes<W, 1>(n, x, c + j * ld, ld, cols, t);
-    for (int g = 0; g < cols; ++g) axpy<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
+    for (int g = 0; g < cols; ++g) axpy_wide<W>(n, -t[g] / x[0], x, c + (j + g) * ld);
   }
 }
 
 // One plane rotation of n element pairs (the reference drot).
 template <int W>
-void rot(int n, double* x, double* y, double c, double s) {
+void rot_wide(int n, double* x, double* y, double c, double s) {
   using L = Lanes<W>;
   const typename L::V c2 = L::all(c);
   const typename L::V s2 = L::all(s);
@@ -286,13 +313,13 @@ void rot(int n, double* x, double* y, double c, double s) {
 // sigma the sign of the larger of a and b (of b on a tie), c = a/r,
 // s = b/r, and b = s, 1/c or 1 by the same cases. Anything else (an
 // infinite or NaN operand) goes to the library's routine.
-inline __attribute__((always_inline)) void rotg(double& a, double& b, double& c, double& s) {
-  if (!(std::isfinite(a) && std::isfinite(b))) {
+inline __attribute__((always_inline)) void rotg_wide(double& a, double& b, double& c, double& s) {
+  if (!(__builtin_isfinite(a) && __builtin_isfinite(b))) {
     cblas_drotg(&a, &b, &c, &s);
     return;
   }
-  const double anorm = std::fabs(a);
-  const double bnorm = std::fabs(b);
+  const double anorm = __builtin_fabs(a);
+  const double bnorm = __builtin_fabs(b);
   if (bnorm == 0.0) {
     c = 1.0;
     s = 0.0;
@@ -310,9 +337,9 @@ inline __attribute__((always_inline)) void rotg(double& a, double& b, double& c,
     if (scale > safmax) scale = safmax;
     const double as = a / scale;
     const double bs = b / scale;
-    const double length = scale * std::sqrt(as * as + bs * bs);
+    const double length = scale * __builtin_sqrt(as * as + bs * bs);
     const bool a_larger = anorm > bnorm;
-    const double r = std::copysign(length, a_larger ? a : b);
+    const double r = __builtin_copysign(length, a_larger ? a : b);
     c = a / r;
     s = b / r;
     a = r;
@@ -326,313 +353,39 @@ inline __attribute__((always_inline)) void rotg(double& a, double& b, double& c,
   }
 }
 
-double dsign_(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
-
-double dmax5_(double a, double b, double c, double d, double e) {
-  double r = a;
-  if (b > r) r = b;
-  if (c > r) r = c;
-  if (d > r) r = d;
-  if (e > r) r = e;
-  return r;
-}
-
-// The decomposition; arguments and results those of dsvdc (fit/svd.h). The
-// steps are those of the transcription in svd.cpp, with its labels; what
-// differs is only how the element operations are grouped. Returns the first
-// element of work that was written (n + 1 when none was).
+// The kernel set of fit/svd_steps.h with W lanes; dnrm2, dscal and dswap are
+// the library's own.
 template <int W>
-int dsvdc_steps(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu,
-                double* v, int ldv, double* work, int job, int& info) {
-  auto X = [x, ldx](int i, int j) -> double& { return x[(j - 1) * ldx + (i - 1)]; };
-  auto U = [u, ldu](int i, int j) -> double& { return u[(j - 1) * ldu + (i - 1)]; };
-  auto V = [v, ldv](int i, int j) -> double& { return v[(j - 1) * ldv + (i - 1)]; };
-  auto S = [s](int i) -> double& { return s[i - 1]; };
-  auto E = [e](int i) -> double& { return e[i - 1]; };
-  auto WORK = [work](int i) -> double& { return work[i - 1]; };
-
-  const int maxit = 30;
-  info = 0;
-  int work_from = n + 1;
-  if (n <= 0 || p <= 0) return work_from;
-
-  bool wantu = false;
-  bool wantv = false;
-  const int jobu = (job % 100) / 10;
-  int ncu = n;
-  if (jobu > 1) ncu = imin(n, p);
-  if (jobu != 0) wantu = true;
-  if (job % 10 != 0) wantv = true;
-
-  // Bidiagonal form.
-  const int nct = imin(n - 1, p);
-  const int nrt = imax(0, imin(p - 2, n));
-  const int lu = imax(nct, nrt);
-  for (int l = 1; l <= lu; ++l) {  // 160
-    const int lp1 = l + 1;
-    if (l <= nct) {  // 20
-      S(l) = cblas_dnrm2(n - l + 1, &X(l, l), 1);
-      if (S(l) != 0.0) {  // 10
-        if (X(l, l) != 0.0) S(l) = dsign_(S(l), X(l, l));
-        cblas_dscal(n - l + 1, 1.0 / S(l), &X(l, l), 1);
-        X(l, l) = 1.0 + X(l, l);
-      }
-      S(l) = -S(l);
-    }
-    if (p >= lp1) {  // 50
-      // 30 for every column j > l, then 40: e(j) = x(l, j) as it stands then.
-      if (l <= nct && S(l) != 0.0) reflect<W>(n - l + 1, &X(l, l), &X(l, lp1), ldx, p - l);
-      for (int j = lp1; j <= p; ++j) E(j) = X(l, j);
-    }
-    if (wantu && l <= nct) {                           // 70
-      for (int i = l; i <= n; ++i) U(i, l) = X(i, l);  // 60
-    }
-    if (l <= nrt) {  // 150
-      E(l) = cblas_dnrm2(p - l, &E(lp1), 1);
-      if (E(l) != 0.0) {  // 80
-        if (E(lp1) != 0.0) E(l) = dsign_(E(l), E(lp1));
-        cblas_dscal(p - l, 1.0 / E(l), &E(lp1), 1);
-        E(lp1) = 1.0 + E(lp1);
-      }
-      E(l) = -E(l);
-      if (lp1 <= n && E(l) != 0.0) {                   // 120
-        for (int i = lp1; i <= n; ++i) WORK(i) = 0.0;  // 90
-        work_from = imin(work_from, lp1);
-        for (int j = lp1; j <= p; ++j) {  // 100
-          axpy<W>(n - l, E(j), &X(lp1, j), &WORK(lp1));
-        }
-        for (int j = lp1; j <= p; ++j) {  // 110
-          axpy<W>(n - l, -E(j) / E(lp1), &WORK(lp1), &X(lp1, j));
-        }
-      }
-      if (wantv) {                                      // 140
-        for (int i = lp1; i <= p; ++i) V(i, l) = E(i);  // 130
-      }
-    }
-  }  // 170
-
-  int m = imin(p, n + 1);
-  const int nctp1 = nct + 1;
-  const int nrtp1 = nrt + 1;
-  if (nct < p) S(nctp1) = X(nctp1, nctp1);
-  if (n < m) S(m) = 0.0;
-  if (nrtp1 < m) E(nrtp1) = X(nrtp1, m);
-  E(m) = 0.0;
-
-  // Generate u.
-  if (wantu) {                                       // 300
-    if (ncu >= nctp1) {                              // 200
-      for (int j = nctp1; j <= ncu; ++j) {           // 190
-        for (int i = 1; i <= n; ++i) U(i, j) = 0.0;  // 180
-        U(j, j) = 1.0;
-      }
-    }
-    for (int ll = 1; ll <= nct; ++ll) {  // 280
-      const int l = nct - ll + 1;
-      if (S(l) != 0.0) {  // 250
-        const int lp1 = l + 1;
-        if (ncu >= lp1) reflect<W>(n - l + 1, &U(l, l), &U(l, lp1), ldu, ncu - l);  // 210
-        cblas_dscal(n - l + 1, -1.0, &U(l, l), 1);
-        U(l, l) = 1.0 + U(l, l);
-        for (int i = 1; i <= l - 1; ++i) U(i, l) = 0.0;  // 230
-      } else {                                           // 250
-        for (int i = 1; i <= n; ++i) U(i, l) = 0.0;      // 260
-        U(l, l) = 1.0;
-      }  // 270
-    }
+struct Wide {
+  static double nrm2(int n, const double* x) { return cblas_dnrm2(n, x, 1); }
+  static void scal(int n, double a, double* x) { cblas_dscal(n, a, x, 1); }
+  static void reflect(int n, const double* x, double* c, int ld, int count) {
+    reflect_wide<W>(n, x, c, ld, count);
   }
+  static void axpy(int n, double a, const double* x, double* y) { axpy_wide<W>(n, a, x, y); }
+  static void rot(int n, double* x, double* y, double c, double s) { rot_wide<W>(n, x, y, c, s); }
+  static void rotg(double& a, double& b, double& c, double& s) { rotg_wide(a, b, c, s); }
+  static void swap(int n, double* x, double* y) { cblas_dswap(n, x, 1, y, 1); }
+};
 
-  // Generate v.
-  if (wantv) {                         // 350
-    for (int ll = 1; ll <= p; ++ll) {  // 340
-      const int l = p - ll + 1;
-      const int lp1 = l + 1;
-      if (l <= nrt && E(l) != 0.0) {                                            // 320
-        if (p >= lp1) reflect<W>(p - l, &V(lp1, l), &V(lp1, lp1), ldv, p - l);  // 310
-      }
-      for (int i = 1; i <= p; ++i) V(i, l) = 0.0;  // 330
-      V(l, l) = 1.0;
-    }
-  }
-
-  // Main iteration loop for the singular values.
-  const int mm = m;
-  int iter = 0;
-  for (;;) {  // 360
-    if (m == 0) break;
-    if (iter >= maxit) {  // 370
-      info = m;
-      break;
-    }
-    int l = 0;
-    for (int ll = 1; ll <= m; ++ll) {  // 390
-      l = m - ll;
-      if (l == 0) break;
-      const double test = std::fabs(S(l)) + std::fabs(S(l + 1));
-      const double ztest = test + std::fabs(E(l));
-      if (ztest == test) {  // 380
-        E(l) = 0.0;
-        break;
-      }
-    }  // 400
-    int kase = 0;
-    if (l == m - 1) {  // 410
-      kase = 4;
-    } else {
-      const int lp1 = l + 1;
-      const int mp1 = m + 1;
-      int ls = l;
-      for (int lls = lp1; lls <= mp1; ++lls) {  // 430
-        ls = m - lls + lp1;
-        if (ls == l) break;
-        double test = 0.0;
-        if (ls != m) test = test + std::fabs(E(ls));
-        if (ls != l + 1) test = test + std::fabs(E(ls - 1));
-        const double ztest = test + std::fabs(S(ls));
-        if (ztest == test) {  // 420
-          S(ls) = 0.0;
-          break;
-        }
-      }               // 440
-      if (ls == l) {  // 450
-        kase = 3;
-      } else if (ls == m) {  // 460
-        kase = 1;
-      } else {
-        kase = 2;
-        l = ls;
-      }  // 470
-    }    // 480
-    l = l + 1;
-
-    // A NaN stops the deflations of cases 1 and 2 (see svd.cpp).
-    if (kase == 1 || kase == 2) {
-      bool nan = false;
-      for (int i = 1; i <= m; ++i) nan = nan || std::isnan(S(i)) || std::isnan(E(i));
-      if (nan) {
-        info = m;
-        break;
-      }
-    }
-
-    switch (kase) {
-      case 1: {  // 490
-        const int mm1 = m - 1;
-        double f = E(m - 1);
-        E(m - 1) = 0.0;
-        for (int kk = l; kk <= mm1; ++kk) {  // 510
-          const int k = mm1 - kk + l;
-          double t1 = S(k);
-          double cs = 0.0;
-          double sn = 0.0;
-          rotg(t1, f, cs, sn);
-          S(k) = t1;
-          if (k != l) {  // 500
-            f = -sn * E(k - 1);
-            E(k - 1) = cs * E(k - 1);
-          }
-          if (wantv) rot<W>(p, &V(1, k), &V(1, m), cs, sn);
-        }
-        break;
-      }
-      case 2: {  // 520
-        double f = E(l - 1);
-        E(l - 1) = 0.0;
-        for (int k = l; k <= m; ++k) {  // 530
-          double t1 = S(k);
-          double cs = 0.0;
-          double sn = 0.0;
-          rotg(t1, f, cs, sn);
-          S(k) = t1;
-          f = -sn * E(k);
-          E(k) = cs * E(k);
-          if (wantu) rot<W>(n, &U(1, k), &U(1, l - 1), cs, sn);
-        }
-        break;
-      }
-      case 3: {  // 540
-        const double scale = dmax5_(std::fabs(S(m)), std::fabs(S(m - 1)), std::fabs(E(m - 1)),
-                                    std::fabs(S(l)), std::fabs(E(l)));
-        const double sm = S(m) / scale;
-        const double smm1 = S(m - 1) / scale;
-        const double emm1 = E(m - 1) / scale;
-        const double sl = S(l) / scale;
-        const double el = E(l) / scale;
-        const double b = ((smm1 + sm) * (smm1 - sm) + emm1 * emm1) / 2.0;
-        const double c = (sm * emm1) * (sm * emm1);
-        double shift = 0.0;
-        if (!(b == 0.0 && c == 0.0)) {  // 550
-          shift = std::sqrt(b * b + c);
-          if (b < 0.0) shift = -shift;
-          shift = c / (b + shift);
-        }
-        double f = (sl + sm) * (sl - sm) + shift;
-        double g = sl * el;
-
-        // Chase zeros.
-        const int mm1 = m - 1;
-        for (int k = l; k <= mm1; ++k) {  // 560
-          double cs = 0.0;
-          double sn = 0.0;
-          rotg(f, g, cs, sn);
-          if (k != l) E(k - 1) = f;
-          f = cs * S(k) + sn * E(k);
-          E(k) = cs * E(k) - sn * S(k);
-          g = sn * S(k + 1);
-          S(k + 1) = cs * S(k + 1);
-          if (wantv) rot<W>(p, &V(1, k), &V(1, k + 1), cs, sn);
-          rotg(f, g, cs, sn);
-          S(k) = f;
-          f = cs * E(k) + sn * S(k + 1);
-          S(k + 1) = -sn * E(k) + cs * S(k + 1);
-          g = sn * E(k + 1);
-          E(k + 1) = cs * E(k + 1);
-          if (wantu && k < n) rot<W>(n, &U(1, k), &U(1, k + 1), cs, sn);
-        }
-        E(m - 1) = f;
-        iter = iter + 1;
-        break;
-      }
-      case 4: {            // 570
-        if (S(l) < 0.0) {  // 580
-          S(l) = -S(l);
-          if (wantv) cblas_dscal(p, -1.0, &V(1, l), 1);
-        }
-        while (l != mm) {  // 590
-          if (S(l) >= S(l + 1)) break;
-          const double t = S(l);
-          S(l) = S(l + 1);
-          S(l + 1) = t;
-          if (wantv && l < p) cblas_dswap(p, &V(1, l), 1, &V(1, l + 1), 1);
-          if (wantu && l < n) cblas_dswap(n, &U(1, l), 1, &U(1, l + 1), 1);
-          l = l + 1;
-        }  // 600
-        iter = 0;
-        m = m - 1;
-        break;
-      }
-      default:
-        break;
-    }  // 610
-  }    // 620
-  return work_from;
-}
-
-bool any_nan(int rows, int cols, const double* a, int ld) {
+inline bool any_nan(int rows, int cols, const double* a, int ld) {
   bool nan = false;
   for (int j = 0; j < cols; ++j) {
-    for (int i = 0; i < rows; ++i) nan = nan || std::isnan(a[j * ld + i]);
+    for (int i = 0; i < rows; ++i) nan = nan || __builtin_isnan(a[j * ld + i]);
   }
   return nan;
 }
 
-// dsvdc_steps, with keep (n x p) holding a copy of x; when a NaN stands in
-// any of the results, the literal evaluation on that copy.
+// The decomposition on the kernels Wide<W>, with keep (n x p) holding a copy
+// of x; when a NaN stands in any of the results, the literal evaluation on
+// that copy.
 template <int W>
 void dsvdc_wide(double* x, int ldx, int n, int p, double* s, double* e, double* u, int ldu,
                 double* v, int ldv, double* work, double* keep, int job, int& info) {
-  for (int j = 0; j < p; ++j) std::memcpy(keep + j * n, x + j * ldx, sizeof(double) * imax(n, 0));
-  const int work_from = dsvdc_steps<W>(x, ldx, n, p, s, e, u, ldu, v, ldv, work, job, info);
+  for (int j = 0; j < p; ++j) {
+    __builtin_memcpy(keep + j * n, x + j * ldx, sizeof(double) * imax(n, 0));
+  }
+  const int work_from = dsvdc_steps<Wide<W>>(x, ldx, n, p, s, e, u, ldu, v, ldv, work, job, info);
   if (n <= 0 || p <= 0) return;
   const int jobu = (job % 100) / 10;
   const int ncu = jobu == 0 ? 0 : (jobu > 1 ? imin(n, p) : n);
@@ -640,7 +393,7 @@ void dsvdc_wide(double* x, int ldx, int n, int p, double* s, double* e, double* 
                    any_nan(p, 1, e, 1) || any_nan(n + 1 - work_from, 1, work + work_from - 1, 1) ||
                    any_nan(n, ncu, u, ldu) || (job % 10 != 0 && any_nan(p, p, v, ldv));
   if (!nan) return;
-  for (int j = 0; j < p; ++j) std::memcpy(x + j * ldx, keep + j * n, sizeof(double) * n);
+  for (int j = 0; j < p; ++j) __builtin_memcpy(x + j * ldx, keep + j * n, sizeof(double) * n);
   dsvdc(x, ldx, n, p, s, e, u, ldu, v, ldv, work, job, info);
 }
 
@@ -684,6 +437,15 @@ template <int W>
 void inverse_wide(int ld, int n, int p, const double* u, const double* v, const double* s, int rank,
                   double* xinv) {
   for (int i = 0; i < n; ++i) accumulate_wide<W>(xinv + i * ld, u + i, v, s, ld, p, rank);
+}
+
+// The plane rotation with cblas_drotg's arguments.
+inline void rotg_at(double* a, double* b, double* c, double* s) { rotg_wide(*a, *b, *c, *s); }
+
+// The evaluation with W lanes, for fit/svd_paths.h.
+template <int W>
+constexpr SvdEvaluation evaluation_of() {
+  return SvdEvaluation{&dsvdc_wide<W>, &inverse_wide<W>, &rotg_at};
 }
 
 }  // namespace

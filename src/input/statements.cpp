@@ -12,6 +12,7 @@
 #include "core/quote.h"
 #include "input/refusal.h"
 #include "input/words.h"
+#include "io/fields.h"
 #include "io/input.h"
 #include "io/record.h"
 
@@ -186,8 +187,15 @@ void read_ints(const Statement& st, int* v, int n) {
 
 void echo_line(const Line& line) { io::Formatted("(a80)").chars(line, io::kLineLength); }
 
-void echo_ints(const int* v, int n) {
-  io::Formatted("(26(i2,1x))").ints(v, n);
+// The echo of the values read widens its fields (one width for all values of
+// the statement) once the job read so far, this statement included, is larger
+// than 100 cells or parameters; columns: the design columns to choose from.
+io::Widths echo_widths(const JobData& job, int columns = 0) {
+  return io::widths_for(std::max(job.nx, job.nrow), job.nj, std::max(job.npar, columns));
+}
+
+void echo_ints(const int* v, int n, io::Widths w) {
+  io::Formatted("(26(" + io::fit_width("i2", w, v, n) + ",1x))").ints(v, n);
   io::blank();
 }
 
@@ -211,11 +219,10 @@ void model(Statement& st, JobData& job) {
   st.check_count("rows", r, kMaxCells);
   st.check_count("parameters", p, kMaxParams);
   std::vector<double> values;
-  st.hold("design of " + std::to_string(r) + " rows and " + std::to_string(p) + " parameters",
-          [&] {
-            values.resize(static_cast<std::size_t>(r) * static_cast<std::size_t>(p));
-            job.hold_design(r, p);
-          });
+  st.hold("design of " + std::to_string(r) + " rows and " + std::to_string(p) + " parameters", [&] {
+    values.resize(static_cast<std::size_t>(r) * static_cast<std::size_t>(p));
+    job.hold_design(r, p);
+  });
   job.nrow = r;
   job.npar = p;
   // The matrix comes row by row: one list-directed read of r times p values.
@@ -225,9 +232,11 @@ void model(Statement& st, JobData& job) {
     for (int j = 1; j <= p; ++j) values[(i - 1) * p + (j - 1)] = job.design(i, j);
   }
   read_reals(st, values.data(), r * p);
+  const std::string row =
+      "(13(" + io::fit_width("f4.1", echo_widths(job), values.data(), r * p) + ",1x))";
   for (int i = 1; i <= r; ++i) {
     for (int j = 1; j <= p; ++j) job.design(i, j) = values[(i - 1) * p + (j - 1)];
-    io::Formatted("(13(f4.1,1x))").dbls(values.data() + (i - 1) * p, p);
+    io::Formatted(row).dbls(values.data() + (i - 1) * p, p);
   }
   io::blank();
   // An infinite design value (1e999 reads as one) would turn the whole fit into
@@ -270,7 +279,8 @@ void data(Statement& st, JobData& job) {
   st.hold("cells " + std::to_string(n), [&] { job.hold_counts(n); });
   job.nj = n;
   read_reals(st, job.obs.data(), n);
-  io::Formatted("(f8.0)").dbls(job.obs.data(), n);
+  io::Formatted("(" + io::fit_width("f8.0", echo_widths(job), job.obs.data(), n) + ")")
+      .dbls(job.obs.data(), n);
   io::blank();
   check_counts(st, job.obs.data(), n);
 }
@@ -312,7 +322,7 @@ void select(Statement& st, JobData& job) {
   });
   job.npar = n;
   read_ints(st, chosen.data(), n);
-  echo_ints(chosen.data(), n);
+  echo_ints(chosen.data(), n, echo_widths(job, columns));
   for (int j = 0; j < n; ++j) st.check_cell("column", chosen[j], columns);
   // Columns may repeat and come in any order: choose them from a copy. A
   // select after another chooses among the columns the first one chose, and
@@ -334,7 +344,7 @@ void collapse(Statement& st, JobData& job) {
   st.hold("count " + std::to_string(n), [&] { job.hold_scatter(n); });
   job.ncoll = n;
   read_ints(st, job.scatter.data(), n);
-  echo_ints(job.scatter.data(), n);
+  echo_ints(job.scatter.data(), n, echo_widths(job));
 }
 
 void fit(Statement& st, JobData& job) {
@@ -422,7 +432,7 @@ void cells(Statement& st, JobData& job) {
   job.nx = n;
   job.istat += 4;
   read_ints(st, job.filter.data(), n);
-  echo_ints(job.filter.data(), n);
+  echo_ints(job.filter.data(), n, echo_widths(job));
   // An observed cell for each complete cell: fitting checks them against
   // the data statement's cells.
   const int most = std::max(kBaseStorage, n);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "io/f2c_api.h"
 
@@ -23,6 +24,11 @@ void check_written(int code) {
 
 Formatted::Formatted(const char* format) {
   cilist c = f2c::control(f2c::kStdout, format);
+  status_ = s_wsfe(&c);
+}
+
+Formatted::Formatted(std::string format) : format_(std::move(format)) {
+  cilist c = f2c::control(f2c::kStdout, format_.c_str());
   status_ = s_wsfe(&c);
 }
 

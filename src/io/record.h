@@ -14,6 +14,7 @@
 #define TABFIT_IO_RECORD_H
 
 #include <cstddef>
+#include <string>
 
 namespace tabfit::io {
 
@@ -21,6 +22,8 @@ namespace tabfit::io {
 class Formatted {
  public:
   explicit Formatted(const char* format);
+  // A format built at run time (see io/fields.h), kept until the record ends.
+  explicit Formatted(std::string format);
   Formatted(const Formatted&) = delete;
   Formatted& operator=(const Formatted&) = delete;
   ~Formatted();
@@ -36,6 +39,7 @@ class Formatted {
   Formatted& dbls(const double* v, int n);
 
  private:
+  std::string format_;
   int status_;
 };
 

@@ -1,6 +1,7 @@
 #include "report/collapse.h"
 
 #include "core/limits.h"
+#include "io/fields.h"
 #include "io/record.h"
 
 namespace tabfit::report {
@@ -20,12 +21,14 @@ int collapsetable(int ncoll, const int* scatter, const double* xfit, int nx, int
   return 0;
 }
 
-void printcollapsed(int ncell, const double* coll) {
+void printcollapsed(int ncell, const double* coll, io::Widths w) {
   io::blank();
   io::List().lit(" Collapsed table ------------ ");
   io::blank();
+  const std::string row =
+      "(a1," + io::fit_width("i2", w, ncell) + ",a2," + io::fit_width("f9.2", w, coll, ncell) + ")";
   for (int k = 1; k <= ncell; ++k) {
-    io::Formatted("(a1,i2,a2,f9.2)").lit("[").i(k).lit("] ").d(coll[k - 1]);
+    io::Formatted(row).lit("[").i(k).lit("] ").d(coll[k - 1]);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/limits.h"
+#include "io/fields.h"
 #include "io/record.h"
 
 namespace tabfit::report {
@@ -43,10 +44,19 @@ double proportion(const double* t, const int* propij, int kind) {
   return num / den;
 }
 
-void printproportion(int kind, const int* propij, const double* figures, int nfigures) {
+void printproportion(int kind, const int* propij, const double* figures, int nfigures,
+                     io::Widths w) {
   const bool boot = nfigures > 1;
-  io::Formatted f(boot ? "(1x/a,i2,a/a,f5.3,3f10.3,/a,i2,a,i2,a/)"
-                       : "(1x/a,i2,a/a,f5.3/a,i2,a,i2,a/)");
+  const std::string i = io::fit_width("i2", w, propij[0]);
+  const std::string j = io::fit_width("i2", w, propij[1]);
+  std::string bar = io::fit_width("f5.3", w, figures[0]);
+  if (boot) {
+    bar += "," +
+           io::group({io::fit_width("f10.3", w, figures[1]), io::fit_width("f10.3", w, figures[2]),
+                      io::fit_width("f10.3", w, figures[3])}) +
+           ",";
+  }
+  io::Formatted f("(1x/a," + i + ",a/a," + bar + "/a," + i + ",a," + j + ",a/)");
   if (kind == 1) {
     f.lit("  [").i(propij[0]).lit("]").lit("--------- ");
   } else if (boot) {
@@ -64,17 +74,18 @@ void printproportion(int kind, const int* propij, const double* figures, int nfi
 }
 
 void oddspropreport(const double* coll, int iodds, const int* oddscell, int iprop, int icase,
-                    const int* propij) {
+                    const int* propij, io::Widths w) {
   if (iodds != 0) {
     rule();
-    io::Formatted("(a5,f9.2)").lit("  OR ").d(std::exp(logoddsratio(coll, oddscell)));
+    const double ratio = std::exp(logoddsratio(coll, oddscell));
+    io::Formatted("(a5," + io::fit_width("f9.2", w, ratio) + ")").lit("  OR ").d(ratio);
     rule();
   }
   if (iprop != 0 || icase != 0) {
     const int kind = iprop != 0 ? 1 : 2;
     const double p = proportion(coll, propij, kind);
     rule();
-    printproportion(kind, propij, &p, 1);
+    printproportion(kind, propij, &p, 1, w);
     rule();
   }
 }

@@ -14,8 +14,12 @@
 //   denominator label ([i]+[j], or 2*[i]+[j]) and a blank line. figures: the
 //   statistic alone (nfigures 1, the fit's report), or its bootstrap mean with
 //   standard error and 95% limits (nfigures 4).
+//   With Widths::grow a cell number or a figure too wide for its field widens
+//   that field alone.
 #ifndef TABFIT_REPORT_ODDSPROP_H
 #define TABFIT_REPORT_ODDSPROP_H
+
+#include "io/fields.h"
 
 namespace tabfit::report {
 
@@ -23,8 +27,9 @@ double logoddsratio(const double* t, const int* oddscell);
 double proportion(const double* t, const int* propij, int kind);
 
 void oddspropreport(const double* coll, int iodds, const int* oddscell, int iprop, int icase,
-                    const int* propij);
-void printproportion(int kind, const int* propij, const double* figures, int nfigures);
+                    const int* propij, io::Widths w = io::Widths::fixed);
+void printproportion(int kind, const int* propij, const double* figures, int nfigures,
+                     io::Widths w = io::Widths::fixed);
 
 }  // namespace tabfit::report
 

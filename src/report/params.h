@@ -5,6 +5,7 @@
 #define TABFIT_REPORT_PARAMS_H
 
 #include "core/limits.h"
+#include "io/fields.h"
 
 namespace tabfit::report {
 
@@ -16,9 +17,11 @@ struct ParamFigures {
 ParamFigures param_figures(int npar, const double* cov, const double* beta, int i);
 
 // labels: the term names of design columns 1..columns, LABELLEN characters
-// each; a column beyond them has no name.
+// each; a column beyond them has no name. With Widths::grow each column
+// (numbers, estimates, ..., upper limits) takes the width of its widest figure;
+// the heading stays as it is.
 void printparams(int npar, const int* sel, const double* cov, const double* beta,
-                 const char* labels, int columns);
+                 const char* labels, int columns, io::Widths w = io::Widths::fixed);
 
 }  // namespace tabfit::report
 

@@ -28,9 +28,9 @@ std::string parameter(const JobData& job, int k) {
   return s;
 }
 
-std::string identification(const JobData& job, const FitResult& fit) {
-  std::vector<Dependence> dependent;
-  const int rank = design_rank(job.c.data(), job.ldc, job.nx, job.npar, dependent);
+std::string identification(const JobData& job, const FitResult& fit, const DesignCheck& design) {
+  const std::vector<Dependence>& dependent = design.dependent;
+  const int rank = design.rank;
   if (rank < job.npar) {
     std::string s = std::to_string(job.npar - rank) + " of the " + std::to_string(job.npar) +
                     " parameters " + (job.npar - rank == 1 ? "is" : "are") +
@@ -122,9 +122,16 @@ ZeroFits zero_fits(const JobData& job, const FitResult& fit) {
   return z;
 }
 
-std::vector<std::string> fit_warnings(const JobData& job, const FitResult& fit) {
+DesignCheck check_design(const JobData& job) {
+  DesignCheck d;
+  d.rank = design_rank(job.c.data(), job.ldc, job.nx, job.npar, d.dependent);
+  return d;
+}
+
+std::vector<std::string> fit_warnings(const JobData& job, const FitResult& fit,
+                                      const DesignCheck& design) {
   std::vector<std::string> w;
-  const std::string id = identification(job, fit);
+  const std::string id = identification(job, fit, design);
   if (!id.empty()) w.push_back(id);
   const ZeroFits z = zero_fits(job, fit);
   if (z.cells > 0) {

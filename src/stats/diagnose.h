@@ -45,8 +45,17 @@ struct ZeroFits {
 };
 ZeroFits zero_fits(const JobData& job, const FitResult& fit);
 
+// The rank of the job's design and its dependent columns, as design_rank
+// finds them: checked before the fit, whose storage it need not share.
+struct DesignCheck {
+  int rank = 0;
+  std::vector<Dependence> dependent;
+};
+DesignCheck check_design(const JobData& job);
+
 // Every warning of a job's fit, in the order above.
-std::vector<std::string> fit_warnings(const JobData& job, const FitResult& fit);
+std::vector<std::string> fit_warnings(const JobData& job, const FitResult& fit,
+                                      const DesignCheck& design);
 
 }  // namespace tabfit::stats
 

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "core/defaults.h"
+#include "io/fields.h"
 #include "io/record.h"
 #include "stats/probability.h"
+#include "stats/tail.h"
 
 namespace tabfit::stats {
 
@@ -33,24 +35,15 @@ void gofstats(const double* obs, const double* yfit, int nj, double& xsq, double
   gsq = 2.0 * gsq;
 }
 
-void printgof(int df, double xsq, double gsq, double ftsq) {
+void printgof(int df, double xsq, double gsq, double ftsq, io::Widths w) {
   io::blank();
-  io::Formatted("(a,f7.2,a,f4.2)")
-      .lit("   Gibbs Chi-square = ")
-      .d(gsq)
-      .lit(" P=")
-      .d(chisqtail(gsq, df));
-  io::Formatted("(a,f7.2,a,f4.2)")
-      .lit(" Pearson Chi-square = ")
-      .d(xsq)
-      .lit(" P=")
-      .d(chisqtail(xsq, df));
-  io::Formatted("(a,f7.2,a,f4.2)")
-      .lit("     F-T Chi-square = ")
-      .d(ftsq)
-      .lit(" P=")
-      .d(chisqtail(ftsq, df));
-  io::Formatted("(a,i4)").lit("                 df = ").i(df);
+  // The P values stay in one column: the statistics share their width.
+  const double stats[] = {gsq, xsq, ftsq};
+  const std::string line = "(a," + io::fit_width("f7.2", w, stats, 3) + ",a,f4.2)";
+  io::Formatted(line).lit("   Gibbs Chi-square = ").d(gsq).lit(" P=").d(report_tail(gsq, df));
+  io::Formatted(line).lit(" Pearson Chi-square = ").d(xsq).lit(" P=").d(report_tail(xsq, df));
+  io::Formatted(line).lit("     F-T Chi-square = ").d(ftsq).lit(" P=").d(report_tail(ftsq, df));
+  io::Formatted("(a," + io::fit_width("i4", w, df) + ")").lit("                 df = ").i(df);
 }
 
 }  // namespace tabfit::stats

@@ -467,5 +467,62 @@ TEST(ReferenceCase, BootSmall) {
   EXPECT_EQ(run_bootstrap(), want);
 }
 
+// The summary of a job of 1500 cells. The percentiles (one sample: all seven
+// are its 123456.7) share f8.1. The collapsed cells' columns each take their
+// widest figure: the mean 1.5e8 and its limits 1.5e8 -/+ 1.96e4 twelve
+// columns, the S.E. 1e4 keeps f9.2. The odds ratio's columns hold both lines:
+// exp(16) = 8886110.52 and exp(15.02) = 3335055.84 need ten, exp(16.98) =
+// 23676653.09 eleven, and the skip under the S.E. stays its width and two.
+TEST(Summary, FieldsWidenInALargerJob) {
+  set_defaults(job);
+  job.nx = job.nj = 1500;
+  job.npar = 3;
+  job.ncoll = 1500;
+  job.iodds = 1;
+  BootResult r;
+  r.samples = 1;
+  r.gsq = {123456.7};
+  r.order = {1};
+  r.ncell = 2;
+  r.cell_mean = {1.5e8, 2.0};
+  r.cell_se = {1e4, 0.5};
+  r.lor_mean = 16.0;
+  r.lor_se = 0.5;
+  std::string percentiles;
+  for (int k = 0; k < kPercentileColumns; ++k) percentiles += "123456.7";
+  EXPECT_EQ(capture_stdout([&] { print_bootstrap(job, r); }),
+            "\n"
+            "  Bootstrap percentiles for LR chi-square--------\n"
+            "     1%   2.5%     5%    50%    95%  97.5%    99%\n"
+            "  -----------------------------------------------\n" +
+                percentiles +
+                "\n"
+                "\n"
+                "  Bootstrap mean    S.E.   95% CL-----------\n"
+                "\n"
+                "[ 1] 150000000.00  10000.00 149980400.00 150019600.00\n"
+                "[ 2]         2.00       .50         1.02         2.98\n"
+                " -------------------------------------------\n"
+                "logOR     16.00       .50      15.02       16.98\n"
+                "   OR8886110.52           3335055.84 23676653.09\n"
+                " -------------------------------------------\n"
+                "\n"
+                "  No. of bootstrap samples=  1\n");
+
+  // A wide S.E. widens the skip under it: 1e6 needs f10.2, so the odds ratio
+  // line skips twelve columns; its limits exp(-1.96e6) = 0 (eight blanks and
+  // ".00" in f11.2) and exp(1.96e6) = inf end where -1960000.04 and 1960000.04
+  // end.
+  r.lor_mean = 0.0;
+  r.lor_se = 1e6;
+  const std::string out = capture_stdout([&] { print_bootstrap(job, r); });
+  EXPECT_NE(out.find(" -------------------------------------------\n"
+                     "logOR      .00 1000000.00 -1960000.04 1960000.04\n"
+                     "   OR     1.00" +
+                     std::string(20, ' ') + ".00        inf\n"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace
 }  // namespace tabfit::boot

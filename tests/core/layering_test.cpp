@@ -1,8 +1,9 @@
 // The layers of the source tree: every #include "dir/..." of a file under
 // src/ names its own directory or one the layer may use. The core is at the
 // bottom, the job driver at the top; nothing includes upward, and tabfit-design
-// stands apart but for the core (tabfit's limits, its quoting of text). f2c.h reaches only
-// src/io.
+// stands apart but for the core (tabfit's limits, its quoting of text).
+// tabfit-compare (src/compare) joins the design and the engine, and nothing
+// includes it. f2c.h reaches only src/io.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ const std::map<std::string, std::set<std::string>> kMayUse = {
     {"boot", {"core", "io", "stats", "fit", "engine", "report"}},
     {"driver", {"core", "io", "stats", "fit", "engine", "input", "report", "boot"}},
     {"design", {"core"}},
+    {"compare", {"core", "io", "stats", "fit", "engine", "design"}},
 };
 
 std::vector<std::string> files_of(const std::string& dir) {

@@ -8,6 +8,16 @@
 
 #include "design/run.h"
 
+// The sanitizers' builds (GCC says so by __SANITIZE_ADDRESS__, Clang by
+// __has_feature) run unoptimised.
+#if defined(__SANITIZE_ADDRESS__)
+#define TABFIT_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TABFIT_SANITIZED_BUILD 1
+#endif
+#endif
+
 namespace tabfit::testing {
 namespace {
 
@@ -87,18 +97,22 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
        {"--factor", "A:30", "--factor", "B:30", "--factor", "C:30", "--model", "A+B+C"},
        "the job would have 27000 cells and 88 parameters; tabfit takes at most 20000 cells "
        "(30 x 30 x 30 = 27000): drop a factor, merge levels or leave cells out"},
+#ifndef TABFIT_SANITIZED_BUILD
+      // (the dependence check of 1200 columns takes minutes without the
+      // optimiser, so the sanitizers' builds leave this case out)
       {nullptr,
        {"--factor", "A:40", "--factor", "B:30", "--model", "A*B"},
        "the job would have 1200 cells and 1200 parameters; tabfit takes at most 1000 "
        "parameters: drop terms from the model, such as A:B (1131 columns), or merge levels"},
+#endif
       // the command line
       // the command line, in the program's own words
       {kGood,
        {"--model", "A", "--contrasts=sum"},
-       "unknown option --contrasts; see --help (the options are --data --count --factor --model "
-       "--coding --reference --omit --omit-diagonal --comment --fit --conv --boot --boot-em "
-       "--seed --output --collapse --odds-ratio --prop --scores --latent --map --levels --absent "
-       "--sum-over)"},
+       "unknown option --contrasts; see --help (the options are --data --count --factor --levels "
+       "--absent --sum-over --model "
+       "--coding --scores --reference --omit --omit-diagonal --comment --fit --conv "
+       "--boot --boot-em --seed --output --collapse --odds-ratio --prop --latent --map)"},
       {kGood, {"--model", "A", "stray"}, "unexpected argument 'stray'; see --help"},
       {kGood, {}, "--model is required; see --help"},
       {kGood, {"--model", "A", "--data"}, "--data needs a value; see --help"},
@@ -128,8 +142,7 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
        {"--model", "A", "--fit", "hybrid=0x5"},
        "--fit 'hybrid=0x5': expected em, score, hybrid or hybrid=N"},
   };
-  const std::string dir = ::testing::TempDir() + "/design-errors";
-  mkdir(dir.c_str(), 0700);
+  const std::string dir = own_dir("design-errors");
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
     if (c.csv) {

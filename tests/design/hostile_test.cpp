@@ -20,8 +20,16 @@ namespace tabfit::testing {
 namespace {
 
 // CPU seconds any case may take; SIGXCPU past them. The sanitizers' build,
-// unoptimised, runs the program some ten times slower.
+// unoptimised, runs the program some ten times slower (GCC says so by
+// __SANITIZE_ADDRESS__, Clang by __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
+#define TABFIT_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TABFIT_SANITIZED_BUILD 1
+#endif
+#endif
+#ifdef TABFIT_SANITIZED_BUILD
 constexpr rlim_t kCpuLimit = 5;
 #else
 constexpr rlim_t kCpuLimit = 1;
@@ -109,11 +117,7 @@ void check(const Case& c, const std::string& dir) {
   EXPECT_EQ(t.criterion, "0.0010000000474974513") << r.out;  // the default, as single
 }
 
-std::string scratch_dir(const char* name) {
-  const std::string dir = ::testing::TempDir() + "/" + name;
-  mkdir(dir.c_str(), 0700);
-  return dir;
-}
+std::string scratch_dir(const char* name) { return own_dir(name); }
 
 // A line end, or any control byte, in text the script's comments show never
 // starts a line of its own; a label is never a lone ':'.
@@ -181,7 +185,7 @@ TEST(Hostile, FormulasTakeBoundedWork) {
   cubed.insert(cubed.end(), {"--model", "(" + sum + ")*(" + sum + ")*(" + sum + ")"});
   const std::string too_many =
       "the formula expands to more than 1000 terms; tabfit takes at most "
-      "100 parameters\n";
+      "1000 parameters\n";
   std::vector<std::string> powered = one_level_factors(40, unused);
   powered.insert(powered.end(), {"--model", "(" + sum + ")^99999999999999999999"});
   const std::string lins = repeat("lin(", 20000) + "A" + repeat(")", 20000);
@@ -241,7 +245,7 @@ TEST(Hostile, CsvFilesTakeBoundedWorkAndMemory) {
        {"--model", "A"},
        2,
        "tabfit-design: t.csv line 100002: the table has more than 100000 cells (100001); tabfit "
-       "takes at most 100\n"},
+       "takes at most 20000\n"},
       {"a field of 10 MB",
        "A,n\n\"" + std::string(10000000, 'x') + "\",1\n",
        {"--model", "A"},
@@ -316,9 +320,9 @@ TEST(Hostile, MessagesAreOneLineOfPrintableText) {
        {"--model", "A", "--\x1b[31m"},
        2,
        "tabfit-design: unknown option --\\x1b[31m; see --help (the options are --data --count "
-       "--factor --model --coding --reference --omit --omit-diagonal --comment --fit --conv --boot "
-       "--boot-em --seed --output --collapse --odds-ratio --prop --scores --latent --map --levels "
-       "--absent --sum-over)\n"},
+       "--factor --levels --absent --sum-over --model "
+       "--coding --scores --reference --omit --omit-diagonal --comment --fit --conv "
+       "--boot --boot-em --seed --output --collapse --odds-ratio --prop --latent --map)\n"},
       {"a --data path with a line end",
        "",
        {"--data", "no\nfile", "--model", "A"},
@@ -387,7 +391,8 @@ TEST(Hostile, SizeIsCheckedOnTheColumnsWritten) {
        2,
        1},
       {"20000 columns over 4 cells", "", wide, 2,
-       "tabfit-design: the model has more than 10000 columns; tabfit takes at most 100 parameters: "
+       "tabfit-design: the model has more than 10000 columns; tabfit takes at most 1000 "
+       "parameters: "
        "drop terms from the model or merge levels\n"},
   };
   for (const Case& c : cases) check(c, dir);

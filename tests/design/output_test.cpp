@@ -12,7 +12,7 @@ namespace tabfit::testing {
 namespace {
 
 TEST(Output, SmallJobAsTheRulesWriteIt) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = own_dir("design-output");
   // rows out of order; the counts are those of the README's 2 x 3 table
   std::ofstream(dir + "/t.csv") << "row,col,n\nr1,c1,10\nr2,c1,40\nr1,c2,20\nr2,c2,25\n"
                                    "r1,c3,30\nr2,c3,15\n";

@@ -21,7 +21,7 @@ TEST(CellOrder, LastFactorFastestWhateverTheOrderOfTheRows) {
   const char* rows[] = {"a2,b3,c1,11", "a1,b1,c1,1", "a1,b2,c2,4", "a2,b1,c2,8",
                         "a1,b3,c1,5",  "a2,b2,c1,9", "a1,b1,c2,2", "a2,b3,c2,12",
                         "a1,b2,c1,3",  "a2,b1,c1,7", "a1,b3,c2,6", "a2,b2,c2,10"};
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = tabfit::testing::own_dir("design-rules");
   std::ofstream csv(dir + "/order.csv");
   csv << "A,B,C,n\n";
   for (const char* r : rows) csv << r << "\n";

@@ -3,8 +3,10 @@
 #ifndef TABFIT_TESTS_DESIGN_RUN_H
 #define TABFIT_TESTS_DESIGN_RUN_H
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,14 @@
 namespace tabfit::testing {
 
 inline const std::string kDesignData = std::string(TABFIT_SOURCE_DIR) + "/tests/design/data";
+
+// A directory of the test's own under the temporary directory, so that tests
+// run side by side (and runs of several builds) never share their files.
+inline std::string own_dir(const std::string& name) {
+  std::string pattern = ::testing::TempDir() + "/" + name + "-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return ::testing::TempDir();
+  return pattern;
+}
 
 // tabfit-design with args, run in dir, with input on standard input;
 // prepare, if given, runs in the child first (limits, its standard output).

@@ -367,6 +367,37 @@ TEST(Hostile, NumbersOfEveryShape) {
   for (const auto& c : cases) check(c);
 }
 
+// A job within the limits whose storage the machine cannot give is refused
+// before anything is touched, as a value out of range: the design of 20000
+// rows and 1000 parameters needs 160 MB, the run is given 120 MB of address
+// space. (The sanitizers' builds reserve far more address space than that,
+// so there the case cannot be made.)
+TEST(Hostile, StorageThatCannotBeHadIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers need more address space than the case allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizers need more address space than the case allows";
+#endif
+#endif
+  rlimit saved{};
+  getrlimit(RLIMIT_AS, &saved);
+  rlimit lim = saved;
+  lim.rlim_cur = 120u << 20;
+  setrlimit(RLIMIT_AS, &lim);
+  RunResult r = run_program(TABFIT_FIXED_CLOCK_BINARY, "model 20000 1000\n");
+  setrlimit(RLIMIT_AS, &saved);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "tabfit: line 1: model statement: design of 20000 rows and 1000 parameters: the "
+            "storage for it cannot be had\n");
+  const std::vector<std::string> got = lines_of(r.out);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(),
+            "  Problem is -->model     <-- design of 20000 rows and 1000 parameters, the storage "
+            "for it cannot be had");
+}
+
 // Every count and cell number at its limit is taken, one beyond is refused.
 TEST(Hostile, CountsAtAndBeyondTheirLimits) {
   const std::string ones = values(100, "1");

@@ -6,12 +6,14 @@
 // ipf_capped, the same numbers of EM iterations and sweeps, and the same trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fit/emfit.h"
@@ -55,7 +57,8 @@ Outcome run(const Input& in, SweepKind kind) {
   out.work.sweeps = kind;
   out.trace = capture_stdout([&] {
     emfit(out.maxem, in.nx, in.nj, in.npar, in.npar + 1, in.filter.data(), in.obs.data(),
-          out.c.data(), 100, in.conv, out.work, out.xfit.data(), out.yfit.data(), out.ifault, in.iprint);
+          out.c.data(), 100, in.conv, out.work, out.xfit.data(), out.yfit.data(), out.ifault,
+          in.iprint);
   });
   return out;
 }
@@ -102,24 +105,18 @@ Outcome expect_identical(const Input& in) {
   EXPECT_TRUE(same_values("xfit", a.xfit.data(), b.xfit.data(), 100));
   EXPECT_TRUE(same_values("yfit", a.yfit.data(), b.yfit.data(), 100));
   EXPECT_TRUE(same_values("c", a.c.data(), b.c.data(), 100 * 101));
-  EXPECT_EQ(a.work.xtarget.size(), b.work.xtarget.size());
-  EXPECT_TRUE(same_values("xtarget", a.work.xtarget.data(), b.work.xtarget.data(),
-                          static_cast<int>(a.work.xtarget.size())));
-  EXPECT_EQ(a.work.xold.size(), b.work.xold.size());
-  EXPECT_TRUE(same_values("xold", a.work.xold.data(), b.work.xold.data(),
-                          static_cast<int>(a.work.xold.size())));
-  EXPECT_EQ(a.work.yold.size(), b.work.yold.size());
-  EXPECT_TRUE(same_values("yold", a.work.yold.data(), b.work.yold.data(),
-                          static_cast<int>(a.work.yold.size())));
-  EXPECT_EQ(a.work.rowsum.size(), b.work.rowsum.size());
-  EXPECT_TRUE(same_values("rowsum", a.work.rowsum.data(), b.work.rowsum.data(),
-                          static_cast<int>(a.work.rowsum.size())));
-  EXPECT_EQ(a.work.tmarg.size(), b.work.tmarg.size());
-  EXPECT_TRUE(same_values("tmarg", a.work.tmarg.data(), b.work.tmarg.data(),
-                          static_cast<int>(a.work.tmarg.size())));
-  EXPECT_EQ(a.work.cmarg.size(), b.work.cmarg.size());
-  EXPECT_TRUE(same_values("cmarg", a.work.cmarg.data(), b.work.cmarg.data(),
-                          static_cast<int>(a.work.cmarg.size())));
+  // The working storage, row by row: each sized by the call, the same sizes.
+  using Row = std::vector<double> EmWork::*;
+  const std::pair<const char*, Row> rows[] = {
+      {"xtarget", &EmWork::xtarget}, {"xold", &EmWork::xold},   {"yold", &EmWork::yold},
+      {"rowsum", &EmWork::rowsum},   {"tmarg", &EmWork::tmarg}, {"cmarg", &EmWork::cmarg}};
+  for (const auto& [name, row] : rows) {
+    const std::vector<double>& va = a.work.*row;
+    const std::vector<double>& vb = b.work.*row;
+    EXPECT_EQ(va.size(), vb.size()) << name;
+    EXPECT_TRUE(
+        same_values(name, va.data(), vb.data(), static_cast<int>(std::min(va.size(), vb.size()))));
+  }
   EXPECT_EQ(a.trace, b.trace);
   if (in.iprint == 0) {
     EXPECT_EQ(a.trace, "");
@@ -259,6 +256,33 @@ TEST(EmfitIdentity, RandomDesigns) {
   EXPECT_GT(incomplete, 30);
   EXPECT_GT(swept, 100000);
   EXPECT_GE(capped_late, 1);
+}
+
+// A design whose largest row sum is 1 keeps values of exactly 1 after the
+// scaling: the cheap sweep then takes the ratio itself where the literal one
+// raises it to the power 1. Indicators of the cells of a 4 x 5 table pooled
+// into 7 observed cells, with and without a column that leaves a spare one.
+TEST(EmfitIdentity, ExponentsOfOne) {
+  for (bool spare : {false, true}) {
+    Input in;
+    in.nx = 20;
+    in.nj = 7;
+    in.npar = 5 + (spare ? 1 : 0);
+    // Cell i is in column 1 + (i - 1) % 5, or with the spare design every
+    // fourth cell from the first is in column 6 instead; every fourth from
+    // the fourth is in none, so its row sum is 0 and the EM adds a column.
+    auto c = [&](int i, int k) -> double& { return in.c[(k - 1) * 100 + (i - 1)]; };
+    for (int i = 1; i <= 20; ++i) {
+      in.filter[i - 1] = 1 + (i * 3) % 7;
+      const int k = spare && i % 4 == 1 ? 6 : 1 + (i - 1) % 5;
+      if (!(spare && i % 4 == 0)) c(i, k) = 1.0;
+    }
+    for (int j = 0; j < 7; ++j) in.obs[j] = 11.0 + 7.0 * j;
+    in.maxem = 50;
+    in.conv = 1e-9;
+    in.name = spare ? "indicators with a spare column" : "indicators";
+    expect_identical(in);
+  }
 }
 
 // The bench's table: a complete 2 x 6 x 2 table with all two-way terms in

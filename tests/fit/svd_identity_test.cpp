@@ -1,11 +1,14 @@
 // The wide evaluations of the decomposition and of the generalized inverse
-// against the literal ones: on many random matrices (full rank, rank
-// deficient, zero columns, signed zeros, huge and tiny scales, infinite values
-// and NaN; square, tall and wide; every job code; leading dimensions above the
-// order) each evaluation this processor has must give the same bits as the
-// literal one in s, e, U, V, the overwritten x and work and info, and in
-// svdinv's inverse, rank and code; and each evaluation's plane rotation the
-// bits of the library's drotg. Evaluations the processor lacks are skipped.
+// against the literal ones, which make the reference BLAS's own calls
+// (cblas_ddot, cblas_daxpy, cblas_drot, cblas_drotg, ...: fit/svd.cpp): on
+// many random matrices (full rank, rank deficient, zero columns, signed
+// zeros, huge and tiny scales, infinite values and NaN; square, tall and
+// wide; every job code; leading dimensions above the order) each evaluation
+// this build and processor have must give the same bits as the literal one
+// in s, e, U, V, the overwritten x and work and info, and in svdinv's
+// inverse, rank and code; and each evaluation's plane rotation the bits of
+// the library's drotg. Evaluations the build or the processor lacks are
+// skipped.
 #include <cblas.h>
 #include <gtest/gtest.h>
 
@@ -127,22 +130,9 @@ Decomposition decompose(SvdPath path, const std::vector<double>& a, int ld, int 
                        d.work.data(), job, d.info);
     return d;
   }
-  auto* call = &tabfit::fit::dsvdc_plain;
-  switch (path) {
-    case SvdPath::plain:
-      call = &tabfit::fit::dsvdc_plain;
-      break;
-    case SvdPath::avx2:
-      call = &tabfit::fit::dsvdc_avx2;
-      break;
-    case SvdPath::avx512:
-      call = &tabfit::fit::dsvdc_avx512;
-      break;
-    default:
-      break;
-  }
-  call(d.x.data(), ld, n, p, d.s.data(), d.e.data(), d.u.data(), ld, d.v.data(), ld, d.work.data(),
-       d.keep.data(), job, d.info);
+  tabfit::fit::wide_evaluation(path)->dsvdc(d.x.data(), ld, n, p, d.s.data(), d.e.data(),
+                                            d.u.data(), ld, d.v.data(), ld, d.work.data(),
+                                            d.keep.data(), job, d.info);
   return d;
 }
 
@@ -187,7 +177,8 @@ class SvdIdentity : public ::testing::TestWithParam<SvdPath> {
  protected:
   void SetUp() override {
     if (!tabfit::fit::svd_path_available(GetParam())) {
-      GTEST_SKIP() << "this processor does not run the " << name_of(GetParam()) << " evaluation";
+      GTEST_SKIP() << "this build or processor does not run the " << name_of(GetParam())
+                   << " evaluation";
     }
   }
 
@@ -288,9 +279,7 @@ TEST_P(SvdIdentity, RotationsGiveTheLibraryBits) {
   // a, b, c and s after the call, bit for bit. A table of the cases at the
   // edges (zeros of either sign, ties of magnitude, subnormal, huge and
   // non-finite operands), then random pairs over the whole exponent range.
-  auto* call = &tabfit::fit::rotg_plain;
-  if (GetParam() == SvdPath::avx2) call = &tabfit::fit::rotg_avx2;
-  if (GetParam() == SvdPath::avx512) call = &tabfit::fit::rotg_avx512;
+  auto* call = tabfit::fit::wide_evaluation(GetParam())->rotg;
   const double tiny = std::numeric_limits<double>::denorm_min();
   const double least = std::numeric_limits<double>::min();
   const double most = std::numeric_limits<double>::max();
@@ -330,18 +319,31 @@ INSTANTIATE_TEST_SUITE_P(Evaluations, SvdIdentity,
                            return name_of(info.param);
                          });
 
-TEST(SvdPaths, DispatchRunsOnlyWhatTheProcessorHas) {
+TEST(SvdPaths, DispatchRunsOnlyWhatTheBuildAndProcessorHave) {
   using tabfit::fit::resolve_svd_path;
   using tabfit::fit::svd_path_available;
+  using tabfit::fit::wide_evaluation;
   const SvdPath widest = tabfit::fit::widest_svd_path();
   EXPECT_TRUE(svd_path_available(widest));
+  EXPECT_TRUE(svd_path_available(SvdPath::literal));
   EXPECT_EQ(resolve_svd_path(SvdPath::fastest), widest);
+  EXPECT_EQ(wide_evaluation(SvdPath::literal), nullptr);
+  EXPECT_EQ(wide_evaluation(SvdPath::fastest), nullptr);
   for (SvdPath p : {SvdPath::literal, SvdPath::plain, SvdPath::avx2, SvdPath::avx512}) {
     EXPECT_EQ(resolve_svd_path(p), svd_path_available(p) ? p : widest) << name_of(p);
   }
-  EXPECT_TRUE(svd_path_available(SvdPath::plain));
-  if (svd_path_available(SvdPath::avx512)) {
-    EXPECT_EQ(widest, SvdPath::avx512);
+  // The widest available of avx512, avx2 and plain, each with its evaluation;
+  // the literal one only in a build without any.
+  bool wider = false;
+  for (SvdPath p : {SvdPath::avx512, SvdPath::avx2, SvdPath::plain}) {
+    EXPECT_EQ(wide_evaluation(p) != nullptr, svd_path_available(p)) << name_of(p);
+    if (svd_path_available(p) && !wider) {
+      EXPECT_EQ(widest, p);
+      wider = true;
+    }
+  }
+  if (!wider) {
+    EXPECT_EQ(widest, SvdPath::literal);
   }
 }
 

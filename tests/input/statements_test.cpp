@@ -529,5 +529,27 @@ TEST(LineEnds, CrLfAndAMissingFinalNewlineReadAsPlainLines) {
   EXPECT_EQ(p.ending, Ending::stop);
 }
 
+// Echoes of a job larger than 100 cells: the data echo takes the width of its
+// widest count (1e8: f10.0 for every line), the filter echo that of its widest
+// cell number (101: i3), 26 to a line with a blank between.
+TEST(Echo, FieldsWidenInALargerJob) {
+  std::string script = "data 101\n100000000\n";
+  for (int i = 2; i <= 101; ++i) script += "1\n";
+  script += "cells 101\n";
+  for (int i = 1; i <= 101; ++i) script += std::to_string(i) + "\n";
+  Parsed p = parse(script);
+  ASSERT_EQ(p.ending, Ending::normal) << p.error;
+  std::string data = "100000000.\n";
+  for (int i = 2; i <= 101; ++i) data += "        1.\n";
+  EXPECT_NE(p.out.find("\n" + data + "\ncells 101"), std::string::npos) << p.out;
+  std::string filter;
+  for (int i = 1; i <= 101; ++i) {
+    const std::string n = std::to_string(i);
+    filter += std::string(3 - n.size(), ' ') + n + (i % 26 == 0 || i == 101 ? "\n" : " ");
+  }
+  EXPECT_NE(p.out.find("\n" + filter + "\n"), std::string::npos) << p.out;
+  EXPECT_EQ(p.out.find('*'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tabfit::input

@@ -1,5 +1,4 @@
 // The collapsed table and the scatter limit.
-#include "support/sizes.h"
 #include "report/collapse.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 
 #include "core/limits.h"
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::report {
 namespace {
@@ -104,6 +104,21 @@ TEST(CollapseTable, SizesBeyondTheStorageAreRefused) {
     EXPECT_EQ(d.ncell, -1) << ncoll;
     EXPECT_EQ(d.coll[0], 7.0) << ncoll;
   }
+}
+
+TEST(PrintCollapsed, CellHundredAndLargeSumsWidenInALargerJob) {
+  // The collapsed table keeps at most 100 cells, but its sums of a large
+  // table do not fit f9.2: 1.5e8 takes twelve columns, and so do all rows.
+  double coll[IMAX];
+  for (double& v : coll) v = 2.5;
+  coll[IMAX - 1] = 1.5e8;
+  const std::string out =
+      testing::capture_stdout([&] { printcollapsed(IMAX, coll, io::Widths::grow); });
+  const std::string first = "[  1]         2.50\n";
+  const std::string last = "[100] 150000000.00\n";
+  ASSERT_EQ(out.size(), sizeof kHead - 1 + IMAX * first.size());
+  EXPECT_EQ(out.substr(sizeof kHead - 1, first.size()), first);
+  EXPECT_EQ(out.substr(out.size() - last.size()), last);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 // The covariance matrix in blocks of six columns, labelled by design column.
-#include "support/sizes.h"
 #include "report/covreport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 
 #include "core/jobdata.h"
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::report {
 namespace {
@@ -116,6 +116,25 @@ TEST(PrintCov, SharedCaseBlockReprints) {
   EXPECT_EQ(at(c.cov, LDC, 7, 7), 0.1678E-02);
   EXPECT_EQ(at(c.cov, LDC, 1, 2), -0.1239E-01);
   EXPECT_EQ(c.print(npar), block);
+}
+
+// Column numbers beyond two digits in a larger job: every label takes the
+// width of the widest, and a heading gives up as many of its six blanks, so
+// its closing bracket stays three columns before the end of its values.
+TEST(PrintCov, ColumnNumbersWidenInALargerJob) {
+  const double cov[] = {1.0, 0.0, 0.0, 2.0};
+  const int three[] = {7, 150};
+  EXPECT_EQ(testing::capture_stdout([&] { printcov(2, three, cov, io::Widths::grow); }),
+            std::string(kHead) +
+                "        [  7]      [150] \n"
+                "[  7]  .1000E+01  .0000E+00\n"
+                "[150]  .0000E+00  .2000E+01\n");
+  const int four[] = {1000, 3};
+  EXPECT_EQ(testing::capture_stdout([&] { printcov(2, four, cov, io::Widths::grow); }),
+            std::string(kHead) +
+                "        [1000]     [   3] \n"
+                "[1000]  .1000E+01  .0000E+00\n"
+                "[   3]  .0000E+00  .2000E+01\n");
 }
 
 }  // namespace

@@ -120,5 +120,31 @@ TEST(PrintProportion, BootstrapBlockCarriesItsFigures) {
             "\n");
 }
 
+TEST(OddsPropReport, FieldsWidenAloneInALargerJob) {
+  // Odds ratio ((1e4 * 1e4) / 1) / 8 = 1.25e7 needs f11.2; of the proportion's
+  // cells only 100 needs a third digit, 7 keeps its two.
+  double coll[IMAX] = {};
+  coll[0] = 1e4;
+  coll[1] = 1.0;
+  coll[2] = 8.0;
+  coll[3] = 1e4;
+  coll[IMAX - 1] = 1.0;
+  coll[6] = 3.0;
+  const int cells[] = {1, 2, 3, 4};
+  const int ij[] = {100, 7};
+  EXPECT_EQ(
+      testing::capture_stdout([&] { oddspropreport(coll, 1, cells, 1, 0, ij, io::Widths::grow); }),
+      " --------------\n"
+      "  OR 12500000.00\n"
+      " --------------\n"
+      " --------------\n"
+      "\n"
+      "  [100]\n"
+      "---------  .250\n"
+      "[100]+[ 7]\n"
+      "\n"
+      " --------------\n");
+}
+
 }  // namespace
 }  // namespace tabfit::report

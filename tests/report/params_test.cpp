@@ -1,6 +1,5 @@
 // The parameter estimates block: numbering and names by the design column,
 // exp(estimate) and its 95% limits with the single-precision 1.96.
-#include "support/sizes.h"
 #include "report/params.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 
 #include "core/jobdata.h"
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::report {
 namespace {
@@ -46,7 +46,8 @@ struct Params {
   void label(int col, const char* name) { std::memcpy(labels[col - 1], name, std::strlen(name)); }
   std::string print(int npar) {
     const std::vector<double> m = compact(cov, npar);
-    return testing::capture_stdout([&] { printparams(npar, sel, m.data(), beta, labels[0], MAXPAR); });
+    return testing::capture_stdout(
+        [&] { printparams(npar, sel, m.data(), beta, labels[0], MAXPAR); });
   }
 };
 
@@ -117,6 +118,34 @@ TEST(PrintParams, LimitsUseTheSinglePrecisionQuantile) {
   at(p.cov, LDC, 1, 1) = 100.0;
   EXPECT_EQ(p.print(1), std::string(kHead) + row(" 1", "   19.601", "   10.000", "*********",
                                                  "    1.000", "*********", "          "));
+}
+
+// 150 parameters: column numbers take three columns; exp(12) = 162754.791
+// and exp(12 + .98) = 433653.028 widen their columns to f10.3, the estimates,
+// errors and lower limits (exp(11.02) = 61083.678) keep f9.3. se .5 for all:
+// limits exp(-/+ .98) = .375 and 2.664 for beta 0.
+TEST(PrintParams, ColumnsWidenInALargerJob) {
+  const int npar = 150;
+  std::vector<int> sel(npar);
+  std::vector<double> beta(npar, 0.0), cov(static_cast<std::size_t>(npar) * npar, 0.0);
+  for (int i = 1; i <= npar; ++i) {
+    sel[i - 1] = i;
+    at(cov.data(), npar, i, i) = 0.25;
+  }
+  beta[npar - 1] = 12.0;
+  std::vector<char> labels(static_cast<std::size_t>(npar) * LABELLEN, ' ');
+  std::memcpy(labels.data(), "mean", 4);
+  const std::string out = testing::capture_stdout([&] {
+    printparams(npar, sel.data(), cov.data(), beta.data(), labels.data(), npar, io::Widths::grow);
+  });
+  const std::string row1 =
+      "[  1]     .000       .500       1.000       .375       2.664    mean      \n";
+  const std::string row150 =
+      "[150]   12.000       .500  162754.791  61083.678  433653.028              \n";
+  ASSERT_EQ(out.size(), sizeof kHead - 1 + npar * row1.size());
+  EXPECT_EQ(out.substr(sizeof kHead - 1, row1.size()), row1);
+  EXPECT_EQ(out.substr(out.size() - row150.size()), row150);
+  EXPECT_EQ(out.find('*'), std::string::npos);
 }
 
 }  // namespace

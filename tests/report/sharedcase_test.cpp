@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "support/sizes.h"
 #include "core/jobdata.h"
 #include "report/collapse.h"
 #include "report/oddsprop.h"
@@ -18,6 +17,7 @@
 #include "report/tables.h"
 #include "stats/gof.h"
 #include "support/capture.h"
+#include "support/sizes.h"
 
 namespace tabfit::report {
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/capture.h"
 
@@ -66,6 +67,48 @@ TEST(PrintFull, RowsStartWithTheBracket) {
             "[ 2]   123.46\n"
             "[ 3]      .50\n"
             "[ 4]*********\n");
+}
+
+// A table of 1500 cells: cell numbers take four columns, and each column of
+// figures the width of its widest: the observed count 1e8 twelve, the
+// deviate of cell 1, 1e4 + sqrt(1e8 + 1) - sqrt(17) = 19995.877, eight; the
+// fitted counts keep f9.2.
+TEST(PrintObserved, ColumnsWidenInALargerJob) {
+  const int nj = 1500;
+  std::vector<double> obs(nj, 4.0), fit(nj, 4.0);
+  obs[0] = 1e8;
+  const std::string out =
+      testing::capture_stdout([&] { printobserved(nj, obs.data(), fit.data(), io::Widths::grow); });
+  const std::string small = "        4.00     4.00             .11\n";  // deviate .113
+  const std::string expected = std::string(kObservedHead) + " [   1] 100000000.00     4.00" +
+                               "        19995.88\n" + " [   2] " + small;
+  ASSERT_GT(out.size(), expected.size());
+  EXPECT_EQ(out.substr(0, expected.size()), expected);
+  EXPECT_EQ(out.substr(out.size() - 2 * (8 + small.size())),
+            " [1499] " + small + " [1500] " + small);
+  EXPECT_EQ(out.size(), sizeof kObservedHead - 1 + nj * (8 + small.size()));
+  EXPECT_EQ(out.find('*'), std::string::npos);
+
+  // The same table in a job within 100 cells and parameters: as before.
+  const std::string fixed =
+      testing::capture_stdout([&] { printobserved(nj, obs.data(), fit.data()); });
+  EXPECT_EQ(fixed.substr(sizeof kObservedHead - 1, 38), " [ 1] *********     4.00        *****\n");
+}
+
+TEST(PrintFull, CellNumbersAndCountsWidenInALargerJob) {
+  std::vector<double> xfit(1000, 1.5);
+  xfit[999] = 1234567.0;
+  const std::string out =
+      testing::capture_stdout([&] { printfull(1000, xfit.data(), io::Widths::grow); });
+  const std::string head =
+      "\n"
+      "  Full Table ---- \n"
+      "        Fitted    \n"
+      "[   1]      1.50\n"
+      "[   2]      1.50\n";
+  const std::string tail = "[ 999]      1.50\n[1000]1234567.00\n";
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }
 
 }  // namespace

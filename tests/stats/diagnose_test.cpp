@@ -111,11 +111,11 @@ TEST(FitWarnings, EachSituationAndNoneForACleanFit) {
   design({{1, 1}, {1, 0}});
   fitted({3, 4}, {3, 4}, 2);
   fit.gsq = -1e-12;  // rounding of an exact fit
-  EXPECT_TRUE(fit_warnings(job, fit).empty());
+  EXPECT_TRUE(fit_warnings(job, fit, check_design(job)).empty());
 
   // A chi-square below zero beyond rounding.
   fit.gsq = -2.63574;
-  std::vector<std::string> w = fit_warnings(job, fit);
+  std::vector<std::string> w = fit_warnings(job, fit, check_design(job));
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0],
             "the likelihood-ratio chi-square is -2.63574, below zero beyond rounding: the fit is "
@@ -125,7 +125,7 @@ TEST(FitWarnings, EachSituationAndNoneForACleanFit) {
   design({{1, 1, 0}, {1, 0, 1}, {1, 1, 0}, {1, 0, 1}});
   std::memcpy(job.label(2), "row1      ", LABELLEN);
   fitted({3, 4, 5, 6}, {4, 5, 4, 5}, 2);
-  w = fit_warnings(job, fit);
+  w = fit_warnings(job, fit, check_design(job));
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0],
             "1 of the 3 parameters is not identified by the design (its rank is 2): their "
@@ -135,7 +135,7 @@ TEST(FitWarnings, EachSituationAndNoneForACleanFit) {
   // Cells fitted as zero, one with a count.
   design({{1, 1}, {1, 0}, {1, 0}});
   fitted({0, 4, 2}, {0, 3, 3}, 1);
-  w = fit_warnings(job, fit);
+  w = fit_warnings(job, fit, check_design(job));
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0],
             "1 observed cell is fitted as zero (at or below 1e-5): some parameters have no "

@@ -118,5 +118,18 @@ TEST(PrintGof, SaturatedAndNegativeDfAndWideValues) {
   EXPECT_EQ(printed(-3, 1.0, 1.0, 1.0).substr(1 + 37 * 3), "                 df =   -3\n");
 }
 
+TEST(PrintGof, StatisticsAndDfWidenInALargerJob) {
+  // The three statistics share the width of the widest, 123456.78 in f9.2, so
+  // the P values stay in one column; df 12345 takes i5. The P values (all
+  // three statistics beyond the series): 0, .497 and .986.
+  EXPECT_EQ(testing::capture_stdout(
+                [] { printgof(12345, 12345.6, 123456.78, 12000.5, io::Widths::grow); }),
+            "\n"
+            "   Gibbs Chi-square = 123456.78 P= .00\n"
+            " Pearson Chi-square =  12345.60 P= .50\n"
+            "     F-T Chi-square =  12000.50 P= .99\n"
+            "                 df = 12345\n");
+}
+
 }  // namespace
 }  // namespace tabfit::stats

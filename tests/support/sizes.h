@@ -8,11 +8,11 @@
 
 namespace tabfit {
 
-constexpr int MAXCELL = kBaseStorage;      // cells
-constexpr int MAXPAR = kBaseStorage;       // parameters
-constexpr int MAXSCAT = kBaseStorage;      // scatter entries
-constexpr int LDC = kBaseStorage;          // leading dimension of a design
-constexpr int NCOLC = kBaseStorage + 1;    // its columns with the EM spare column
+constexpr int MAXCELL = kBaseStorage;    // cells
+constexpr int MAXPAR = kBaseStorage;     // parameters
+constexpr int MAXSCAT = kBaseStorage;    // scatter entries
+constexpr int LDC = kBaseStorage;        // leading dimension of a design
+constexpr int NCOLC = kBaseStorage + 1;  // its columns with the EM spare column
 
 }  // namespace tabfit
 

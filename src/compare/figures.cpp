@@ -1,0 +1,79 @@
+#include "compare/figures.h"
+
+#include <cmath>
+
+#include "core/defaults.h"
+#include "design/element.h"
+#include "stats/gof.h"
+#include "stats/tail.h"
+
+namespace tabfit::compare {
+
+namespace {
+
+// A leverage this close to 1 is 1: the cell is fitted exactly whatever its
+// count (a saturated model), and its adjusted residual is not defined.
+constexpr double kLeverageOne = 1e-8;
+
+}  // namespace
+
+std::vector<CellFigures> cell_figures(const Model& m) {
+  const design::Job& d = m.design;
+  const JobData& job = *m.job;
+  const FitResult& f = m.fit;
+  const int p = job.npar;
+  std::vector<CellFigures> cells;
+  for (int i = 0; i < job.nj; ++i) {
+    CellFigures c;
+    const design::Cell& cell = d.cells.kept[static_cast<std::size_t>(i)];
+    for (std::size_t k = 0; k < d.factors.size(); ++k) {
+      c.levels.emplace_back(d.factors[k].name,
+                            d.factors[k].levels[static_cast<std::size_t>(cell[k])]);
+    }
+    const double y = job.obs[i];
+    const double mu = f.yfit[static_cast<std::size_t>(i)];
+    c.observed = y;
+    c.fitted = mu;
+    c.pearson = c.adjusted = c.ft = std::nan("");
+    if (mu > kZeroTol) {
+      c.pearson = (y - mu) / std::sqrt(mu);
+      c.ft = stats::ftdeviate(y, mu);
+      double h = 0.0;  // x' V x
+      for (int a = 1; a <= p; ++a) {
+        for (int b = 1; b <= p; ++b)
+          h += job.design(i + 1, a) * f.covariance(a, b) * job.design(i + 1, b);
+      }
+      h *= mu;
+      if (h < 1.0 - kLeverageOne) c.adjusted = (y - mu) / std::sqrt(mu * (1.0 - h));
+    }
+    cells.push_back(c);
+  }
+  return cells;
+}
+
+std::vector<ParameterFigures> parameter_figures(const Model& m) {
+  const design::Job& d = m.design;
+  const FitResult& f = m.fit;
+  std::vector<ParameterFigures> params;
+  for (std::size_t k = 0; k < d.columns.size(); ++k) {
+    const design::Column& col = d.columns[k];
+    ParameterFigures p;
+    p.term = design::term_name(col.term, d.factors);
+    p.name = design::column_name(col, d.factors);
+    for (std::size_t j = 0; j < col.term.size(); ++j) {
+      const design::Element e = design::decode_element(col.term[j]);
+      p.levels.emplace_back(design::element_name(e, d.factors),
+                            design::element_level(e, col.levels[j], d.factors));
+    }
+    const int i = static_cast<int>(k) + 1;
+    p.estimate = f.beta.empty() ? std::nan("") : f.beta[k];
+    const double var = f.beta.empty() ? std::nan("") : f.covariance(i, i);
+    p.se = var >= 0.0 ? std::sqrt(var) : std::nan("");
+    p.z = p.se > 0.0 ? p.estimate / p.se : std::nan("");
+    p.p = stats::normal_two_sided(p.z);
+    params.push_back(p);
+  }
+  return params;
+}
+
+}  // namespace tabfit::compare

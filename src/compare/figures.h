@@ -1,0 +1,40 @@
+// The labelled figures of a fit: for each cell its levels, observed and
+// fitted counts, Pearson and adjusted (standardized Pearson) residuals and
+// Freeman-Tukey deviate; for each parameter the term and levels of its
+// column, estimate, standard error, z and two-sided P.
+//   The adjusted residual is (y - mu) / sqrt(mu (1 - h)), h = mu x' V x the
+//   leverage of the cell, V the estimates' covariance: R's
+//   rstandard(type = "pearson") of the Poisson glm. A cell fitted at or
+//   below the zero tolerance has no residuals (NaN), nor has one whose
+//   leverage is 1 (to 1e-8).
+#ifndef TABFIT_COMPARE_FIGURES_H
+#define TABFIT_COMPARE_FIGURES_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compare/model.h"
+
+namespace tabfit::compare {
+
+using Levels = std::vector<std::pair<std::string, std::string>>;  // factor, level
+
+struct CellFigures {
+  Levels levels;
+  double observed, fitted, pearson, adjusted, ft;
+};
+
+struct ParameterFigures {
+  std::string term;  // "hair:eye", "mean" for the constant
+  std::string name;  // "hair=Brown:eye=Blue", "constant"
+  Levels levels;
+  double estimate, se, z, p;
+};
+
+std::vector<CellFigures> cell_figures(const Model& m);
+std::vector<ParameterFigures> parameter_figures(const Model& m);
+
+}  // namespace tabfit::compare
+
+#endif

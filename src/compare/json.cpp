@@ -1,0 +1,121 @@
+#include "compare/json.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "compare/figures.h"
+
+namespace tabfit::compare {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json num(double v) {
+  if (std::isfinite(v)) return v;
+  return nullptr;
+}
+
+Json levels(const Levels& l) {
+  Json j = Json::object();
+  for (const auto& [factor, level] : l) j[factor] = level;
+  return j;
+}
+
+Json fit_section(const Model& m) {
+  Json cells = Json::array();
+  for (const CellFigures& c : cell_figures(m)) {
+    cells.push_back({{"levels", levels(c.levels)},
+                     {"observed", num(c.observed)},
+                     {"fitted", num(c.fitted)},
+                     {"pearson", num(c.pearson)},
+                     {"adjusted", num(c.adjusted)},
+                     {"ft", num(c.ft)}});
+  }
+  Json params = Json::array();
+  for (const ParameterFigures& p : parameter_figures(m)) {
+    params.push_back({{"term", p.term},
+                      {"name", p.name},
+                      {"levels", levels(p.levels)},
+                      {"estimate", num(p.estimate)},
+                      {"se", num(p.se)},
+                      {"z", num(p.z)},
+                      {"p", num(p.p)}});
+  }
+  return {{"cells", cells}, {"parameters", params}};
+}
+
+Json simulated(const SimulatedP& s) {
+  return {{"samples", s.samples},
+          {"failed", s.failed},
+          {"G2_p", num(s.p[0])},
+          {"X2_p", num(s.p[1])},
+          {"FT_p", num(s.p[2])}};
+}
+
+Json model_section(const Analysis& a, std::size_t k) {
+  const Model& m = a.models[k];
+  const FitResult& f = m.fit;
+  Json j;
+  j["formula"] = m.design.formula;
+  j["parameters"] = m.job->npar;
+  j["fitted"] = f.ok();
+  if (!f.ok()) j["fault"] = {{"code", f.fault}, {"message", fault_name(f)}};
+  Json warnings = Json::array();
+  for (const std::string& w : m.warnings) warnings.push_back(w);
+  if (f.ok()) {
+    j["rank"] = f.rank;
+    j["df"] = f.df;
+    j["df_adjusted"] = m.df_adjusted;
+    j["G2"] = num(f.gsq);
+    j["X2"] = num(f.xsq);
+    j["FT"] = num(f.ftsq);
+    j["G2_p"] = num(fit_p(f.gsq, f.df));
+    j["X2_p"] = num(fit_p(f.xsq, f.df));
+    j["FT_p"] = num(fit_p(f.ftsq, f.df));
+    j["loglik"] = num(m.loglik);
+    j["AIC"] = num(m.aic);
+    j["BIC"] = num(m.bic);
+    j["converged"] = f.converged;
+  }
+  j["warnings"] = warnings;
+  if (f.ok() && a.simulated) j["simulated"] = simulated(a.sim.models[k]);
+  if (f.ok()) j["fit"] = fit_section(m);
+  return j;
+}
+
+}  // namespace
+
+std::string json_document(const Analysis& a) {
+  Json doc;
+  doc["program"] = {{"name", "tabfit-compare"}, {"version", "1.2"}};
+  doc["data"] = {{"file", a.data}, {"cells", a.cells}, {"total", num(a.total)}};
+  if (a.simulated)
+    doc["simulation"] = {{"samples", a.sim.models.empty() ? 0 : a.sim.models[0].samples},
+                         {"seed", a.seed}};
+  Json models = Json::array();
+  for (std::size_t k = 0; k < a.models.size(); ++k) models.push_back(model_section(a, k));
+  doc["models"] = models;
+  std::vector<int> index;
+  if (a.simulated) simulated_pairs(a.comparisons, a.models, index);
+  Json comparisons = Json::array();
+  for (std::size_t c = 0; c < a.comparisons.size(); ++c) {
+    const Comparison& x = a.comparisons[c];
+    Json j = {{"smaller", x.smaller}, {"larger", x.larger}, {"nested", x.nested}};
+    j["dG2"] = num(x.dg2);
+    j["ddf"] = x.nested ? Json(x.ddf) : Json(nullptr);
+    j["p"] = num(x.p);
+    j["simulated_p"] = nullptr;
+    for (std::size_t i = 0; i < index.size(); ++i) {
+      if (index[i] != static_cast<int>(c)) continue;
+      j["simulated_p"] = num(a.sim.pairs[i].p[0]);
+      j["simulated_samples"] = a.sim.pairs[i].samples;
+      j["simulated_failed"] = a.sim.pairs[i].failed;
+    }
+    comparisons.push_back(j);
+  }
+  doc["comparisons"] = comparisons;
+  return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace tabfit::compare

@@ -1,0 +1,157 @@
+// tabfit-compare: fits several log-linear models to one table, in process,
+// and prints the analysis of deviance; with --simulate, Monte Carlo P values.
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "compare/analysis.h"
+#include "compare/json.h"
+#include "compare/mosaic.h"
+#include "compare/options.h"
+#include "compare/text.h"
+#include "design/error.h"
+
+namespace {
+
+using namespace tabfit::compare;
+
+int fail(const std::string& message) {
+  std::cerr << "tabfit-compare: " << message << '\n';
+  return 2;
+}
+
+// The simulation's progress on standard error, when that is a terminal.
+void show_progress(long done, long total) {
+  static auto start = std::chrono::steady_clock::now();
+  const double spent =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double rest = done > 0 ? spent / static_cast<double>(done) * (total - done) : 0.0;
+  std::fprintf(stderr,
+               "\r\033[Ktabfit-compare: simulated table %ld of %ld, %.0f s, about %.0f s to go",
+               done, total, spent, rest);
+  std::fflush(stderr);
+}
+
+bool whole_counts(const Model& m) {
+  for (double c : m.design.counts) {
+    if (c != std::floor(c)) return false;
+  }
+  return true;
+}
+
+int run(int argc, char** argv) {
+  Options options;
+  std::string message;
+  switch (parse_options(argc, argv, options, message)) {
+    case tabfit::design::Parsed::help:
+      std::cout << message;
+      return 0;
+    case tabfit::design::Parsed::error:
+      return fail(message);
+    case tabfit::design::Parsed::run:
+      break;
+  }
+  Analysis a;
+  a.data = options.table.data;
+  for (std::size_t k = 0; k < options.models.size(); ++k) {
+    try {
+      a.models.push_back(build_model(options.table, options.models[k]));
+    } catch (const tabfit::design::DesignError& e) {
+      // the data were read for the first model: later errors are the formula's
+      return fail(k == 0 ? e.message
+                         : "--model " + std::to_string(k + 1) + " (" + options.models[k] +
+                               "): " + e.message);
+    }
+  }
+  const Model& first = a.models[0];
+  a.cells = first.job->nj;
+  for (double c : first.design.counts) a.total += c;
+  if (options.simulate > 0 && !whole_counts(first)) {
+    return fail("--simulate needs whole-number counts: tables are drawn with the observed total");
+  }
+
+  auto work = std::make_unique<tabfit::engine::Work>();
+  for (Model& m : a.models) fit_model(m, *work);
+  a.comparisons = compare_consecutive(a.models);
+
+  if (options.simulate > 0) {
+    a.simulated = true;
+    a.seed = options.seed ? *options.seed
+                          : static_cast<long>(std::chrono::system_clock::now().time_since_epoch() /
+                                              std::chrono::seconds(1)) %
+                                    2147483647L +
+                                1;
+    SimulationSettings s;
+    s.samples = options.simulate;
+    s.seed = static_cast<std::uint64_t>(a.seed);
+    s.threads = options.threads > 0
+                    ? options.threads
+                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const bool tty = isatty(2) == 1;
+    if (tty) s.progress = show_progress;
+    std::vector<int> index;
+    a.sim = simulate(a.models, simulated_pairs(a.comparisons, a.models, index), s);
+    if (tty) std::fputs("\r\033[K", stderr);
+  }
+
+  std::ostringstream out;
+  if (options.json) {
+    out << json_document(a);
+  } else {
+    write_text(a, out);
+  }
+  std::string not_fitted;
+  int failures = 0;
+  for (std::size_t k = 0; k < a.models.size(); ++k) {
+    const Model& m = a.models[k];
+    const std::string which = "model " + std::to_string(k + 1) + " (" + m.design.formula + ")";
+    if (!m.fit.ok()) {
+      ++failures;
+      not_fitted += (not_fitted.empty() ? "" : "; ") + which + ": " + fault_name(m.fit);
+      continue;
+    }
+    for (const std::string& w : m.warnings) {
+      std::cerr << "tabfit-compare: " << which << ": warning: " << w << '\n';
+    }
+  }
+  for (std::size_t k = 0; k < a.sim.models.size(); ++k) {
+    const SimulatedP& s = a.sim.models[k];
+    if (s.failed > 0) {
+      std::cerr << "tabfit-compare: model " << k + 1 << ": warning: " << s.failed << " of "
+                << s.samples << " simulated refits failed (a fault or no convergence): "
+                << "left out of its Monte Carlo P values\n";
+    }
+  }
+  if (!options.plot.empty()) {
+    const std::size_t k = options.plot_model > 0 ? options.plot_model - 1 : a.models.size() - 1;
+    std::ofstream svg(options.plot);
+    if (svg) svg << mosaic_svg(a.models[k]);
+    if (!svg) return fail(options.plot + ": cannot write the plot");
+  }
+  std::cout << out.str() << std::flush;
+  if (!std::cout) return fail("cannot write on standard output");
+  if (failures > 0) {
+    std::cerr << "tabfit-compare: " << not_fitted << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory");
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+}

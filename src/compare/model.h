@@ -1,0 +1,57 @@
+// One model of the comparison: the design tabfit-design builds from the
+// table's options and the formula, the job record the engine fits, and what
+// its fit found, with the figures of the analysis of deviance.
+#ifndef TABFIT_COMPARE_MODEL_H
+#define TABFIT_COMPARE_MODEL_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/fitresult.h"
+#include "core/jobdata.h"
+#include "design/job.h"
+#include "design/options.h"
+#include "engine/fitjob.h"
+
+namespace tabfit::compare {
+
+// The convergence criterion of every fit: scoring stops when no parameter
+// moves by more than kConv / 100, and its figures are those of the pass
+// before, so tabfit's 0.001 would leave them 1e-5 from the maximum; 1e-8
+// brings them within rounding of it, at the cost of a pass or two.
+constexpr double kConv = 1e-8;
+
+struct Model {
+  design::Job design;
+  std::unique_ptr<JobData> job;  // the engine's input: nx = nj = the cells kept
+  FitResult fit;
+  int design_rank = 0;  // the column rank of the design over the cells (R's rank)
+  int zero_cells = 0;   // cells fitted at or below the zero tolerance
+  int df_adjusted = 0;  // df with those cells counted out, at least 0
+  double loglik = 0.0, aic = 0.0, bic = 0.0;
+  std::vector<std::string> warnings;  // for standard error and the document
+};
+
+// The design of a formula on the table of the options; throws
+// design::DesignError for bad input (status 2).
+Model build_model(const design::Options& table, const std::string& formula);
+
+// The engine's problem of a model's job, with obs as its counts (the
+// observed counts, or a simulated table of as many cells).
+engine::Problem model_problem(const Model& m, const double* obs);
+
+// Fits the model to its observed counts and fills in its figures and warnings.
+void fit_model(Model& m, engine::Work& work);
+
+// The Poisson log-likelihood of counts y under fitted means mu, as R's logLik
+// gives it for a glm: sum of y log mu - mu - lgamma(y + 1), a zero count
+// giving -mu.
+double poisson_loglik(const double* y, const double* mu, int n);
+
+// The name of a fault of the engine, for the model's row and standard error.
+std::string fault_name(const FitResult& fit);
+
+}  // namespace tabfit::compare
+
+#endif

@@ -1,0 +1,68 @@
+#include "compare/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include "core/optionerror.h"
+#include "core/quote.h"
+
+namespace tabfit::compare {
+
+design::Parsed parse_options(int argc, const char* const* argv, Options& o, std::string& message) {
+  CLI::App app{
+      "Fits several log-linear models to one table and prints an analysis of deviance:\n"
+      "df, G2, X2, Freeman-Tukey, AIC and BIC of each, and the test of each nested pair\n"
+      "of consecutive models; with one model, the labelled fit.",
+      "tabfit-compare"};
+  design::add_table_options(app, o.table);
+  app.add_option("--model", o.models, "a formula, e.g. 'hair*eye + sex' (repeatable, in order)")
+      ->type_name("FORMULA")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->required();
+  design::add_cell_options(app, o.table);
+  CLI::Option* simulate =
+      app.add_option("--simulate", o.simulate, "Monte Carlo P values from N simulated tables")
+          ->type_name("N")
+          ->check(CLI::Range(1, 1000000));
+  app.add_option("--seed", o.seed, "the seed of the simulation, 1 to 2147483647")
+      ->type_name("S")
+      ->check(CLI::Range(1L, 2147483647L))
+      ->needs(simulate);
+  app.add_option("--threads", o.threads, "threads of the simulation (default: the cores)")
+      ->type_name("T")
+      ->check(CLI::Range(1, 1024));
+  std::string format = "text";
+  app.add_option("--format", format, "text (default) or json")
+      ->check(CLI::IsMember({"text", "json"}));
+  CLI::Option* plot =
+      app.add_option("--plot", o.plot, "a mosaic display of the table, as SVG")->type_name("FILE");
+  app.add_option("--plot-model", o.plot_model, "the model whose residuals shade it (default: last)")
+      ->type_name("K")
+      ->check(CLI::PositiveNumber)
+      ->needs(plot);
+
+  for (int k = 0; k < argc; ++k) o.table.command.emplace_back(argv[k]);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    message = app.help();
+    return design::Parsed::help;
+  } catch (const CLI::ParseError& e) {
+    message = option_error(e.what()) + "; see --help";
+    return design::Parsed::error;
+  }
+  o.json = format == "json";
+  if (!design::check_table_options(o.table, message)) return design::Parsed::error;
+  if (o.table.data.empty()) {
+    message = "--data FILE is needed: the models are fitted to its counts";
+    return design::Parsed::error;
+  }
+  if (o.plot_model > static_cast<int>(o.models.size())) {
+    message = "--plot-model " + std::to_string(o.plot_model) + ": there are only " +
+              std::to_string(o.models.size()) + " models";
+    return design::Parsed::error;
+  }
+  return design::Parsed::run;
+}
+
+}  // namespace tabfit::compare

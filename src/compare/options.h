@@ -1,0 +1,33 @@
+// The command line of tabfit-compare: the table as tabfit-design reads it
+// (data, count, factor, coding, reference and omit options), the models, and
+// what to do with their fits.
+#ifndef TABFIT_COMPARE_OPTIONS_H
+#define TABFIT_COMPARE_OPTIONS_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "design/options.h"
+
+namespace tabfit::compare {
+
+struct Options {
+  design::Options table;            // the table's options; its model is left empty
+  std::vector<std::string> models;  // --model, in order
+  int simulate = 0;                 // --simulate N; 0: none
+  std::optional<long> seed;         // --seed S
+  int threads = 0;                  // --threads T; 0: the machine's cores
+  bool json = false;                // --format=json
+  std::string plot;                 // --plot FILE.svg
+  int plot_model = 0;               // --plot-model K (1-based); 0: the last
+};
+
+// Parses the command line. On error, message is the one line to print; on
+// help, it is the help text.
+design::Parsed parse_options(int argc, const char* const* argv, Options& options,
+                             std::string& message);
+
+}  // namespace tabfit::compare
+
+#endif

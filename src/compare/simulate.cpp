@@ -1,0 +1,201 @@
+#include "compare/simulate.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "compare/random.h"
+
+namespace tabfit::compare {
+
+namespace {
+
+constexpr double kFailed = -1.0;  // a slot whose refit failed (statistics are >= 0)
+
+struct Slots {
+  // stats[m][3 * t + s]: statistic s of table t of model m; kFailed if it failed
+  std::vector<std::vector<double>> stats;
+  std::vector<std::vector<double>> diffs;  // diffs[pair][t]
+};
+
+// The start of a refit: steps of Newton's method taken with the observed
+// table's information throughout, beta <- beta + V C'(y - mu(beta)), from the
+// observed table's estimates, V their covariance. A simulated table is drawn
+// near the observed fit, so a few such steps (each far cheaper than a pass of
+// scoring, which decomposes the information matrix) come close to its
+// estimates. The steps stop when none moves a parameter by more than
+// kChordTol, after kChordSteps, or at the first step that is not finite or
+// moves more than the one before (then the last good point is the start).
+constexpr int kChordSteps = 8;
+constexpr double kChordTol = 1e-8;
+
+void chord_start(const Model& m, const double* obs, double* beta) {
+  const JobData& job = *m.job;
+  const FitResult& fit = m.fit;
+  const int np = job.npar, n = job.nj;
+  for (int k = 0; k < np; ++k) beta[k] = fit.beta[static_cast<std::size_t>(k)];
+  double last = INFINITY;
+  std::vector<double> resid(static_cast<std::size_t>(n)), score(static_cast<std::size_t>(np)),
+      next(static_cast<std::size_t>(np));
+  for (int step = 0; step < kChordSteps; ++step) {
+    for (int i = 1; i <= n; ++i) {
+      double eta = 0.0;
+      for (int k = 1; k <= np; ++k) eta += job.design(i, k) * beta[k - 1];
+      resid[i - 1] = obs[i - 1] - std::exp(eta);
+    }
+    for (int k = 1; k <= np; ++k) {
+      double sum = 0.0;
+      for (int i = 1; i <= n; ++i) sum += job.design(i, k) * resid[i - 1];
+      score[k - 1] = sum;
+    }
+    double moved = 0.0;
+    for (int a = 1; a <= np; ++a) {
+      double d = 0.0;
+      for (int b = 1; b <= np; ++b) d += fit.covariance(a, b) * score[b - 1];
+      next[a - 1] = beta[a - 1] + d;
+      moved = std::max(moved, std::fabs(d));
+    }
+    if (!std::isfinite(moved) || moved > last) return;
+    for (int k = 0; k < np; ++k) beta[k] = next[k];
+    if (moved <= kChordTol) return;
+    last = moved;
+  }
+}
+
+// A refit by scoring alone from chord_start's point; when that fails (a
+// fault, or no convergence), the full fit from the EM fit's start, as for
+// the observed table.
+bool refit(const Model& m, const double* obs, double conv, engine::Work& work, double out[3]) {
+  std::vector<double> start(static_cast<std::size_t>(m.job->npar));
+  chord_start(m, obs, start.data());
+  engine::Problem p = model_problem(m, obs);
+  p.steps = engine::Steps::score_only;
+  p.conv = conv;
+  engine::Start from_step;
+  from_step.beta = start.data();
+  FitResult f = engine::fitjob(p, from_step, work);
+  if (!f.ok() || !f.converged) {
+    p = model_problem(m, obs);
+    p.conv = conv;
+    f = engine::fitjob(p, engine::Start{}, work);
+  }
+  if (!f.ok() || !f.converged) return false;
+  out[0] = f.gsq;
+  out[1] = f.xsq;
+  out[2] = f.ftsq;
+  return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
+}
+
+// Table t of model k: drawn, refitted by k and by the larger model of each
+// pair in which k is the smaller.
+void one_table(const std::vector<Model>& models, const std::vector<Pair>& pairs,
+               const SimulationSettings& settings, int k, int t, engine::Work& work, Slots& slots) {
+  const Model& m = models[static_cast<std::size_t>(k)];
+  const int nj = m.job->nj;
+  std::vector<double> drawn(static_cast<std::size_t>(nj));
+  double* obs = drawn.data();
+  Stream rng(settings.seed, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(t));
+  multinomial(rng, m.fit.total, m.fit.yfit.data(), nj, obs);
+  double own[3];
+  const bool ok = refit(m, obs, settings.conv, work, own);
+  double* slot = &slots.stats[static_cast<std::size_t>(k)][3 * static_cast<std::size_t>(t)];
+  for (int s = 0; s < 3; ++s) slot[s] = ok ? own[s] : kFailed;
+  for (std::size_t c = 0; c < pairs.size(); ++c) {
+    if (pairs[c].smaller != k) continue;
+    double large[3];
+    const bool both = ok && refit(models[static_cast<std::size_t>(pairs[c].larger)], obs,
+                                  settings.conv, work, large);
+    slots.diffs[c][static_cast<std::size_t>(t)] = both ? std::max(0.0, own[0] - large[0]) : kFailed;
+  }
+}
+
+SimulatedP summarize(const std::vector<double>* columns[], int nstat, double const observed[],
+                     int samples) {
+  SimulatedP r;
+  r.samples = samples;
+  for (int s = 0; s < nstat; ++s) {
+    int failed = 0;
+    for (double v : *columns[s]) failed += v == kFailed ? 1 : 0;
+    r.failed = failed;
+    r.p[s] = monte_carlo_p(*columns[s], observed[s]);
+  }
+  return r;
+}
+
+}  // namespace
+
+double monte_carlo_p(const std::vector<double>& simulated, double observed) {
+  const double bar = observed - kTieTol * std::max(1.0, std::fabs(observed));
+  long counted = 0, above = 0;
+  for (double v : simulated) {
+    if (v == kFailed) continue;
+    ++counted;
+    above += v >= bar ? 1 : 0;
+  }
+  if (counted == 0) return std::nan("");
+  return (1.0 + static_cast<double>(above)) / (1.0 + static_cast<double>(counted));
+}
+
+Simulation simulate(const std::vector<Model>& models, const std::vector<Pair>& pairs,
+                    const SimulationSettings& settings) {
+  const int n = settings.samples;
+  const std::size_t nm = models.size();
+  Slots slots;
+  slots.stats.resize(nm);
+  slots.diffs.assign(pairs.size(), std::vector<double>(static_cast<std::size_t>(n), kFailed));
+  std::vector<int> units;  // the models simulated
+  for (std::size_t k = 0; k < nm; ++k) {
+    if (!models[k].fit.ok()) continue;
+    slots.stats[k].assign(3 * static_cast<std::size_t>(n), kFailed);
+    units.push_back(static_cast<int>(k));
+  }
+
+  const long total = static_cast<long>(units.size()) * n;
+  std::atomic<long> next{0}, done{0};
+  auto worker = [&] {
+    auto work = std::make_unique<engine::Work>();
+    for (long u = next++; u < total; u = next++) {
+      one_table(models, pairs, settings, units[static_cast<std::size_t>(u / n)],
+                static_cast<int>(u % n), *work, slots);
+      ++done;
+    }
+  };
+  const int nthreads = std::max(1, settings.threads);
+  std::vector<std::thread> threads;
+  for (int i = 1; i < nthreads; ++i) threads.emplace_back(worker);
+  if (settings.progress) {
+    std::thread last(worker);
+    while (done.load() < total) {
+      settings.progress(done.load(), total);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    last.join();
+  } else {
+    worker();
+  }
+  for (std::thread& t : threads) t.join();
+
+  Simulation sim;
+  sim.models.resize(nm);
+  for (int k : units) {
+    const Model& m = models[static_cast<std::size_t>(k)];
+    std::vector<double> cols[3];
+    for (int s = 0; s < 3; ++s) {
+      for (int t = 0; t < n; ++t) cols[s].push_back(slots.stats[k][3 * t + s]);
+    }
+    const std::vector<double>* ptrs[3] = {&cols[0], &cols[1], &cols[2]};
+    const double observed[3] = {m.fit.gsq, m.fit.xsq, m.fit.ftsq};
+    sim.models[static_cast<std::size_t>(k)] = summarize(ptrs, 3, observed, n);
+  }
+  for (std::size_t c = 0; c < pairs.size(); ++c) {
+    const std::vector<double>* ptrs[1] = {&slots.diffs[c]};
+    const double observed[1] = {
+        std::max(0.0, models[pairs[c].smaller].fit.gsq - models[pairs[c].larger].fit.gsq)};
+    sim.pairs.push_back(summarize(ptrs, 1, observed, n));
+  }
+  return sim;
+}
+
+}  // namespace tabfit::compare

@@ -1,0 +1,63 @@
+// Monte Carlo P values by parametric bootstrap: tables drawn from each
+// model's fit with the observed total (multinomial over the observed cells),
+// each refitted by the engine; for a nested pair, the tables of the smaller
+// model refitted by both. Each table has its own random stream, and its
+// statistics their own slot, so the figures do not depend on the threads.
+#ifndef TABFIT_COMPARE_SIMULATE_H
+#define TABFIT_COMPARE_SIMULATE_H
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "compare/model.h"
+#include "core/defaults.h"
+
+namespace tabfit::compare {
+
+// A simulated statistic counts as at or above the observed one when it is
+// above observed - kTieTol * max(1, observed), so that a table with the
+// observed statistic is not lost to rounding.
+constexpr double kTieTol = 1e-9;
+
+// The criterion of the refits: tabfit's own (its bootstrap's too). A refit
+// starts from the observed table's estimates and stops within about 1e-7 of
+// the G2 a criterion of 1e-10 reaches, always above it (G2 is least at the
+// estimates), at four or five passes instead of five or six.
+constexpr double kRefitConv = kDefaultConv;
+
+struct Pair {
+  int smaller, larger;  // model indices, 0-based
+};
+
+struct SimulatedP {
+  int samples = 0;                // tables drawn
+  int failed = 0;                 // refits with a fault or unconverged, left out of the P values
+  double p[3] = {0.0, 0.0, 0.0};  // G2, X2, Freeman-Tukey (a pair: the difference in G2)
+};
+
+struct Simulation {
+  std::vector<SimulatedP> models;  // per model; samples 0 for a model not fitted
+  std::vector<SimulatedP> pairs;   // per pair, in order
+};
+
+struct SimulationSettings {
+  int samples = 0;
+  std::uint64_t seed = 1;
+  int threads = 1;
+  double conv = kRefitConv;  // the refits' criterion
+  // Told from the calling thread, now and then, of the refits done of all.
+  std::function<void(long done, long total)> progress;
+};
+
+// models: fitted (those with a fault are skipped); pairs: nested, both fitted.
+Simulation simulate(const std::vector<Model>& models, const std::vector<Pair>& pairs,
+                    const SimulationSettings& settings);
+
+// (1 + at or above) / (1 + counted), the refits that failed not counted;
+// NaN when every refit failed.
+double monte_carlo_p(const std::vector<double>& simulated, double observed);
+
+}  // namespace tabfit::compare
+
+#endif

@@ -1,0 +1,192 @@
+#include "compare/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "compare/figures.h"
+
+namespace tabfit::compare {
+
+namespace {
+
+std::string fmt(const char* format, double v) {
+  if (!std::isfinite(v)) return "-";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, v);
+  // a figure that rounds to zero is shown without a sign
+  if (buf[0] == '-' && std::string(buf).find_first_not_of("-0.") == std::string::npos) {
+    return buf + 1;
+  }
+  return buf;
+}
+
+std::string pval(double p) {
+  if (!std::isfinite(p)) return "-";
+  return fmt(p >= 1e-4 ? "%.4f" : "%.2e", p);
+}
+
+// Text padded on the left (right-aligned) or right to width.
+std::string right(const std::string& s, std::size_t w) {
+  return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
+}
+std::string left(const std::string& s, std::size_t w) {
+  return s.size() >= w ? s : s + std::string(w - s.size(), ' ');
+}
+
+// A table of rows of text, the first row its heading; the first left_cols
+// columns are aligned left, the rest right. A row shorter than the heading
+// ends in a remark, which runs on across the columns that it lacks.
+void print_table(const std::vector<std::vector<std::string>>& rows, std::size_t left_cols,
+                 std::ostream& out) {
+  const std::size_t ncol = rows[0].size();
+  std::vector<std::size_t> w(ncol, 0);
+  for (const auto& r : rows) {
+    const std::size_t counted = r.size() < ncol ? r.size() - 1 : r.size();
+    for (std::size_t j = 0; j < counted; ++j) w[j] = std::max(w[j], r[j].size());
+  }
+  for (const auto& r : rows) {
+    std::string line = " ";
+    for (std::size_t j = 0; j < r.size(); ++j) {
+      line += ' ';
+      const bool remark = r.size() < ncol && j + 1 == r.size();
+      line += remark ? r[j] : j < left_cols ? left(r[j], w[j]) : right(r[j], w[j]);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << line << '\n';
+  }
+}
+
+std::string df_text(const Model& m) {
+  if (!m.fit.ok()) return "-";
+  std::string s = std::to_string(m.fit.df);
+  if (m.df_adjusted != m.fit.df) s += " [" + std::to_string(m.df_adjusted) + "]";
+  return s;
+}
+
+void models_table(const Analysis& a, std::ostream& out) {
+  std::vector<std::vector<std::string>> rows = {
+      {"#", "model", "par", "rank", "df", "G2", "P", "X2", "P", "FT", "P", "logLik", "AIC", "BIC"}};
+  bool adjusted = false;
+  for (std::size_t k = 0; k < a.models.size(); ++k) {
+    const Model& m = a.models[k];
+    const FitResult& f = m.fit;
+    std::vector<std::string> r = {std::to_string(k + 1), m.design.formula,
+                                  std::to_string(m.job->npar)};
+    if (!f.ok()) {
+      r.push_back("not fitted: " + fault_name(f));
+      rows.push_back(r);
+      continue;
+    }
+    adjusted = adjusted || m.df_adjusted != f.df;
+    r.push_back(std::to_string(f.rank));
+    r.push_back(df_text(m));
+    const double stat[3] = {f.gsq, f.xsq, f.ftsq};
+    for (double s : stat) {
+      r.push_back(fmt("%.4f", s));
+      r.push_back(pval(fit_p(s, f.df)));
+    }
+    r.push_back(fmt("%.4f", m.loglik));
+    r.push_back(fmt("%.4f", m.aic));
+    r.push_back(fmt("%.4f", m.bic));
+    rows.push_back(r);
+  }
+  print_table(rows, 2, out);
+  if (adjusted) out << "  [n]: df with the cells fitted as zero counted out\n";
+}
+
+std::string failed_note(const SimulatedP& s) {
+  return s.failed == 0 ? "" : std::to_string(s.failed) + " of " + std::to_string(s.samples);
+}
+
+void simulated_table(const Analysis& a, std::ostream& out) {
+  int samples = 0;
+  for (const SimulatedP& s : a.sim.models) samples = std::max(samples, s.samples);
+  out << "\nMonte Carlo P values: " << samples << " tables per model, seed " << a.seed << "\n";
+  std::vector<std::vector<std::string>> rows = {
+      {"#", "model", "G2 P", "X2 P", "FT P", "failed refits"}};
+  for (std::size_t k = 0; k < a.models.size(); ++k) {
+    const SimulatedP& s = a.sim.models[k];
+    if (s.samples == 0) continue;
+    rows.push_back({std::to_string(k + 1), a.models[k].design.formula, pval(s.p[0]), pval(s.p[1]),
+                    pval(s.p[2]), failed_note(s)});
+  }
+  print_table(rows, 2, out);
+}
+
+void deviance_table(const Analysis& a, const std::vector<const SimulatedP*>& sim,
+                    std::ostream& out) {
+  out << "\nAnalysis of deviance (consecutive models)\n";
+  std::vector<std::vector<std::string>> rows = {{"models", "dG2", "ddf", "P"}};
+  if (a.simulated) {
+    rows[0].push_back("MC P");
+    rows[0].push_back("failed refits");
+  }
+  for (std::size_t c = 0; c < a.comparisons.size(); ++c) {
+    const Comparison& x = a.comparisons[c];
+    const std::string s = std::to_string(x.smaller + 1), l = std::to_string(x.larger + 1);
+    if (!x.nested) {
+      rows.push_back(
+          {s + " vs " + l, "not nested: neither design's column space lies in the other's"});
+      continue;
+    }
+    std::vector<std::string> r = {s + " in " + l, fmt("%.4f", x.dg2), std::to_string(x.ddf),
+                                  pval(x.p)};
+    if (sim[c] != nullptr) {
+      r.push_back(pval(sim[c]->p[0]));
+      r.push_back(failed_note(*sim[c]));
+    }
+    rows.push_back(r);
+  }
+  print_table(rows, 1, out);
+}
+
+void labelled_fit(const Model& m, std::ostream& out) {
+  if (!m.fit.ok()) return;
+  out << "\nCells of " << m.design.formula << "\n";
+  const std::vector<CellFigures> cells = cell_figures(m);
+  std::vector<std::vector<std::string>> rows(1);
+  for (const design::Factor& f : m.design.factors) rows[0].push_back(f.name);
+  const std::size_t nf = rows[0].size();
+  for (const char* h : {"observed", "fitted", "pearson", "adjusted", "FT"}) rows[0].push_back(h);
+  for (const CellFigures& c : cells) {
+    std::vector<std::string> r;
+    for (const auto& l : c.levels) r.push_back(l.second);
+    r.push_back(fmt("%.0f", c.observed) == fmt("%.4f", c.observed) ? fmt("%.0f", c.observed)
+                                                                   : fmt("%g", c.observed));
+    r.push_back(fmt("%.4f", c.fitted));
+    r.push_back(fmt("%.4f", c.pearson));
+    r.push_back(fmt("%.4f", c.adjusted));
+    r.push_back(fmt("%.4f", c.ft));
+    rows.push_back(r);
+  }
+  print_table(rows, nf, out);
+
+  out << "\nParameters of " << m.design.formula << "\n";
+  rows.assign(1, {"parameter", "estimate", "se", "z", "P"});
+  for (const ParameterFigures& p : parameter_figures(m)) {
+    rows.push_back(
+        {p.name, fmt("%.6f", p.estimate), fmt("%.6f", p.se), fmt("%.3f", p.z), pval(p.p)});
+  }
+  print_table(rows, 1, out);
+}
+
+}  // namespace
+
+void write_text(const Analysis& a, std::ostream& out) {
+  out << "tabfit-compare: " << a.data << ", " << a.cells << " cells, total " << fmt("%g", a.total)
+      << "\n\n";
+  models_table(a, out);
+  if (a.simulated) simulated_table(a, out);
+  std::vector<const SimulatedP*> sim(a.comparisons.size(), nullptr);
+  if (a.simulated) {
+    std::vector<int> index;
+    simulated_pairs(a.comparisons, a.models, index);
+    for (std::size_t i = 0; i < index.size(); ++i) sim[index[i]] = &a.sim.pairs[i];
+  }
+  if (!a.comparisons.empty()) deviance_table(a, sim, out);
+  if (a.models.size() == 1) labelled_fit(a.models[0], out);
+}
+
+}  // namespace tabfit::compare

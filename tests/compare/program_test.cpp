@@ -1,0 +1,197 @@
+// The program as a user meets it: the text table and analysis of deviance,
+// the labelled fit of one model, the document's keys, the nested check on
+// formulas, bad input (status 2 and one line), a model the engine cannot fit
+// (its row names the fault, status 1), and a table beyond the limits.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "compare/run.h"
+
+namespace tabfit::testing {
+namespace {
+
+const std::string kHec = "tests/design/data/hec.csv";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST(Program, TextTableAndAnalysisOfDeviance) {
+  const RunResult r = run_compare({"--data", kHec, "--model", "Hair+Eye+Sex", "--model",
+                                   "Hair*Eye+Sex", "--model", "Hair*Sex+Eye"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const auto lines = lines_of(r.out);
+  ASSERT_GE(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "tabfit-compare: " + kHec + ", 32 cells, total 592");
+  EXPECT_EQ(lines[2].substr(0, 40), "  # model        par rank df       G2   ");
+  // model 2's row: G2 19.8566 on 15 df, AIC and BIC as R gives them
+  EXPECT_NE(lines[4].find("Hair*Eye+Sex  17   17 15  19.8566   0.1775"), std::string::npos)
+      << lines[4];
+  EXPECT_NE(lines[4].find("192.7353 217.6528"), std::string::npos) << lines[4];
+  EXPECT_EQ(lines[7], "Analysis of deviance (consecutive models)");
+  EXPECT_NE(lines[9].find("1 in 2 146.4436   9 4.81e-27"), std::string::npos) << lines[9];
+  EXPECT_NE(lines[10].find("2 vs 3 not nested"), std::string::npos) << lines[10];
+  // no labelled fit with several models
+  EXPECT_EQ(r.out.find("Cells of"), std::string::npos);
+}
+
+TEST(Program, OneModelIsALabelledFit) {
+  const RunResult r = run_compare({"--data", kHec, "--model", "Hair*Eye"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("Analysis of deviance"), std::string::npos);
+  EXPECT_NE(
+      r.out.find("\nCells of Hair*Eye\n  Hair  Eye   Sex    observed  fitted pearson adjusted"),
+      std::string::npos);
+  // R: rstandard of the cell Blond, Blue, Male is -3.5068
+  EXPECT_NE(r.out.find("  Blond Blue  Male         30 47.0000 -2.4797  -3.5068"),
+            std::string::npos);
+  bool found = false;
+  for (const std::string& line : lines_of(r.out)) {
+    if (line.rfind("  Hair=Blond:Eye=Blue ", 0) != 0) continue;
+    found = true;
+    EXPECT_NE(line.find(" 3.821160 0.467120  8.180  2.83e-16"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(Program, DocumentKeys) {
+  RunResult r;
+  const auto doc = compare_json({"--data", kHec, "--model", "Hair+Eye+Sex", "--model",
+                                 "Hair*Eye+Sex", "--simulate", "20", "--seed", "3"},
+                                &r);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(doc["program"]["name"], "tabfit-compare");
+  EXPECT_EQ(doc["data"]["file"], kHec);
+  EXPECT_EQ(doc["data"]["cells"], 32);
+  EXPECT_EQ(doc["data"]["total"], 592.0);
+  ASSERT_EQ(doc["models"].size(), 2u);
+  const auto& m = doc["models"][1];
+  for (const char* key :
+       {"formula", "parameters", "rank", "df", "df_adjusted", "G2", "X2", "FT", "G2_p", "X2_p",
+        "FT_p", "loglik", "AIC", "BIC", "warnings", "simulated", "fit"}) {
+    EXPECT_TRUE(m.contains(key)) << key;
+  }
+  EXPECT_EQ(m["simulated"]["samples"], 20);
+  EXPECT_EQ(m["simulated"]["failed"], 0);
+  const auto& cell = m["fit"]["cells"][0];
+  EXPECT_EQ(cell["levels"].dump(), R"({"Hair":"Black","Eye":"Brown","Sex":"Male"})");
+  for (const char* key : {"observed", "fitted", "pearson", "adjusted", "ft"}) {
+    EXPECT_TRUE(cell.contains(key)) << key;
+  }
+  const auto& last = m["fit"]["parameters"][16];
+  EXPECT_EQ(last["term"], "Hair:Eye");
+  EXPECT_EQ(last["name"], "Hair=Blond:Eye=Green");
+  const auto& c = doc["comparisons"][0];
+  EXPECT_EQ(c["smaller"], 0);
+  EXPECT_EQ(c["larger"], 1);
+  EXPECT_TRUE(c["nested"].get<bool>());
+  EXPECT_EQ(c["ddf"], 9);
+  EXPECT_TRUE(c["simulated_p"].is_number());
+}
+
+// Consecutive formulas whose nesting only the column spaces tell: written
+// larger first, with another coding of the same terms, or not nested at all.
+TEST(Program, NestedCheckOnFormulas) {
+  const auto doc = compare_json({"--data", kHec, "--model", "Hair*Eye + Sex", "--model",
+                                 "Hair + Eye + Sex", "--model", "Sex + Eye + Hair", "--model",
+                                 "Hair*Sex + Eye", "--model", "Hair:Sex + Hair + Sex + Eye*Hair"});
+  const auto& c = doc["comparisons"];
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(c[0]["smaller"], 1);  // the larger given first
+  EXPECT_EQ(c[0]["larger"], 0);
+  EXPECT_TRUE(c[0]["nested"].get<bool>());
+  EXPECT_TRUE(c[1]["nested"].get<bool>());  // the same space: 0 df
+  EXPECT_EQ(c[1]["ddf"], 0);
+  EXPECT_EQ(c[1]["p"], 1.0);
+  EXPECT_TRUE(c[2]["nested"].get<bool>());
+  EXPECT_TRUE(c[3]["nested"].get<bool>());
+  const auto not_nested =
+      compare_json({"--data", kHec, "--model", "Hair*Eye + Sex", "--model", "Hair*Sex + Eye"});
+  EXPECT_FALSE(not_nested["comparisons"][0]["nested"].get<bool>());
+  EXPECT_TRUE(not_nested["comparisons"][0]["dG2"].is_null());
+}
+
+TEST(Program, BadInputIsOneLineAndStatus2) {
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"--model", "Hair"},
+       "tabfit-compare: --data FILE is needed: the models are fitted to its counts\n"},
+      {{"--data", kHec}, "tabfit-compare: --model is required; see --help\n"},
+      {{"--data", kHec, "--model", "Hair", "--coding", "dumy"},
+       "tabfit-compare: --coding 'dumy': expected treatment (or dummy) or sum (or effect)\n"},
+      {{"--data", kHec, "--model", "Hair", "--model", "Hair*Colour"},
+       "tabfit-compare: --model 2 (Hair*Colour): "},
+      {{"--data", "no-such.csv", "--model", "Hair"}, "tabfit-compare: cannot read no-such.csv"},
+      {{"--data", kHec, "--model", "Hair", "--plot-model", "1"}, "tabfit-compare: --plot-model"},
+      {{"--data", kHec, "--model", "Hair", "--plot", "x.svg", "--plot-model", "2"},
+       "tabfit-compare: --plot-model 2: there are only 1 models\n"},
+      {{"--data", "tests/compare/data/fractional.csv", "--model", "A+B", "--simulate", "5"},
+       "tabfit-compare: --simulate needs whole-number counts"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run_compare(c.args);
+    EXPECT_EQ(r.status, 2) << c.line;
+    EXPECT_EQ(r.err.rfind(c.line, 0), 0u) << r.err;
+    EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A table of 21 x 30 x 33 = 20790 cells, above tabfit's 20000.
+TEST(Program, TableBeyondTheLimitsIsRefused) {
+  char dir[] = "/tmp/tabfit-compare-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string csv = std::string(dir) + "/big.csv";
+  {
+    std::ofstream out(csv);
+    out << "A,B,C,n\n";
+    for (int a = 1; a <= 21; ++a) {
+      for (int b = 1; b <= 30; ++b) {
+        for (int c = 1; c <= 33; ++c) out << a << ',' << b << ',' << c << ",3\n";
+      }
+    }
+  }
+  const RunResult r = run_compare({"--data", csv, "--model", "A+B+C"});
+  std::remove(csv.c_str());
+  rmdir(dir);
+  EXPECT_EQ(r.status, 2);
+  // 1 + 20 + 29 + 32 parameters
+  EXPECT_EQ(r.err,
+            "tabfit-compare: the job would have 20790 cells and 82 parameters; tabfit takes at "
+            "most 20000 cells (21 x 30 x 33 = 20790): drop a factor, merge levels or leave cells "
+            "out\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(Program, ModelNotFittedIsStatus1) {
+  const RunResult r =
+      run_compare({"--data", "tests/compare/data/allzero.csv", "--model", "A+B", "--model", "A*B"});
+  EXPECT_EQ(r.status, 1);
+  const auto lines = lines_of(r.out);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[3],
+            "  1 A+B     3 not fitted: fit failed: the information matrix could not be "
+            "inverted; try fit em (fault 3)");
+  EXPECT_EQ(lines[4].substr(0, 22), "  2 A*B     4 not fitt");
+  EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+  EXPECT_EQ(r.err.rfind("tabfit-compare: model 1 (A+B): fit failed:", 0), 0u) << r.err;
+}
+
+}  // namespace
+}  // namespace tabfit::testing
