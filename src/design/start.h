@@ -4,8 +4,11 @@
 // observed count over its complete cells in the shares of a random latent
 // class model (a weight per latent class, a probability per class and level
 // of every other factor: one E step from that model) and takes the
-// least-squares parameters of the logarithms of that table; different seeds
-// give different starts, the same seed the same one on every machine.
+// least-squares parameters of the logarithms of that table, then takes 50
+// steps of an EM from there (each a Newton step of the complete table's
+// fit), where the job is small enough for them to take under a second.
+// Different seeds give different starts, the same seed the same one on
+// every machine.
 #ifndef TABFIT_DESIGN_START_H
 #define TABFIT_DESIGN_START_H
 

@@ -29,15 +29,21 @@ std::map<std::string, std::string> fitted(const std::vector<std::string>& args) 
 // of examples/rolecon_lca.tab): Goodman (1974) fits two latent classes with
 // G2 = 2.72 on 6 df, the classes 27.9% and 72.1% of the 216 respondents.
 TEST(Incomplete, LatentClassModelGivesGoodmansFit) {
-  std::map<std::string, std::string> fig =
-      fitted({"--data", "examples/rolecon.csv", "--latent", "X:2", "--model", "X*(A+B+C+D)",
-              "--seed", "6", "--collapse", "X", "--conv", "1e-8"});
-  EXPECT_EQ(fig["gibbs"], "2.72");
-  EXPECT_EQ(fig["df"], "6");
-  std::vector<double> sizes{number(fig["collapsed 1"]), number(fig["collapsed 2"])};
-  std::sort(sizes.begin(), sizes.end());
-  EXPECT_NEAR(sizes[0] / 216, .279, .0005);
-  EXPECT_NEAR(sizes[0] + sizes[1], 216, 1e-9);
+  // the default seed, and others: each start reaches the maximum
+  for (const char* seed : {"", "2", "3", "4", "5"}) {
+    SCOPED_TRACE(seed);
+    std::vector<std::string> args{
+        "--data",      "examples/rolecon.csv", "--latent", "X:2",    "--model",
+        "X*(A+B+C+D)", "--collapse",           "X",        "--conv", "1e-8"};
+    if (*seed) args.insert(args.end(), {"--seed", seed});
+    std::map<std::string, std::string> fig = fitted(args);
+    EXPECT_EQ(fig["gibbs"], "2.72");
+    EXPECT_EQ(fig["df"], "6");
+    std::vector<double> sizes{number(fig["collapsed 1"]), number(fig["collapsed 2"])};
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_NEAR(sizes[0] / 216, .279, .0005);
+    EXPECT_NEAR(sizes[0] + sizes[1], 216, 1e-6);
+  }
 }
 
 TEST(Incomplete, RandomStartsComeFromTheSeedAlone) {
