@@ -30,15 +30,14 @@ void add_table_options(CLI::App& app, Options& o) {
   repeatable(app, "--factor", o.factors, "NAME=LEVEL,LEVEL,... or NAME:COUNT (repeatable)", "DECL");
   app.add_option("--levels", o.levels, "first (order of first appearance, default) or sorted")
       ->type_name("ORDER");
-  app.add_option("--absent", o.absent, "zero: combinations without a row are counts of 0")
+  app.add_option("--absent", o.absent, "combinations without a row are counts of 0")
       ->type_name("zero");
   repeatable(app, "--sum-over", o.sum_over, "COLUMN: add the counts over its levels (repeatable)",
              "COLUMN");
 }
 
 void add_cell_options(CLI::App& app, Options& o) {
-  app.add_option("--coding", o.coding,
-                 "dummy (default) or effect; treatment and sum are the same as R names them")
+  app.add_option("--coding", o.coding, "dummy (default) or effect, or R's names treatment and sum")
       ->type_name("CODING");
   repeatable(app, "--scores", o.scores, "FACTOR=S,S,...: the scores of lin(FACTOR) (repeatable)",
              "SCORES");
@@ -88,7 +87,9 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
       app.add_option("--boot", boot, "bootstrap samples, 0 to 1000")->type_name("N");
   app.add_flag("--boot-em", o.boot_em, "bootstrap refits by EM alone");
   CLI::Option* seed_option =
-      app.add_option("--seed", seed, "the seed of the bootstrap, 1 to 2147483647")->type_name("N");
+      app.add_option("--seed", seed,
+                     "the seed of the bootstrap and the start values, 1 to 2147483647")
+          ->type_name("N");
   app.add_option("--output", o.output, "print=1, print=2, cov, full, comma separated")
       ->type_name("WORDS");
   app.add_option("--collapse", o.collapse, "FACTOR,...: the collapsed table of fitted counts")
@@ -98,9 +99,8 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
   app.add_option("--prop", o.prop, "two cells of the collapsed table, by level names")
       ->type_name("CELLS");
   repeatable(app, "--latent", o.latent,
-             "NAME:COUNT or NAME=LEVEL,...: a factor the data do not show (repeatable)", "DECL");
-  app.add_option("--map", o.map,
-                 "CSV file: for each combination of the complete factors, the observed category")
+             "NAME:COUNT or NAME=LEVEL,...: a factor not in the data (repeatable)", "DECL");
+  app.add_option("--map", o.map, "CSV file: the observed category of each combination of levels")
       ->type_name("FILE");
   app.allow_extras(true);
 
