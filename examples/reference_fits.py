@@ -516,8 +516,10 @@ def berkeley_boot(write):
         e.write()
 
 
-def abo_genes(write):
-    # Rao (1973, p. 372): ABO phenotypes of 435 people.
+def abo_genes(write, name="abo_genes"):
+    # Rao (1973, p. 372): ABO phenotypes of 435 people. abo_map.tab is the
+    # same job, written by tabfit-design from a map of genotypes to
+    # phenotypes (abo_map.csv) and the counts of the phenotypes (abo.csv).
     pheno = {"A": 182, "B": 60, "AB": 17, "O": 176}
     order = ["A", "B", "AB", "O"]
     counts = [pheno[k] for k in order]
@@ -530,8 +532,8 @@ def abo_genes(write):
 
     design = [[1, g.count("A"), g.count("B")] for g in geno]
     filt = [order.index(phen(g)) for g in geno]
-    check_tab("abo_genes", design, counts, filt)
-    e = Expect("abo_genes", "ABO blood groups, Hardy-Weinberg gene frequencies")
+    check_tab(name, design, counts, filt)
+    e = Expect(name, "ABO blood groups, Hardy-Weinberg gene frequencies")
     n = sum(counts)
     # gene counting
     p, q, r = 1 / 3, 1 / 3, 1 / 3
@@ -574,8 +576,12 @@ def abo_genes(write):
         e.write()
 
 
+def abo_map(write):
+    abo_genes(write, "abo_map")
+
+
 EXAMPLES = [haireye_indep, haireye_overparam, drugs_homog, mobility_quasi, rolecon_lca,
-            berkeley_boot, abo_genes]
+            berkeley_boot, abo_genes, abo_map]
 
 if __name__ == "__main__":
     write = "--write" in sys.argv[1:]

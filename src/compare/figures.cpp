@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/defaults.h"
+#include "design/element.h"
 #include "stats/gof.h"
 #include "stats/tail.h"
 
@@ -60,8 +61,9 @@ std::vector<ParameterFigures> parameter_figures(const Model& m) {
     p.term = design::term_name(col.term, d.factors);
     p.name = design::column_name(col, d.factors);
     for (std::size_t j = 0; j < col.term.size(); ++j) {
-      const design::Factor& factor = d.factors[static_cast<std::size_t>(col.term[j])];
-      p.levels.emplace_back(factor.name, factor.levels[static_cast<std::size_t>(col.levels[j])]);
+      const design::Element e = design::decode_element(col.term[j]);
+      p.levels.emplace_back(design::element_name(e, d.factors),
+                            design::element_level(e, col.levels[j], d.factors));
     }
     const int i = static_cast<int>(k) + 1;
     p.estimate = f.beta.empty() ? std::nan("") : f.beta[k];

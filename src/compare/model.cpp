@@ -5,15 +5,22 @@
 #include "compare/colspace.h"
 #include "core/defaults.h"
 #include "core/faults.h"
+#include "design/error.h"
 
 namespace tabfit::compare {
 
 Model build_model(const design::Options& table, const std::string& formula) {
   design::Options o = table;
   o.model = formula;
+  o.every_column_used = false;  // a model may leave a factor's effects out
   Model m;
   m.design = design::build_job(o);
   const design::Job& d = m.design;
+  if (!d.filter.empty()) {
+    throw design::DesignError{"--model '" + formula +
+                              "': partly classified counts make an incomplete table, which "
+                              "tabfit-compare does not fit; write the job with tabfit-design"};
+  }
   m.job = std::make_unique<JobData>();
   JobData& job = *m.job;
   set_defaults(job);

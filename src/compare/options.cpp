@@ -52,10 +52,7 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
     return design::Parsed::error;
   }
   o.json = format == "json";
-  if (o.table.coding != "dummy" && o.table.coding != "effect") {
-    message = "--coding " + tabfit::quoted(o.table.coding) + ": expected dummy or effect";
-    return design::Parsed::error;
-  }
+  if (!design::check_table_options(o.table, message)) return design::Parsed::error;
   if (o.table.data.empty()) {
     message = "--data FILE is needed: the models are fitted to its counts";
     return design::Parsed::error;

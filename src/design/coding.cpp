@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "design/element.h"
 #include "design/error.h"
 #include "design/limits.h"
 
@@ -32,8 +33,8 @@ long column_count(const std::vector<Term>& terms, const std::vector<Factor>& fac
   long total = 1;  // the constant
   for (const Term& term : terms) {
     long n = 1;
-    for (int f : term) {
-      n *= static_cast<long>(factors[f].levels.size()) - 1;
+    for (int code : term) {
+      n *= element_column_count(decode_element(code), factors);
       if (n > kMaxModelColumns) n = kMaxModelColumns + 1;
     }
     total += n;
@@ -47,15 +48,9 @@ std::vector<Column> model_columns(const std::vector<Term>& terms,
                                   const std::vector<int>& reference) {
   std::vector<Column> columns{Column{}};
   for (const Term& term : terms) {
-    // the levels with a column of their own, per factor of the term
+    // the columns of each part of the term
     std::vector<std::vector<int>> own;
-    for (int f : term) {
-      std::vector<int> levels;
-      for (int l = 0; l < static_cast<int>(factors[f].levels.size()); ++l) {
-        if (l != reference[f]) levels.push_back(l);
-      }
-      own.push_back(levels);
-    }
+    for (int code : term) own.push_back(element_columns(decode_element(code), factors, reference));
     bool empty = false;
     for (const auto& o : own) empty = empty || o.empty();
     if (empty) continue;  // a factor of one level has no column
@@ -75,27 +70,26 @@ std::vector<Column> model_columns(const std::vector<Term>& terms,
   return columns;
 }
 
-int design_value(const Column& column, const Cell& cell, Coding coding,
-                 const std::vector<int>& reference) {
-  int v = 1;
-  for (std::size_t k = 0; k < column.term.size(); ++k) {
-    const int f = column.term[k];
-    if (cell[f] == column.levels[k]) continue;
-    if (coding == Coding::effect && cell[f] == reference[f]) {
-      v = -v;
-    } else {
-      return 0;
+int design_value(const Column& column, const Cell& cell, const std::vector<Factor>& factors,
+                 Coding coding, const std::vector<int>& reference) {
+  long v = 1;
+  for (std::size_t k = 0; k < column.term.size() && v != 0; ++k) {
+    v *= element_value(decode_element(column.term[k]), column.levels[k], cell, factors,
+                       coding == Coding::effect, reference);
+    if (v > kMaxDesignValue || v < -kMaxDesignValue) {
+      throw DesignError{"the column " + column_name(column, factors) + " has a value beyond " +
+                        std::to_string(kMaxDesignValue) + ": give smaller --scores"};
     }
   }
-  return v;
+  return static_cast<int>(v);
 }
 
 std::string column_name(const Column& column, const std::vector<Factor>& factors) {
   if (column.term.empty()) return "constant";
   std::string s;
   for (std::size_t k = 0; k < column.term.size(); ++k) {
-    const Factor& f = factors[column.term[k]];
-    s += (k ? ":" : "") + f.name + "=" + f.levels[column.levels[k]];
+    s += (k ? ":" : "") +
+         element_column_name(decode_element(column.term[k]), column.levels[k], factors);
   }
   return s;
 }

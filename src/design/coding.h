@@ -23,8 +23,9 @@ enum class Coding { dummy, effect };
 std::vector<int> reference_levels(const std::vector<Factor>& factors, Coding coding,
                                   const std::vector<std::string>& specs);
 
-// A column of the design: a term and, for each of its factors, the level the
-// column stands for. The constant has an empty term.
+// A column of the design: a term and, for each of its parts, the column of
+// that part it stands for (a level of a factor; see element_columns). The constant has an empty
+// term.
 struct Column {
   Term term;
   std::vector<int> levels;
@@ -39,9 +40,10 @@ std::vector<Column> model_columns(const std::vector<Term>& terms,
                                   const std::vector<Factor>& factors,
                                   const std::vector<int>& reference);
 
-// The value of a column in a cell: 1, 0 or -1.
-int design_value(const Column& column, const Cell& cell, Coding coding,
-                 const std::vector<int>& reference);
+// The value of a column in a cell: 1, 0 or -1 for factors, a product of
+// scores and counts once lin, same or symm take part.
+int design_value(const Column& column, const Cell& cell, const std::vector<Factor>& factors,
+                 Coding coding, const std::vector<int>& reference);
 
 // "hair=Brown:eye=Blue", or "constant".
 std::string column_name(const Column& column, const std::vector<Factor>& factors);

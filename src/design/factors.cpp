@@ -31,8 +31,8 @@ std::string trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-Factor parse_factor(const std::string& decl) {
-  const std::string where = "--factor '" + decl + "': ";
+Factor parse_factor(const std::string& decl, const std::string& option) {
+  const std::string where = option + " '" + decl + "': ";
   Factor f;
   const std::size_t eq = decl.find('=');
   const std::size_t colon = decl.find(':');

@@ -12,13 +12,16 @@ namespace tabfit::design {
 struct Factor {
   std::string name;
   std::vector<std::string> levels;
+  std::vector<int> scores = {};  // of lin(F), one per level; empty: 1, 2, 3, ...
+  bool unseen = false;           // latent, or the pattern of what was classified: not a column
 
   // The index of a level, or -1.
   int level(const std::string& name) const;
 };
 
-// Parses one --factor declaration; throws DesignError naming it.
-Factor parse_factor(const std::string& decl);
+// Parses one --factor declaration (or one of another option, named by
+// option); throws DesignError naming it.
+Factor parse_factor(const std::string& decl, const std::string& option = "--factor");
 
 // The index of the factor called name, or -1.
 int find_factor(const std::vector<Factor>& factors, const std::string& name);

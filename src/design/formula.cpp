@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "design/element.h"
 #include "design/error.h"
 #include "design/limits.h"
 
@@ -12,7 +13,8 @@ namespace tabfit::design {
 namespace {
 
 bool is_operator(char ch) {
-  return ch == '+' || ch == '*' || ch == ':' || ch == '(' || ch == ')' || ch == '~';
+  return ch == '+' || ch == '-' || ch == '*' || ch == ':' || ch == '^' || ch == '(' || ch == ')' ||
+         ch == '~' || ch == ',';
 }
 
 // The work the formula may take: terms kept, pairs of terms joined, and the
@@ -38,6 +40,13 @@ class TermList {
     if (terms_.size() == kMaxTerms) return false;
     terms_.push_back(t);
     return true;
+  }
+  // Removes the term, if it is there.
+  void remove(const Term& t) {
+    if (seen_.erase(key_of(t)) == 0) return;
+    const Term k = key_of(t);
+    terms_.erase(
+        std::find_if(terms_.begin(), terms_.end(), [&k](const Term& u) { return key_of(u) == k; }));
   }
   const std::vector<Term>& terms() const { return terms_; }
 
@@ -119,11 +128,20 @@ class Parser {
                       " parameters"};
   }
 
+  // Terms joined by '+', and removed by '-' from those before.
   std::vector<Term> sum() {
     TermList terms;
+    bool minus = false;
     do {
-      for (const Term& t : product()) add(terms, t);
-    } while (take('+'));
+      for (const Term& t : product()) {
+        if (minus) {
+          terms.remove(t);
+        } else {
+          add(terms, t);
+        }
+      }
+      minus = take('-');
+    } while (minus || take('+'));
     return terms.terms();
   }
 
@@ -143,13 +161,43 @@ class Parser {
   }
 
   std::vector<Term> interaction() {
-    std::vector<Term> terms = primary();
+    std::vector<Term> terms = power();
     while (take(':')) {
-      const std::vector<Term> right = primary();
+      const std::vector<Term> right = power();
       TermList all;
       for (const Term& a : terms) {
         for (const Term& b : right) add(all, joined(a, b));
       }
+      terms = all.terms();
+    }
+    return terms;
+  }
+
+  // A primary raised to a whole power: the products of up to that many of its
+  // terms. The products stop growing once they hold every factor of the
+  // primary, so a large power costs no more than that.
+  std::vector<Term> power() {
+    const std::vector<Term> base = primary();
+    if (!take('^')) return base;
+    skip_blanks();
+    const std::size_t start = pos_;
+    long n = 0;
+    while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+      n = std::min(10L * n + (text_[pos_] - '0'), 1000000L);
+      ++pos_;
+    }
+    if (pos_ == start || n < 1) {
+      pos_ = start;
+      fail("a whole number from 1 expected after '^'");
+    }
+    std::vector<Term> terms = base;
+    for (long k = 1; k < n; ++k) {
+      TermList all;
+      for (const Term& t : terms) add(all, t);
+      for (const Term& a : terms) {
+        for (const Term& b : base) add(all, joined(a, b));
+      }
+      if (all.terms().size() == terms.size()) break;
       terms = all.terms();
     }
     return terms;
@@ -169,18 +217,74 @@ class Parser {
       return terms;
     }
     const std::size_t start = pos_;
+    const std::string name = word();
+    if (name.empty()) fail("a factor name is missing");
+    if (pos_ < text_.size() && text_[pos_] == '(' && is_function(name)) return {{function(name)}};
+    if (name == ".") return every_factor();
+    return {Term{factor(name, start)}};
+  }
+
+  std::string word() {
+    skip_blanks();
+    const std::size_t start = pos_;
     while (pos_ < text_.size() && !is_operator(text_[pos_]) &&
            !std::isspace(static_cast<unsigned char>(text_[pos_]))) {
       ++pos_;
     }
-    if (pos_ == start) fail("a factor name is missing");
-    const std::string name = text_.substr(start, pos_ - start);
+    return text_.substr(start, pos_ - start);
+  }
+
+  int factor(const std::string& name, std::size_t start) {
     const int f = find_factor(factors_, name);
     if (f < 0) {
       pos_ = start;
       fail("no factor '" + name + "' (the factors are " + factor_list(factors_) + ")");
     }
-    return {Term{f}};
+    return f;
+  }
+
+  // '.': the main effects of the factors the data show.
+  std::vector<Term> every_factor() {
+    std::vector<Term> terms;
+    for (int f = 0; f < static_cast<int>(factors_.size()); ++f) {
+      if (!factors_[f].unseen) terms.push_back(Term{f});
+    }
+    return terms;
+  }
+
+  static bool is_function(const std::string& name) {
+    return name == "lin" || name == "symm" || name == "diag" || name == "same";
+  }
+
+  // lin(F), symm(A,B), diag(A,B), same(A,B): one part of a term. Its
+  // arguments are factor names alone, so nothing nests.
+  int function(const std::string& name) {
+    const std::size_t at = pos_ - name.size();
+    take('(');
+    std::vector<int> args;
+    do {
+      const std::size_t start = pos_;
+      const std::string arg = word();
+      if (arg.empty()) fail(name + "() takes factor names");
+      args.push_back(factor(arg, start));
+    } while (take(','));
+    if (!take(')')) fail("')' expected after the factors of " + name + "()");
+    const std::size_t wanted = name == "lin" ? 1 : 2;
+    if (args.size() != wanted) {
+      pos_ = at;
+      fail(name + "() takes " + (wanted == 1 ? "one factor" : "two factors"));
+    }
+    if (name == "lin") return encode_element(Element{Kind::lin, args[0], 0});
+    const Factor& a = factors_[args[0]];
+    const Factor& b = factors_[args[1]];
+    bool same = args[0] != args[1] && a.levels.size() == b.levels.size();
+    for (const std::string& l : a.levels) same = same && b.level(l) >= 0;
+    if (!same) {
+      pos_ = at;
+      fail(name + "(" + a.name + "," + b.name + ") needs two factors with the same levels");
+    }
+    const Kind kind = name == "symm" ? Kind::symm : name == "diag" ? Kind::diag : Kind::same;
+    return encode_element(Element{kind, args[0], args[1]});
   }
 
   const std::string& text_;
@@ -214,14 +318,22 @@ std::vector<Term> parse_formula(const std::string& formula, const std::vector<Fa
 std::string term_name(const Term& term, const std::vector<Factor>& factors) {
   if (term.empty()) return "mean";
   std::string s;
-  for (int f : term) s += (s.empty() ? "" : ":") + factors[f].name;
+  for (int code : term) s += (s.empty() ? "" : ":") + element_name(decode_element(code), factors);
   return s;
 }
 
 std::vector<std::string> hierarchy_gaps(const std::vector<Term>& terms,
                                         const std::vector<Factor>& factors) {
+  // lin(F) counts as present where F is: F's columns span its scores
   std::set<Term> present;
+  const auto widened = [](Term t) {
+    for (int& code : t) code = widened_element(code);
+    return key_of(t);
+  };
   for (const Term& t : terms) present.insert(key_of(t));
+  const auto covered = [&](const Term& sub) {
+    return present.count(key_of(sub)) == 1 || present.count(widened(sub)) == 1;
+  };
   // A term lacks some term below it exactly when it lacks one of a factor
   // fewer, or one of those does: only the terms found so are spelt out, by
   // every proper subset, and at most kMaxGapsShown of them.
@@ -233,7 +345,7 @@ std::vector<std::string> hierarchy_gaps(const std::vector<Term>& terms,
     for (std::size_t k = 0; k < t.size() && whole && t.size() > 1; ++k) {
       Term sub = t;
       sub.erase(sub.begin() + static_cast<long>(k));
-      whole = present.count(key_of(sub)) == 1;
+      whole = covered(sub);
     }
     if (whole) continue;
     if (gaps.size() == kMaxGapsShown) {
@@ -250,7 +362,7 @@ std::vector<std::string> hierarchy_gaps(const std::vector<Term>& terms,
       for (std::size_t k = 0; k < t.size(); ++k) {
         if (mask & (1u << k)) sub.push_back(t[k]);
       }
-      if (present.count(key_of(sub)) == 1) continue;
+      if (covered(sub)) continue;
       if (missing.size() < kMaxNamed) {
         missing.push_back(term_name(sub, factors));
       } else {

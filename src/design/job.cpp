@@ -1,19 +1,25 @@
 #include "design/job.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "design/element.h"
 #include "design/error.h"
 #include "design/labels.h"
 #include "design/limits.h"
 #include "design/longtable.h"
+#include "design/map.h"
+#include "design/numbers.h"
+#include "design/observed.h"
+#include "design/patterns.h"
+#include "design/start.h"
 #include "design/statements.h"
 
 namespace tabfit::design {
 
 namespace {
 
-// The factors from the data, or as declared.
-std::vector<Factor> job_factors(const Options& o, LongTable& table) {
+std::vector<Factor> declared_factors(const Options& o) {
   std::vector<Factor> declared;
   for (const std::string& decl : o.factors) {
     Factor f = parse_factor(decl);
@@ -22,13 +28,92 @@ std::vector<Factor> job_factors(const Options& o, LongTable& table) {
     }
     declared.push_back(f);
   }
+  return declared;
+}
+
+// The factors from the data (or the map), or as declared.
+std::vector<Factor> job_factors(const Options& o, LongTable& table, CategoryMap& map) {
+  const std::vector<Factor> declared = declared_factors(o);
+  ReadRules rules;
+  rules.sorted = o.levels == "sorted";
+  rules.sum_over = o.sum_over;
+  if (!o.map.empty()) {
+    if (o.data.empty()) throw DesignError{"--map needs --data, the counts of the categories"};
+    map = read_map(o.map, declared, rules.sorted);
+    table = read_long_table(o.data, o.count, {}, rules);
+    if (table.factors.size() != 1 || table.factors[0].name != map.observed) {
+      throw DesignError{"--map " + o.map + ": " + o.data + " must have the column " + map.observed +
+                        " (the map's last) and the counts, no other (its factors " + "are " +
+                        factor_list(table.factors) + ")"};
+    }
+    return map.factors;
+  }
   if (!o.data.empty()) {
-    table = read_long_table(o.data, o.count, declared);
+    table = read_long_table(o.data, o.count, declared, rules);
     return table.factors;
   }
   if (!o.count.empty()) throw DesignError{"--count needs --data"};
+  if (!o.sum_over.empty()) throw DesignError{"--sum-over needs --data"};
   if (declared.empty()) throw DesignError{"no factors: give --data FILE or --factor"};
   return declared;
+}
+
+// --scores FACTOR=S,S,...: whole numbers, one per level.
+void set_scores(const Options& o, std::vector<Factor>& factors) {
+  for (const std::string& decl : o.scores) {
+    const std::string where = "--scores '" + decl + "': ";
+    const std::size_t eq = decl.find('=');
+    if (eq == std::string::npos) throw DesignError{where + "expected FACTOR=SCORE,SCORE,..."};
+    const int f = find_factor(factors, trim(decl.substr(0, eq)));
+    if (f < 0) {
+      throw DesignError{where + "no factor '" + trim(decl.substr(0, eq)) + "' (the factors are " +
+                        factor_list(factors) + ")"};
+    }
+    if (!factors[f].scores.empty()) throw DesignError{where + "a second --scores of the factor"};
+    std::vector<int> scores;
+    for (const std::string& piece : split(decl.substr(eq + 1), ',')) {
+      const std::string t = trim(piece);
+      const bool minus = !t.empty() && t[0] == '-';
+      long v = 0;
+      if (!read_whole(minus ? t.substr(1) : t, kMaxScore, v)) {
+        throw DesignError{where + "a score must be a whole number from -" +
+                          std::to_string(kMaxScore) + " to " + std::to_string(kMaxScore) +
+                          " (scale scores such as 0.5: the fit is the same, the parameter scaled)"};
+      }
+      scores.push_back(static_cast<int>(minus ? -v : v));
+    }
+    if (scores.size() != factors[f].levels.size()) {
+      throw DesignError{where + factors[f].name + " has " +
+                        std::to_string(factors[f].levels.size()) + " levels, and " +
+                        std::to_string(scores.size()) + " scores are given"};
+    }
+    factors[f].scores = scores;
+  }
+}
+
+// A column of the data that no term of the formula uses.
+void check_used(const Job& job, const Options& o, int first_data) {
+  if (o.data.empty() || !o.every_column_used) return;
+  std::vector<bool> used(job.factors.size(), false);
+  for (const Term& t : job.terms) {
+    for (int code : t) {
+      const Element e = decode_element(code);
+      used[e.f] = true;
+      if (e.kind == Kind::symm || e.kind == Kind::diag || e.kind == Kind::same) used[e.g] = true;
+    }
+  }
+  for (std::size_t f = first_data; f < job.factors.size(); ++f) {
+    if (used[f]) continue;
+    const std::string& name = job.factors[f].name;
+    throw DesignError{"the column " + name + " is neither in the formula nor the count: put it " +
+                      "in the formula, or give --sum-over " + name +
+                      " to add the counts over its levels"};
+  }
+  for (int f = 0; f < job.latent; ++f) {
+    if (!used[f]) {
+      throw DesignError{"--latent " + job.factors[f].name + ": the formula does not use it"};
+    }
+  }
 }
 
 // The cells of the job, before anything is built for them; params: the
@@ -83,13 +168,47 @@ Job build_job(const Options& o) {
   job.command = o.command;
   job.comments = o.comments;
   job.data_path = o.data;
+  job.map_path = o.map;
   LongTable table;
-  job.factors = job_factors(o, table);
+  CategoryMap map;
+  const std::vector<Factor> data_factors = job_factors(o, table, map);
   job.count_name = table.count_name;
+  for (const std::string& note : table.notes) job.warnings.push_back(note);
+
+  // latent factors first, then the pattern of what was classified, then the data's
+  for (const std::string& decl : o.latent) {
+    Factor f = parse_factor(decl, "--latent");
+    if (find_factor(job.factors, f.name) >= 0 || find_factor(data_factors, f.name) >= 0) {
+      throw DesignError{"--latent " + f.name + ": the name of another factor"};
+    }
+    f.unseen = true;
+    job.factors.push_back(f);
+  }
+  job.latent = static_cast<int>(job.factors.size());
+  Patterns patterns;
+  if (o.map.empty() && !o.data.empty()) patterns = find_patterns(table);
+  if (!patterns.factor.levels.empty()) {
+    job.pattern = static_cast<int>(job.factors.size());
+    job.factors.push_back(patterns.factor);
+  }
+  const int first_data = static_cast<int>(job.factors.size());
+  for (const Factor& f : data_factors) job.factors.push_back(f);
+  if (job.factors.size() >= static_cast<std::size_t>(kMaxElementFactors) ||
+      (job.pattern >= 0 && patterns.factor.levels.size() >= kMaxElementLevels)) {
+    throw DesignError{"too many factors or patterns of what was classified"};
+  }
+  check_table_cells(job.factors);
+  set_scores(o, job.factors);
+
   job.formula = o.model;
   job.terms = parse_formula(o.model, job.factors, table.count_name);
   for (const std::string& gap : hierarchy_gaps(job.terms, job.factors)) {
     job.warnings.push_back("warning: the model is not hierarchical: " + gap + "; written as given");
+  }
+  if (job.pattern >= 0) {
+    for (const Term& t : pattern_terms(patterns, job.pattern, first_data)) job.terms.push_back(t);
+    std::stable_sort(job.terms.begin(), job.terms.end(),
+                     [](const Term& a, const Term& b) { return a.size() < b.size(); });
   }
   job.coding = o.coding == "effect" ? Coding::effect : Coding::dummy;
   job.reference = reference_levels(job.factors, job.coding, o.references);
@@ -98,34 +217,22 @@ Job build_job(const Options& o) {
     job.omissions.push_back(parse_omit_diagonal(decl, job.factors));
   }
 
-  check_table_cells(job.factors);
   const long complete = complete_cells(job.factors);
   job.cells = order_cells(job.factors, job.omissions);
   if (job.cells.kept.empty()) throw DesignError{"every cell of the table is left out"};
   check_cells(job, column_count(job.terms, job.factors), complete);
   const std::vector<Column> columns = model_columns(job.terms, job.factors, job.reference);
 
-  if (!o.data.empty()) {
-    double total = 0.0;
-    for (const Cell& cell : job.cells.kept) {
-      auto it = table.counts.find(cell);
-      if (it == table.counts.end()) {
-        throw DesignError{o.data + ": no row for the cell " + cell_name(job.factors, cell) +
-                          " (a count of 0 needs its row too)"};
-      }
-      job.counts.push_back(it->second.count);
-      total = std::trunc(total + it->second.count);
-    }
-    if (total > kMaxTotal) {
-      throw DesignError{o.data + ": the counts add up to more than 2147483647, tabfit's limit"};
-    }
-  }
+  const bool incomplete = job.latent > 0 || job.pattern >= 0 || !o.map.empty();
+  if (incomplete) observe(job, table, map, patterns, first_data);
+  if (!o.data.empty()) read_counts(job, table, o, first_data);
 
   // the design, without the columns that depend on earlier ones
   std::vector<std::vector<int>> full;
   for (const Cell& cell : job.cells.kept) {
     std::vector<int> row;
-    for (const Column& c : columns) row.push_back(design_value(c, cell, job.coding, job.reference));
+    for (const Column& c : columns)
+      row.push_back(design_value(c, cell, job.factors, job.coding, job.reference));
     full.push_back(row);
   }
   const std::vector<int> dependent = dependent_columns(full);
@@ -157,9 +264,33 @@ Job build_job(const Options& o) {
   check_parameters(job, o);
   job.labels = column_labels(job.columns, job.factors);
 
+  Options written = o;
+  if (job.latent > 0) {
+    if (!o.fit.empty() && o.fit != "score") {
+      throw DesignError{"--fit " + o.fit + ": a job with --latent fits by scoring from random " +
+                        "start values (--fit score), which an EM from a flat table cannot replace"};
+    }
+    written.fit = "score";
+  }
   bool full_table = false;
-  job.statements = option_statements(o, full_table);
-  if (full_table) {
+  const std::vector<std::string> options = option_statements(written, full_table);
+  if (incomplete) {
+    std::vector<std::string> values;
+    for (int f : job.filter) values.push_back(std::to_string(f));
+    job.statements.push_back("cells " + std::to_string(job.filter.size()));
+    // a line for each level of the first factor, if that is not too long
+    const std::size_t block = job.filter.size() / job.factors.front().levels.size();
+    for (const std::string& l : number_lines(values, block <= 24 ? block : 24)) {
+      job.statements.push_back(l);
+    }
+  }
+  job.statements.insert(job.statements.end(), options.begin(), options.end());
+  if (job.latent > 0) {
+    job.seed = o.seed ? *o.seed : 1;
+    job.start = random_start(job, job.seed);
+    for (const std::string& l : start_statement(job.start)) job.statements.push_back(l);
+  }
+  if (full_table && !incomplete) {  // a job with a filter prints the full table anyway
     std::vector<std::string> values;
     for (std::size_t i = 1; i <= job.cells.kept.size(); ++i) values.push_back(std::to_string(i));
     job.statements.push_back("cells " + std::to_string(job.cells.kept.size()));
@@ -169,6 +300,7 @@ Job build_job(const Options& o) {
   job.collapse_factors = collapse.factors;
   job.scatter = collapse.scatter;
   for (const std::string& l : collapse.lines) job.statements.push_back(l);
+  check_used(job, o, first_data);
   return job;
 }
 

@@ -30,7 +30,20 @@ struct Job {
   std::vector<Column> dependent;  // the columns left out as dependent
   std::vector<std::string> labels;
   std::vector<std::vector<int>> design;  // row per kept cell, value per column
-  std::vector<double> counts;            // per kept cell; empty without data
+  std::vector<double> counts;            // per observed cell; empty without data
+  // An incomplete table (latent factors, partly classified counts, a map):
+  // the factors of the observed table and its cells, a level per factor
+  // (kUnclassified where the cell sums over the factor), and for each kept
+  // cell the observed cell it falls into, from 1. All empty when the
+  // complete table is the observed one.
+  std::vector<Factor> observed_factors;
+  std::vector<Cell> observed_cells;
+  std::vector<int> filter;
+  int latent = 0;             // the first factors: latent ones, then the pattern, if any
+  int pattern = -1;           // the factor of the patterns of what was classified, or -1
+  std::string map_path;       // --map
+  std::vector<double> start;  // start values (latent factors)
+  long seed = 0;              // the seed they were drawn with
   std::vector<int> collapse_factors;
   std::vector<int> scatter;             // collapsed cell (1-based) per kept cell
   std::vector<std::string> statements;  // the option statements, in order

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "design/element.h"
 #include "design/limits.h"
 
 namespace tabfit::design {
@@ -27,10 +28,10 @@ struct Parts {
 Parts parts(const Column& column, const std::vector<Factor>& factors) {
   Parts p;
   for (std::size_t k = 0; k < column.term.size(); ++k) {
-    const Factor& f = factors[column.term[k]];
-    p.first.push_back(prefix(packed(f.name), 1));
-    p.level.push_back(packed(f.levels[column.levels[k]]));
-    p.full += (k ? ":" : "") + packed(f.name) + p.level.back();
+    const LabelPart part = element_label(decode_element(column.term[k]), column.levels[k], factors);
+    p.first.push_back(prefix(packed(part.first), 1));
+    p.level.push_back(packed(part.rest));
+    p.full += (k ? ":" : "") + packed(part.first) + p.level.back();
   }
   return p;
 }

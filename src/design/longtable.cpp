@@ -1,5 +1,6 @@
 #include "design/longtable.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "core/quote.h"
@@ -23,9 +24,27 @@ std::string level_list(const Factor& f) {
 std::string cell_name(const std::vector<Factor>& factors, const std::vector<int>& cell) {
   std::string s;
   for (std::size_t k = 0; k < factors.size(); ++k) {
-    s += (k ? ", " : "") + factors[k].name + "=" + factors[k].levels[cell[k]];
+    s += (k ? ", " : "") + factors[k].name + "=" +
+         (cell[k] == kUnclassified ? std::string("NA") : factors[k].levels[cell[k]]);
   }
   return s;
+}
+
+std::vector<std::string> sorted_levels(const std::vector<std::string>& levels) {
+  std::vector<std::pair<double, std::string>> keyed;
+  bool numbers = true;
+  for (const std::string& l : levels) {
+    double x = 0.0;
+    numbers = numbers && read_real(l, x);
+    keyed.emplace_back(x, l);
+  }
+  std::sort(keyed.begin(), keyed.end(), [numbers](const auto& a, const auto& b) {
+    if (numbers && a.first != b.first) return a.first < b.first;
+    return a.second < b.second;
+  });
+  std::vector<std::string> out;
+  for (const auto& k : keyed) out.push_back(k.second);
+  return out;
 }
 
 namespace {
@@ -34,8 +53,8 @@ namespace {
 class Builder {
  public:
   Builder(const std::string& path, const std::string& count_name,
-          const std::vector<Factor>& declared)
-      : count_name_(count_name), declared_(declared) {
+          const std::vector<Factor>& declared, const ReadRules& rules)
+      : count_name_(count_name), declared_(declared), rules_(rules) {
     t_.path = path;
   }
 
@@ -44,6 +63,11 @@ class Builder {
       header(row);
       header_done_ = true;
       return;
+    }
+    ++rows_;
+    if (row_names_ && trim(row.fields[0]) != std::to_string(rows_)) {
+      throw DesignError{at_line(row.line) + "column 1 has no name, and it does not hold the " +
+                        "row numbers 1, 2, 3, ... that R's write.csv writes there: give it a name"};
     }
     cell_.clear();
     for (std::size_t f = 0; f < columns_.size(); ++f) cell_.push_back(level(f, row));
@@ -62,6 +86,13 @@ class Builder {
 
   LongTable finish() {
     if (t_.counts.empty()) throw DesignError{t_.path + ": no data rows after the header"};
+    if (row_names_) {
+      t_.notes.push_back("note: " + t_.path +
+                         ": column 1 has no name and holds the row numbers 1, 2, 3, ...; "
+                         "passed over");
+    }
+    if (rules_.sorted) sort_levels();
+    for (const std::string& name : rules_.sum_over) add_over(name);
     return std::move(t_);
   }
 
@@ -85,7 +116,8 @@ class Builder {
                         "the header needs a column for each factor and one for the counts"};
     }
     t_.count_name = header[count_column_];
-    for (std::size_t k = 0; k < header.size(); ++k) {
+    row_names_ = header.size() > 2 && count_column_ != 0 && trim(header[0]).empty();
+    for (std::size_t k = row_names_ ? 1 : 0; k < header.size(); ++k) {
       if (k == count_column_) continue;
       const std::string name = trim(header[k]);
       if (name.empty()) {
@@ -118,7 +150,7 @@ class Builder {
   int level(std::size_t f, const CsvRow& row) {
     Factor& factor = t_.factors[f];
     const std::string name = trim(row.fields[columns_[f]]);
-    if (name.empty()) throw DesignError{at_line(row.line) + "no level of " + factor.name};
+    if (name.empty() || name == "NA") return kUnclassified;
     const auto found = index_[f].find(name);
     if (found != index_[f].end()) return found->second;
     if (fixed_[f]) {
@@ -132,9 +164,50 @@ class Builder {
     return index;
   }
 
+  // Each factor --factor does not fix in sorted order, the cells renumbered.
+  void sort_levels() {
+    std::vector<std::vector<int>> to(t_.factors.size());
+    for (std::size_t f = 0; f < t_.factors.size(); ++f) {
+      Factor& factor = t_.factors[f];
+      const std::vector<std::string> old = factor.levels;
+      if (!fixed_[f]) factor.levels = sorted_levels(old);
+      for (const std::string& l : old) to[f].push_back(factor.level(l));
+    }
+    std::map<std::vector<int>, CellCount> counts;
+    for (const auto& [cell, count] : t_.counts) {
+      std::vector<int> c = cell;
+      for (std::size_t f = 0; f < c.size(); ++f) {
+        if (c[f] != kUnclassified) c[f] = to[f][c[f]];
+      }
+      counts.emplace(c, count);
+    }
+    t_.counts = std::move(counts);
+  }
+
+  // The counts added over the levels of the factor called name, which goes.
+  void add_over(const std::string& name) {
+    const int f = find_factor(t_.factors, name);
+    if (f < 0) {
+      throw DesignError{"--sum-over " + quoted(name) + ": " + t_.path + " has no factor column " +
+                        quoted(name) + " (its factors are " + factor_list(t_.factors) + ")"};
+    }
+    std::map<std::vector<int>, CellCount> counts;
+    for (const auto& [cell, count] : t_.counts) {
+      std::vector<int> c = cell;
+      c.erase(c.begin() + f);
+      auto [it, inserted] = counts.emplace(c, count);
+      if (!inserted) it->second.count += count.count;
+    }
+    t_.counts = std::move(counts);
+    t_.factors.erase(t_.factors.begin() + f);
+  }
+
   LongTable t_;
   std::string count_name_;
   const std::vector<Factor>& declared_;
+  const ReadRules& rules_;
+  bool row_names_ = false;  // column 1 is R's row names
+  int rows_ = 0;            // data rows read
   bool header_done_ = false;
   std::size_t count_column_ = 0;
   std::vector<std::size_t> columns_;                         // the CSV column of each factor
@@ -146,15 +219,16 @@ class Builder {
 }  // namespace
 
 LongTable read_long_table(const std::string& path, const std::string& count_name,
-                          const std::vector<Factor>& declared) {
-  Builder b(path, count_name, declared);
+                          const std::vector<Factor>& declared, const ReadRules& rules) {
+  Builder b(path, count_name, declared, rules);
   read_csv(path, [&b](const CsvRow& row) { b.row(row); });
   return b.finish();
 }
 
 LongTable parse_long_table(const std::string& path, const std::string& text,
-                           const std::string& count_name, const std::vector<Factor>& declared) {
-  Builder b(path, count_name, declared);
+                           const std::string& count_name, const std::vector<Factor>& declared,
+                           const ReadRules& rules) {
+  Builder b(path, count_name, declared, rules);
   parse_csv(path, text, [&b](const CsvRow& row) { b.row(row); });
   return b.finish();
 }

@@ -18,11 +18,25 @@ struct CellCount {
   int line = 0;  // the CSV line that gave it
 };
 
+// A level left empty or written NA: the row counts cases not classified on
+// that factor (partly classified counts); its index in a cell is kUnclassified.
+constexpr int kUnclassified = -1;
+
 struct LongTable {
   std::string path;
   std::string count_name;
   std::vector<Factor> factors;                   // the factor columns, in their order
   std::map<std::vector<int>, CellCount> counts;  // level indices of a cell -> its count
+  std::vector<std::string> notes;                // for standard error
+};
+
+// How the rows are read: sorted, the levels of each factor that --factor
+// does not fix in sorted order (numerically when all are numbers), else in
+// order of first appearance; sum_over, the columns whose levels are summed
+// over (the table left without them).
+struct ReadRules {
+  bool sorted = false;
+  std::vector<std::string> sum_over;
 };
 
 // Reads the CSV file at path row by row. count_name empty: the last column
@@ -33,12 +47,19 @@ struct LongTable {
 // that is not part of the number among them), or a table of more than
 // kMaxTableCells cells, as soon as the row that shows it is read, naming the
 // CSV line.
+// A first column without a name that holds 1, 2, 3, ... (R's write.csv writes
+// the row names so) is passed over with a note.
 LongTable read_long_table(const std::string& path, const std::string& count_name,
-                          const std::vector<Factor>& declared);
+                          const std::vector<Factor>& declared, const ReadRules& rules = {});
 
 // The same from CSV text already read (tests, the fuzz harness).
 LongTable parse_long_table(const std::string& path, const std::string& text,
-                           const std::string& count_name, const std::vector<Factor>& declared);
+                           const std::string& count_name, const std::vector<Factor>& declared,
+                           const ReadRules& rules = {});
+
+// The levels in sorted order: numerically when every level is a number,
+// else byte by byte.
+std::vector<std::string> sorted_levels(const std::vector<std::string>& levels);
 
 // The cell as "hair=Black, eye=Brown", for messages and comments.
 std::string cell_name(const std::vector<Factor>& factors, const std::vector<int>& cell);

@@ -28,16 +28,45 @@ void add_table_options(CLI::App& app, Options& o) {
   app.add_option("--count", o.count, "the count column (default: the last column)")
       ->type_name("NAME");
   repeatable(app, "--factor", o.factors, "NAME=LEVEL,LEVEL,... or NAME:COUNT (repeatable)", "DECL");
+  app.add_option("--levels", o.levels, "first (order of first appearance, default) or sorted")
+      ->type_name("ORDER");
+  app.add_option("--absent", o.absent, "combinations without a row are counts of 0")
+      ->type_name("zero");
+  repeatable(app, "--sum-over", o.sum_over, "COLUMN: add the counts over its levels (repeatable)",
+             "COLUMN");
 }
 
 void add_cell_options(CLI::App& app, Options& o) {
-  app.add_option("--coding", o.coding, "dummy (default) or effect")->type_name("CODING");
+  app.add_option("--coding", o.coding, "dummy (default) or effect, or R's names treatment and sum")
+      ->type_name("CODING");
+  repeatable(app, "--scores", o.scores, "FACTOR=S,S,...: the scores of lin(FACTOR) (repeatable)",
+             "SCORES");
   repeatable(app, "--reference", o.references, "FACTOR=LEVEL: the reference level (repeatable)",
              "FACTOR=LEVEL");
   repeatable(app, "--omit", o.omit, "FACTOR=LEVEL,...: leave those cells out (repeatable)",
              "CELLS");
   repeatable(app, "--omit-diagonal", o.omit_diagonal, "FACTOR,FACTOR: leave the diagonal out",
              "FACTORS");
+}
+
+bool check_table_options(Options& o, std::string& message) {
+  if (o.coding == "treatment") o.coding = "dummy";
+  if (o.coding == "sum") o.coding = "effect";
+  if (o.coding != "dummy" && o.coding != "effect") {
+    message = "--coding " + tabfit::quoted(o.coding) +
+              ": expected treatment (or dummy) or sum (or effect)";
+    return false;
+  }
+  if (o.levels != "first" && o.levels != "sorted") {
+    message = "--levels " + tabfit::quoted(o.levels) + ": expected first or sorted";
+    return false;
+  }
+  if (!o.absent.empty() && o.absent != "zero") {
+    message = "--absent " + tabfit::quoted(o.absent) +
+              ": expected zero (without --absent a missing combination is refused)";
+    return false;
+  }
+  return true;
 }
 
 Parsed parse_options(int argc, const char* const* argv, Options& o, std::string& message) {
@@ -58,7 +87,9 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
       app.add_option("--boot", boot, "bootstrap samples, 0 to 1000")->type_name("N");
   app.add_flag("--boot-em", o.boot_em, "bootstrap refits by EM alone");
   CLI::Option* seed_option =
-      app.add_option("--seed", seed, "the seed of the bootstrap, 1 to 2147483647")->type_name("N");
+      app.add_option("--seed", seed,
+                     "the seed of the bootstrap and the start values, 1 to 2147483647")
+          ->type_name("N");
   app.add_option("--output", o.output, "print=1, print=2, cov, full, comma separated")
       ->type_name("WORDS");
   app.add_option("--collapse", o.collapse, "FACTOR,...: the collapsed table of fitted counts")
@@ -67,6 +98,10 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
       ->type_name("CELLS");
   app.add_option("--prop", o.prop, "two cells of the collapsed table, by level names")
       ->type_name("CELLS");
+  repeatable(app, "--latent", o.latent,
+             "NAME:COUNT or NAME=LEVEL,...: a factor not in the data (repeatable)", "DECL");
+  app.add_option("--map", o.map, "CSV file: the observed category of each combination of levels")
+      ->type_name("FILE");
   app.allow_extras(true);
 
   for (int k = 0; k < argc; ++k) o.command.emplace_back(argv[k]);
@@ -84,13 +119,20 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
     return Parsed::error;
   };
   if (!app.remaining().empty()) {
-    return refuse(
-        option_error("The following argument was not expected: " + app.remaining().front()) +
-        "; see --help");
+    const std::string first = app.remaining().front();
+    std::string names;
+    for (const CLI::Option* option : app.get_options()) {
+      const std::string name = option->get_name(false, true);
+      if (name.rfind("--", 0) == 0 && name != "--help") names += (names.empty() ? "" : " ") + name;
+    }
+    if (first.rfind("--", 0) == 0) {
+      return refuse("unknown option " + first.substr(0, first.find('=')) + "; see --help (the " +
+                    "options are " + names + ")");
+    }
+    return refuse(option_error("The following argument was not expected: " + first) +
+                  "; see --help");
   }
-  if (o.coding != "dummy" && o.coding != "effect") {
-    return refuse("--coding " + tabfit::quoted(o.coding) + ": expected dummy or effect");
-  }
+  if (!check_table_options(o, message)) return Parsed::error;
   long n = 0;
   if (boot_option->count() > 0) {
     if (!read_whole(boot, kMaxBoot, n)) {

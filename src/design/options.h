@@ -18,7 +18,7 @@ struct Options {
   std::string count;                       // --count NAME; empty: the last column
   std::vector<std::string> factors;        // --factor
   std::string model;                       // --model
-  std::string coding = "dummy";            // --coding dummy|effect
+  std::string coding = "dummy";            // --coding dummy|effect (treatment|sum)
   std::vector<std::string> references;     // --reference FACTOR=LEVEL
   std::vector<std::string> omit;           // --omit FACTOR=LEVEL,...
   std::vector<std::string> omit_diagonal;  // --omit-diagonal FACTOR,FACTOR
@@ -32,14 +32,29 @@ struct Options {
   std::string collapse;                    // --collapse FACTOR,...
   std::string odds_ratio;                  // --odds-ratio CELL,CELL,CELL,CELL
   std::string prop;                        // --prop CELL,CELL
+  std::vector<std::string> scores;         // --scores FACTOR=S,S,...
+  std::vector<std::string> latent;         // --latent NAME:COUNT or NAME=LEVEL,...
+  std::string map;                         // --map FILE
+  std::string levels = "first";            // --levels first|sorted
+  std::string absent;                      // --absent zero; empty: refused
+  // A column of the data that the formula does not use is refused (its
+  // counts would be spread evenly over it); tabfit-compare, whose formulas
+  // may each use some columns, sets it false.
+  bool every_column_used = true;
+  std::vector<std::string> sum_over;  // --sum-over COLUMN
 };
 
 // The options that say what the table is, shared with tabfit-compare:
-// --data, --count and --factor ...
+// --data, --count, --factor, --levels, --absent and --sum-over ...
 void add_table_options(CLI::App& app, Options& options);
 // ... and how its cells are coded and which are left out: --coding,
-// --reference, --omit and --omit-diagonal.
+// --scores, --reference, --omit and --omit-diagonal.
 void add_cell_options(CLI::App& app, Options& options);
+
+// Checks the values of those options, as the words R gives them are taken
+// too (treatment for dummy, sum for effect): false, with the message, for
+// one that is not among the choices.
+bool check_table_options(Options& options, std::string& message);
 
 enum class Parsed { run, help, error };
 

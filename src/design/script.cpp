@@ -31,10 +31,13 @@ std::string hex_byte(unsigned char ch) {
 // statement.
 Job shown_job(const Job& job) {
   Job shown = job;
-  for (Factor& f : shown.factors) {
-    f.name = comment_text(f.name);
-    for (std::string& l : f.levels) l = comment_text(l);
+  for (auto* factors : {&shown.factors, &shown.observed_factors}) {
+    for (Factor& f : *factors) {
+      f.name = comment_text(f.name);
+      for (std::string& l : f.levels) l = comment_text(l);
+    }
   }
+  shown.map_path = comment_text(job.map_path);
   for (std::string& c : shown.comments) c = comment_text(c);
   shown.data_path = comment_text(job.data_path);
   shown.count_name = comment_text(job.count_name);
@@ -92,16 +95,22 @@ void comment_command(std::ostream& out, const std::vector<std::string>& args) {
   out << line << '\n';
 }
 
-std::string level_text(const Factor& f, int level) { return f.levels[level]; }
+std::string level_text(const Factor& f, int level) {
+  return level == kUnclassified ? "." : f.levels[level];
+}
 
-void comment_cells(std::ostream& out, const Job& job, const std::vector<Cell>& cells,
-                   bool numbered) {
+// The cells as a table of level names, numbered or not; extra, if given, a
+// last column (the observed cell of each).
+void comment_cells(std::ostream& out, const std::vector<Factor>& factors,
+                   const std::vector<Cell>& cells, bool numbered,
+                   const std::vector<int>& extra = {}, const std::string& extra_name = "") {
   std::vector<std::size_t> width;
-  for (const Factor& f : job.factors) {
+  for (const Factor& f : factors) {
     std::size_t w = f.name.size();
     for (const std::string& l : f.levels) w = std::max(w, l.size());
     width.push_back(w);
   }
+  if (!extra.empty()) width.push_back(extra_name.size());
   const std::size_t number_width = std::to_string(cells.size()).size();
   auto row = [&](const std::string& number, const std::vector<std::string>& names) {
     std::string line = "!   " + std::string(number_width - number.size(), ' ') + number;
@@ -110,15 +119,28 @@ void comment_cells(std::ostream& out, const Job& job, const std::vector<Cell>& c
     out << line << '\n';
   };
   std::vector<std::string> heading;
-  for (const Factor& f : job.factors) heading.push_back(f.name);
-  row(numbered ? std::string(number_width, ' ') : std::string(number_width, ' '), heading);
+  for (const Factor& f : factors) heading.push_back(f.name);
+  if (!extra.empty()) heading.push_back(extra_name);
+  row(std::string(number_width, ' '), heading);
   for (std::size_t i = 0; i < cells.size(); ++i) {
     std::vector<std::string> names;
-    for (std::size_t k = 0; k < job.factors.size(); ++k) {
-      names.push_back(level_text(job.factors[k], cells[i][k]));
+    for (std::size_t k = 0; k < factors.size(); ++k) {
+      names.push_back(level_text(factors[k], cells[i][k]));
+    }
+    if (!extra.empty()) {
+      const std::string n = std::to_string(extra[i]);
+      names.push_back(std::string(extra_name.size() - std::min(extra_name.size(), n.size()), ' ') +
+                      n);
     }
     row(numbered ? std::to_string(i + 1) : std::string(), names);
   }
+}
+
+// What a factor the data do not show stands for, for the list of factors.
+std::string unseen_text(const Job& job, std::size_t f) {
+  if (static_cast<int>(f) < job.latent) return ", latent: not in the data";
+  if (static_cast<int>(f) == job.pattern) return ", the pattern of what a row classifies";
+  return "";
 }
 
 void write_comments(const Job& job, std::ostream& out) {
@@ -134,14 +156,30 @@ void write_comments(const Job& job, std::ostream& out) {
   if (!job.data_path.empty()) {
     out << "! Data: " << job.data_path << ", counts in column " << job.count_name << ".\n";
   }
-  out << "! Factors and levels (the last factor varies fastest in the cells):\n";
-  for (const Factor& f : job.factors) {
-    comment_words(out, "  " + f.name + " (" + std::to_string(f.levels.size()) + "):", f.levels,
-                  "    ", ",");
+  if (!job.map_path.empty()) {
+    out << "! Map: " << job.map_path << ", the category of " << job.observed_factors[0].name
+        << "\n! that each cell is seen as.\n";
   }
-  out << "! Cells, in the order of the design rows and the counts (" << job.cells.kept.size()
-      << "):\n";
-  comment_cells(out, job, job.cells.kept, true);
+  out << "! Factors and levels (the last factor varies fastest in the cells):\n";
+  for (std::size_t f = 0; f < job.factors.size(); ++f) {
+    const Factor& factor = job.factors[f];
+    comment_words(out,
+                  "  " + factor.name + " (" + std::to_string(factor.levels.size()) +
+                      unseen_text(job, f) + "):",
+                  factor.levels, "    ", ",");
+  }
+  if (job.filter.empty()) {
+    out << "! Cells, in the order of the design rows and the counts (" << job.cells.kept.size()
+        << "):\n";
+    comment_cells(out, job.factors, job.cells.kept, true);
+  } else {
+    out << "! Complete cells, in the order of the design rows (" << job.cells.kept.size()
+        << "), and the\n! observed cell each falls into (the cells statement):\n";
+    comment_cells(out, job.factors, job.cells.kept, true, job.filter, "obs");
+    out << "! Observed cells, in the order of the counts (" << job.observed_cells.size()
+        << "; '.': summed over):\n";
+    comment_cells(out, job.observed_factors, job.observed_cells, true);
+  }
   if (!job.cells.omitted.empty()) {
     out << "! Left out as structural zeros, absent from the design and the data ("
         << job.cells.omitted.size() << "),\n! by";
@@ -149,7 +187,7 @@ void write_comments(const Job& job, std::ostream& out) {
       out << (o.first >= 0 ? " --omit-diagonal " : " --omit ") << shell_command({o.text});
     }
     out << ":\n";
-    comment_cells(out, job, job.cells.omitted, false);
+    comment_cells(out, job.factors, job.cells.omitted, false);
   }
   std::vector<std::string> terms{"mean"};
   for (const Term& t : job.terms) terms.push_back(term_name(t, job.factors));
@@ -184,9 +222,19 @@ void write_comments(const Job& job, std::ostream& out) {
     comment_words(
         out, "Left out, fixed by the cells kept or by earlier columns:", split(names, ' '), "  ");
   }
+  if (!job.start.empty()) {
+    comment_words(
+        out, "",
+        split("Start values for scoring: random, drawn with seed " + std::to_string(job.seed) +
+                  " (another --seed gives another start; scoring from some starts ends "
+                  "at a poorer maximum or a boundary, so try several).",
+              ' '),
+        "");
+  }
   if (job.data_path.empty()) {
-    out << "! No data: add a data statement of " << job.cells.kept.size()
-        << " counts in the order of the cells.\n";
+    const std::size_t n = job.filter.empty() ? job.cells.kept.size() : job.observed_cells.size();
+    out << "! No data: add a data statement of " << n << " counts in the order of the "
+        << (job.filter.empty() ? "cells" : "observed cells") << ".\n";
   }
 }
 
@@ -277,6 +325,10 @@ void write_script(const Job& job, std::ostream& out) {
   }
   out << line << '\n';
   if (!job.counts.empty()) {
+    // the observed cells, grouped by the levels of their factors but the last
+    const bool observed = !job.observed_cells.empty();
+    const std::vector<Cell>& cells = observed ? job.observed_cells : job.cells.kept;
+    const Factor& last = observed ? job.observed_factors.back() : job.factors.back();
     out << "data " << job.counts.size() << '\n';
     // one line per level of the factors but the last
     std::vector<std::string> values;
@@ -286,14 +338,12 @@ void write_script(const Job& job, std::ostream& out) {
       width = std::max(width, values.back().size());
     }
     const bool compact = values.size() > kPlainValues;
-    const std::size_t per_line =
-        std::max<std::size_t>(1, std::min<std::size_t>(job.factors.back().levels.size(),
-                                                       (kStatementColumns + 1) / (width + 1)));
+    const std::size_t per_line = std::max<std::size_t>(
+        1, std::min<std::size_t>(last.levels.size(), (kStatementColumns + 1) / (width + 1)));
     std::vector<std::string> in_line;
     for (std::size_t i = 0; i < values.size(); ++i) {
       const bool new_group =
-          i > 0 && !std::equal(job.cells.kept[i].begin(), job.cells.kept[i].end() - 1,
-                               job.cells.kept[i - 1].begin());
+          i > 0 && !std::equal(cells[i].begin(), cells[i].end() - 1, cells[i - 1].begin());
       if (i > 0 && (new_group || in_line.size() == per_line)) {
         out << value_line(in_line, width, compact) << '\n';
         in_line.clear();

@@ -134,7 +134,7 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
        "tabfit-compare: --data FILE is needed: the models are fitted to its counts\n"},
       {{"--data", kHec}, "tabfit-compare: --model is required; see --help\n"},
       {{"--data", kHec, "--model", "Hair", "--coding", "dumy"},
-       "tabfit-compare: --coding 'dumy': expected dummy or effect\n"},
+       "tabfit-compare: --coding 'dumy': expected treatment (or dummy) or sum (or effect)\n"},
       {{"--data", kHec, "--model", "Hair", "--model", "Hair*Colour"},
        "tabfit-compare: --model 2 (Hair*Colour): "},
       {{"--data", "no-such.csv", "--model", "Hair"}, "tabfit-compare: cannot read no-such.csv"},

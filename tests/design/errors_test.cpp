@@ -34,7 +34,8 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
       // the data
       {"A,B,n\na1,b1,1\na1,b2,2\na2,b1,3\n",
        {"--model", "A+B"},
-       "t.csv: no row for the cell A=a2, B=b2 (a count of 0 needs its row too)"},
+       "t.csv: no row for the cell A=a2, B=b2 (a count of 0 needs its row too, or give --absent "
+       "zero)"},
       {"A,B,n\na1,b1,1\na1,b2,2\na2,b1,3\na1,b1,4\n",
        {"--model", "A+B"},
        "t.csv line 5: the cell A=a1, B=b1 is already on line 2"},
@@ -54,7 +55,9 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
       {"A,B,n\na1,\"b1,1\na2,b2,3\n",
        {"--model", "A+B"},
        "t.csv line 3: a quote out of place, or a quoted field not closed"},
-      {"A,B,n\na1,,1\n", {"--model", "A+B"}, "t.csv line 2: no level of B"},
+      {"A,B,n\na1,,1\n",
+       {"--model", "A+B"},
+       "t.csv: no row classifies B (every level empty or NA)"},
       {"A,A,n\na1,b1,1\n", {"--model", "A"}, "t.csv line 1: two columns are called 'A'"},
       {"A,B,n\n", {"--model", "A"}, "t.csv: no data rows after the header"},
       {kGood, {"--model", "A+B", "--count", "Freq"}, "t.csv line 1: no column 'Freq' for --count"},
@@ -104,14 +107,21 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
 #endif
       // the command line
       // the command line, in the program's own words
-      {kGood, {"--model", "A", "--bogus"}, "unknown option --bogus; see --help"},
+      {kGood,
+       {"--model", "A", "--contrasts=sum"},
+       "unknown option --contrasts; see --help (the options are --data --count --factor --levels "
+       "--absent --sum-over --model "
+       "--coding --scores --reference --omit --omit-diagonal --comment --fit --conv "
+       "--boot --boot-em --seed --output --collapse --odds-ratio --prop --latent --map)"},
       {kGood, {"--model", "A", "stray"}, "unexpected argument 'stray'; see --help"},
       {kGood, {}, "--model is required; see --help"},
       {kGood, {"--model", "A", "--data"}, "--data needs a value; see --help"},
       {kGood, {"--model", "A", "--model", "B"}, "--model is given more than once; see --help"},
       {kGood, {"--model", "A", "--boot-em"}, "--boot-em needs --boot"},
       {kGood, {"--model", "A", "--prop", "a1,a2"}, "--prop needs --collapse"},
-      {kGood, {"--model", "A", "--coding", "sum"}, "--coding 'sum': expected dummy or effect"},
+      {kGood,
+       {"--model", "A", "--coding", "contr.sum"},
+       "--coding 'contr.sum': expected treatment (or dummy) or sum (or effect)"},
       // numbers as tabfit reads them: no hexadecimal, no trailing text, no inf
       {kGood,
        {"--model", "A", "--seed", "0"},

@@ -130,7 +130,7 @@ TEST(Hostile, TextNeverBecomesAStatement) {
   const Case cases[] = {
       {"a level", csv_level, {"--model", "A"}, 0, ""},
       {"a level with a CR LF", "A,n\n\"x\r\nconv 5\",1\nb,2\n", {"--model", "A"}, 0, ""},
-      {"a header", csv_header, {"--model", "A"}, 0, ""},
+      {"a header", csv_header, {"--model", "."}, 0, ""},
       {"the count column's name", "A,\"n\nboot 9\"\nx,1\nb,2\n", {"--model", "A"}, 0, ""},
       {"a comment", two, {"--model", "A", "--comment", inject}, 0, ""},
       {"a comment given with =", two, {"--model", "A", "--comment=" + inject}, 0, ""},
@@ -186,6 +186,10 @@ TEST(Hostile, FormulasTakeBoundedWork) {
   const std::string too_many =
       "the formula expands to more than 1000 terms; tabfit takes at most "
       "1000 parameters\n";
+  std::vector<std::string> powered = one_level_factors(40, unused);
+  powered.insert(powered.end(), {"--model", "(" + sum + ")^99999999999999999999"});
+  const std::string lins = repeat("lin(", 20000) + "A" + repeat(")", 20000);
+  const std::string minus = "A" + repeat(" - A + A", 10000);
   const Case cases[] = {
       {"12500 nested parentheses",
        "",
@@ -200,6 +204,30 @@ TEST(Hostile, FormulasTakeBoundedWork) {
        "tabfit-design: --model "
        "'(f1+f2+f3+f4+f5+f6+f7+f8+f9+f10+f11+f12+f13+f14+f15+f16+f17+...': " +
            too_many},
+      {"a sum of 40 factors to a power of 20 digits", "", powered, 2,
+       "tabfit-design: --model "
+       "'(f1+f2+f3+f4+f5+f6+f7+f8+f9+f10+f11+f12+f13+f14+f15+f16+f17+...': " +
+           too_many},
+      {"a factor to a power of 20 digits",
+       "",
+       {"--factor", "A:2", "--model", "A^99999999999999999999"},
+       0,
+       "",
+       2,
+       1},
+      {"lin( nested 20000 deep",
+       "",
+       {"--factor", "A:2", "--model", lins},
+       2,
+       "tabfit-design: --model '" + repeat("lin(", 15) +
+           "...': no factor 'lin' (the factors are A) at character 5\n"},
+      {"a term removed and added 10000 times",
+       "",
+       {"--factor", "A:2", "--model", minus},
+       0,
+       "",
+       2,
+       1},
   };
   for (const Case& c : cases) check(c, dir);
 }
@@ -291,7 +319,10 @@ TEST(Hostile, MessagesAreOneLineOfPrintableText) {
        two,
        {"--model", "A", "--\x1b[31m"},
        2,
-       "tabfit-design: unknown option --\\x1b[31m; see --help\n"},
+       "tabfit-design: unknown option --\\x1b[31m; see --help (the options are --data --count "
+       "--factor --levels --absent --sum-over --model "
+       "--coding --scores --reference --omit --omit-diagonal --comment --fit --conv "
+       "--boot --boot-em --seed --output --collapse --odds-ratio --prop --latent --map)\n"},
       {"a --data path with a line end",
        "",
        {"--data", "no\nfile", "--model", "A"},

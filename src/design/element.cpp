@@ -1,0 +1,182 @@
+#include "design/element.h"
+
+namespace tabfit::design {
+
+namespace {
+
+constexpr int kKindUnit = 1 << 28;
+
+// The level of factor g in the cell as an index of factor f's levels (the
+// two have the same level names, perhaps in another order).
+int as_level_of(const std::vector<Factor>& factors, int f, int g, const Cell& cell) {
+  if (factors[f].levels == factors[g].levels) return cell[g];
+  return factors[f].level(factors[g].levels[cell[g]]);
+}
+
+// A factor's coded value for level l: 1 in its cells, -1 in the reference
+// level's under effect coding, else 0.
+int coded(int at, int l, bool effect, int reference) {
+  if (at == l) return 1;
+  return effect && at == reference ? -1 : 0;
+}
+
+}  // namespace
+
+int encode_element(const Element& e) {
+  if (e.kind == Kind::factor) return e.f;
+  return static_cast<int>(e.kind) * kKindUnit + e.f * kMaxElementLevels + e.g;
+}
+
+Element decode_element(int code) {
+  if (code < kKindUnit) return Element{Kind::factor, code, 0};
+  const int rest = code % kKindUnit;
+  return Element{static_cast<Kind>(code / kKindUnit), rest / kMaxElementLevels,
+                 rest % kMaxElementLevels};
+}
+
+int widened_element(int code) {
+  const Element e = decode_element(code);
+  return e.kind == Kind::lin ? e.f : code;
+}
+
+int factor_score(const Factor& f, int level) {
+  return f.scores.empty() ? level + 1 : f.scores[level];
+}
+
+std::vector<int> element_columns(const Element& e, const std::vector<Factor>& factors,
+                                 const std::vector<int>& reference) {
+  std::vector<int> columns;
+  const int k = static_cast<int>(factors[e.f].levels.size());
+  switch (e.kind) {
+    case Kind::factor:
+    case Kind::same:
+      for (int l = 0; l < k; ++l) {
+        if (l != reference[e.f]) columns.push_back(l);
+      }
+      break;
+    case Kind::diag:
+      for (int l = 0; l < k; ++l) columns.push_back(l);
+      break;
+    case Kind::symm:
+      for (int i = 0; i < k; ++i) {
+        for (int j = i; j < k && i != reference[e.f]; ++j) {
+          if (j != reference[e.f]) columns.push_back(i * k + j);
+        }
+      }
+      break;
+    case Kind::lin:
+    case Kind::level:
+      columns.push_back(0);
+      break;
+  }
+  return columns;
+}
+
+long element_column_count(const Element& e, const std::vector<Factor>& factors) {
+  const long k = static_cast<long>(factors[e.f].levels.size());
+  switch (e.kind) {
+    case Kind::factor:
+    case Kind::same:
+      return k - 1;
+    case Kind::diag:
+      return k;
+    case Kind::symm:
+      return (k - 1) * k / 2;
+    case Kind::lin:
+    case Kind::level:
+      break;
+  }
+  return 1;
+}
+
+int element_value(const Element& e, int column, const Cell& cell,
+                  const std::vector<Factor>& factors, bool effect,
+                  const std::vector<int>& reference) {
+  const int ref = reference[e.f];
+  switch (e.kind) {
+    case Kind::factor:
+      return coded(cell[e.f], column, effect, ref);
+    case Kind::lin:
+      return factor_score(factors[e.f], cell[e.f]);
+    case Kind::level:
+      return cell[e.f] == e.g ? 1 : 0;
+    case Kind::diag:
+      return cell[e.f] == column && as_level_of(factors, e.f, e.g, cell) == column ? 1 : 0;
+    case Kind::same:
+      return coded(cell[e.f], column, effect, ref) +
+             coded(as_level_of(factors, e.f, e.g, cell), column, effect, ref);
+    case Kind::symm: {
+      const int k = static_cast<int>(factors[e.f].levels.size());
+      const int i = column / k, j = column % k;
+      const int a = cell[e.f], b = as_level_of(factors, e.f, e.g, cell);
+      const int v = coded(a, i, effect, ref) * coded(b, j, effect, ref);
+      return i == j ? v : v + coded(a, j, effect, ref) * coded(b, i, effect, ref);
+    }
+  }
+  return 0;
+}
+
+std::string element_name(const Element& e, const std::vector<Factor>& factors) {
+  const std::string& a = factors[e.f].name;
+  switch (e.kind) {
+    case Kind::factor:
+      return a;
+    case Kind::lin:
+      return "lin(" + a + ")";
+    case Kind::level:
+      return a + "[" + factors[e.f].levels[e.g] + "]";
+    case Kind::symm:
+      return "symm(" + a + "," + factors[e.g].name + ")";
+    case Kind::diag:
+      return "diag(" + a + "," + factors[e.g].name + ")";
+    case Kind::same:
+      return "same(" + a + "," + factors[e.g].name + ")";
+  }
+  return a;
+}
+
+std::string element_level(const Element& e, int column, const std::vector<Factor>& factors) {
+  const Factor& f = factors[e.f];
+  switch (e.kind) {
+    case Kind::factor:
+    case Kind::diag:
+    case Kind::same:
+      return f.levels[column];
+    case Kind::symm: {
+      const int k = static_cast<int>(f.levels.size());
+      return f.levels[column / k] + "," + f.levels[column % k];
+    }
+    case Kind::lin:
+    case Kind::level:
+      break;
+  }
+  return "";
+}
+
+std::string element_column_name(const Element& e, int column, const std::vector<Factor>& factors) {
+  const std::string level = element_level(e, column, factors);
+  return level.empty() ? element_name(e, factors) : element_name(e, factors) + "=" + level;
+}
+
+LabelPart element_label(const Element& e, int column, const std::vector<Factor>& factors) {
+  const Factor& f = factors[e.f];
+  switch (e.kind) {
+    case Kind::factor:
+      return {f.name, f.levels[column]};
+    case Kind::lin:
+      return {f.name, ""};
+    case Kind::level:
+      return {f.name, f.levels[e.g]};
+    case Kind::symm: {
+      const int k = static_cast<int>(f.levels.size());
+      return {"S", f.levels[column / k] + "." + f.levels[column % k]};
+    }
+    case Kind::diag:
+      return {"D", f.levels[column]};
+    case Kind::same:
+      return {"", f.levels[column]};
+  }
+  return {f.name, ""};
+}
+
+}  // namespace tabfit::design

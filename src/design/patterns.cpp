@@ -1,0 +1,94 @@
+#include "design/patterns.h"
+
+#include <algorithm>
+
+#include "design/element.h"
+#include "design/error.h"
+
+namespace tabfit::design {
+
+namespace {
+
+std::vector<bool> mask_of(const std::vector<int>& cell) {
+  std::vector<bool> m;
+  for (int l : cell) m.push_back(l != kUnclassified);
+  return m;
+}
+
+}  // namespace
+
+Patterns find_patterns(const LongTable& table) {
+  std::vector<std::vector<bool>> masks;
+  for (const auto& [cell, count] : table.counts) {
+    const std::vector<bool> m = mask_of(cell);
+    if (std::find(masks.begin(), masks.end(), m) == masks.end()) masks.push_back(m);
+  }
+  Patterns p;
+  const std::size_t n = table.factors.size();
+  for (std::size_t f = 0; f < n; ++f) {
+    bool seen = false;
+    for (const auto& m : masks) seen = seen || m[f];
+    if (!seen) {
+      throw DesignError{table.path + ": no row classifies " + table.factors[f].name +
+                        " (every level empty or NA)"};
+    }
+  }
+  if (masks.size() == 1 && std::find(masks[0].begin(), masks[0].end(), false) == masks[0].end()) {
+    return p;
+  }
+  // the most factors first, then those classifying earlier factors
+  std::sort(masks.begin(), masks.end(), [](const auto& a, const auto& b) {
+    const auto ca = std::count(a.begin(), a.end(), true);
+    const auto cb = std::count(b.begin(), b.end(), true);
+    return ca != cb ? ca > cb : a > b;
+  });
+  p.factor.name = "classified";
+  for (int k = 2; find_factor(table.factors, p.factor.name) >= 0; ++k) {
+    p.factor.name = "classified" + std::to_string(k);
+  }
+  p.factor.unseen = true;
+  for (const auto& m : masks) {
+    std::string name;
+    for (std::size_t f = 0; f < n; ++f) {
+      if (m[f]) name += (name.empty() ? "" : "+") + table.factors[f].name;
+    }
+    p.factor.levels.push_back(name.empty() ? "none" : name);
+    p.classified.push_back(m);
+  }
+  return p;
+}
+
+int pattern_of(const Patterns& patterns, const std::vector<int>& cell) {
+  const std::vector<bool> m = mask_of(cell);
+  for (std::size_t l = 0; l < patterns.classified.size(); ++l) {
+    if (patterns.classified[l] == m) return static_cast<int>(l);
+  }
+  return -1;
+}
+
+std::vector<Term> pattern_terms(const Patterns& patterns, int pattern, int offset) {
+  constexpr std::size_t kMaxClassified = 12;
+  std::vector<Term> terms;
+  for (std::size_t l = 1; l < patterns.classified.size(); ++l) {
+    std::vector<int> factors;
+    for (std::size_t f = 0; f < patterns.classified[l].size(); ++f) {
+      if (patterns.classified[l][f]) factors.push_back(offset + static_cast<int>(f));
+    }
+    if (factors.size() > kMaxClassified) {
+      throw DesignError{"the pattern " + patterns.factor.levels[l] + " classifies more than " +
+                        std::to_string(kMaxClassified) +
+                        " factors: its terms would be too many for tabfit"};
+    }
+    const int level = encode_element(Element{Kind::level, pattern, static_cast<int>(l)});
+    for (unsigned mask = 0; mask < (1u << factors.size()); ++mask) {
+      Term t{level};
+      for (std::size_t k = 0; k < factors.size(); ++k) {
+        if (mask & (1u << k)) t.push_back(factors[k]);
+      }
+      terms.push_back(t);
+    }
+  }
+  return terms;
+}
+
+}  // namespace tabfit::design
