@@ -7,16 +7,7 @@
 #include <fstream>
 
 #include "design/run.h"
-
-// The sanitizers' builds (GCC says so by __SANITIZE_ADDRESS__, Clang by
-// __has_feature) run unoptimised.
-#if defined(__SANITIZE_ADDRESS__)
-#define TABFIT_SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TABFIT_SANITIZED_BUILD 1
-#endif
-#endif
+#include "support/sanitized.h"
 
 namespace tabfit::testing {
 namespace {

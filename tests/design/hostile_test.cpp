@@ -15,20 +15,13 @@
 #include <regex>
 
 #include "design/run.h"
+#include "support/sanitized.h"
 
 namespace tabfit::testing {
 namespace {
 
-// CPU seconds any case may take; SIGXCPU past them. The sanitizers' build,
-// unoptimised, runs the program some ten times slower (GCC says so by
-// __SANITIZE_ADDRESS__, Clang by __has_feature).
-#if defined(__SANITIZE_ADDRESS__)
-#define TABFIT_SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TABFIT_SANITIZED_BUILD 1
-#endif
-#endif
+// CPU seconds any case may take, SIGXCPU past them; the sanitizers' build,
+// unoptimised, runs the program some ten times slower.
 #ifdef TABFIT_SANITIZED_BUILD
 constexpr rlim_t kCpuLimit = 5;
 #else

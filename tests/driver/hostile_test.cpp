@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/sanitized.h"
 
 namespace tabfit::testing {
 namespace {
@@ -373,12 +374,8 @@ TEST(Hostile, NumbersOfEveryShape) {
 // space. (The sanitizers' builds reserve far more address space than that,
 // so there the case cannot be made.)
 TEST(Hostile, StorageThatCannotBeHadIsRefused) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TABFIT_SANITIZED_BUILD
   GTEST_SKIP() << "the sanitizers need more address space than the case allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the sanitizers need more address space than the case allows";
-#endif
 #endif
   rlimit saved{};
   getrlimit(RLIMIT_AS, &saved);
