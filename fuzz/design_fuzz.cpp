@@ -57,7 +57,8 @@ void run(const std::string& input) {
   std::vector<std::vector<int>> design;
   for (const Cell& cell : cells.kept) {
     std::vector<int> row;
-    for (const Column& c : columns) row.push_back(design_value(c, cell, Coding::dummy, reference));
+    for (const Column& c : columns)
+      row.push_back(design_value(c, cell, table.factors, Coding::dummy, reference));
     design.push_back(row);
   }
   dependent_columns(design);

@@ -74,6 +74,7 @@ std::vector<int> element_columns(const Element& e, const std::vector<Factor>& fa
 
 long element_column_count(const Element& e, const std::vector<Factor>& factors) {
   const long k = static_cast<long>(factors[e.f].levels.size());
+  if (k == 0) return 0;  // a factor no row classifies (refused before a job is built)
   switch (e.kind) {
     case Kind::factor:
     case Kind::same:
