@@ -29,13 +29,14 @@ std::vector<Comparison> compare_consecutive(const std::vector<Model>& models) {
     }
     const Model& s = models[static_cast<std::size_t>(c.smaller)];
     const Model& l = models[static_cast<std::size_t>(c.larger)];
-    if (!c.nested || !s.fit.ok() || !l.fit.ok()) {
+    if (!c.nested || !s.fitted() || !l.fitted()) {
       c.dg2 = c.p = std::nan("");
       c.ddf = c.nested ? l.design_rank - s.design_rank : 0;
     } else {
       // The larger model fits at least as well; a difference below zero is rounding.
       c.dg2 = std::max(0.0, s.fit.gsq - l.fit.gsq);
-      c.ddf = l.design_rank - s.design_rank;
+      // an incomplete table: the parameters the observed cells identify
+      c.ddf = s.incomplete() ? l.fit.rank - s.fit.rank : l.design_rank - s.design_rank;
       c.p = stats::chisq_upper(c.dg2, c.ddf);
     }
     out.push_back(c);
@@ -49,8 +50,8 @@ std::vector<Pair> simulated_pairs(const std::vector<Comparison>& comparisons,
   index.clear();
   for (std::size_t c = 0; c < comparisons.size(); ++c) {
     const Comparison& x = comparisons[c];
-    if (!x.nested || !models[static_cast<std::size_t>(x.smaller)].fit.ok() ||
-        !models[static_cast<std::size_t>(x.larger)].fit.ok()) {
+    if (!x.nested || !models[static_cast<std::size_t>(x.smaller)].fitted() ||
+        !models[static_cast<std::size_t>(x.larger)].fitted()) {
       continue;
     }
     pairs.push_back(Pair{x.smaller, x.larger});

@@ -22,13 +22,26 @@ std::vector<CellFigures> cell_figures(const Model& m) {
   const JobData& job = *m.job;
   const FitResult& f = m.fit;
   const int p = job.npar;
+  const bool incomplete = m.incomplete();
+  const std::vector<design::Factor>& factors = incomplete ? d.observed_factors : d.factors;
+  // The leverage of an observed cell is d' V d / mu, d the derivatives of its
+  // fitted count by the parameters: mu x for a cell of a complete table (so
+  // mu x' V x), the sum of mu x over its complete cells for an incomplete one.
+  // g holds x, or that sum.
+  std::vector<std::vector<double>> g(static_cast<std::size_t>(job.nj),
+                                     std::vector<double>(static_cast<std::size_t>(p), 0.0));
+  for (int i = 0; i < job.nx; ++i) {
+    std::vector<double>& gj = g[static_cast<std::size_t>(job.filter[i] - 1)];
+    const double w = incomplete ? f.xfit[static_cast<std::size_t>(i)] : 1.0;
+    for (int a = 0; a < p; ++a) gj[static_cast<std::size_t>(a)] += w * job.design(i + 1, a + 1);
+  }
   std::vector<CellFigures> cells;
   for (int i = 0; i < job.nj; ++i) {
     CellFigures c;
-    const design::Cell& cell = d.cells.kept[static_cast<std::size_t>(i)];
-    for (std::size_t k = 0; k < d.factors.size(); ++k) {
-      c.levels.emplace_back(d.factors[k].name,
-                            d.factors[k].levels[static_cast<std::size_t>(cell[k])]);
+    const design::Cell& cell = incomplete ? d.observed_cells[static_cast<std::size_t>(i)]
+                                          : d.cells.kept[static_cast<std::size_t>(i)];
+    for (std::size_t k = 0; k < factors.size(); ++k) {
+      c.levels.emplace_back(factors[k].name, factors[k].levels[static_cast<std::size_t>(cell[k])]);
     }
     const double y = job.obs[i];
     const double mu = f.yfit[static_cast<std::size_t>(i)];
@@ -38,12 +51,14 @@ std::vector<CellFigures> cell_figures(const Model& m) {
     if (mu > kZeroTol) {
       c.pearson = (y - mu) / std::sqrt(mu);
       c.ft = stats::ftdeviate(y, mu);
-      double h = 0.0;  // x' V x
+      const std::vector<double>& gi = g[static_cast<std::size_t>(i)];
+      double h = 0.0;  // g' V g
       for (int a = 1; a <= p; ++a) {
         for (int b = 1; b <= p; ++b)
-          h += job.design(i + 1, a) * f.covariance(a, b) * job.design(i + 1, b);
+          h += gi[static_cast<std::size_t>(a - 1)] * f.covariance(a, b) *
+               gi[static_cast<std::size_t>(b - 1)];
       }
-      h *= mu;
+      h = incomplete ? h / mu : h * mu;
       if (h < 1.0 - kLeverageOne) c.adjusted = (y - mu) / std::sqrt(mu * (1.0 - h));
     }
     cells.push_back(c);

@@ -4,7 +4,10 @@
 // column, estimate, standard error, z and two-sided P.
 //   The adjusted residual is (y - mu) / sqrt(mu (1 - h)), h = mu x' V x the
 //   leverage of the cell, V the estimates' covariance: R's
-//   rstandard(type = "pearson") of the Poisson glm. A cell fitted at or
+//   rstandard(type = "pearson") of the Poisson glm. For an incomplete table
+//   the cells are the observed ones and x is the derivative of the cell's
+//   fitted count by the parameters over mu (the sum of mu x over its
+//   complete cells, over mu). A cell fitted at or
 //   below the zero tolerance has no residuals (NaN), nor has one whose
 //   leverage is 1 (to 1e-8).
 #ifndef TABFIT_COMPARE_FIGURES_H

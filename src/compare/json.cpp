@@ -59,11 +59,27 @@ Json model_section(const Analysis& a, std::size_t k) {
   Json j;
   j["formula"] = m.design.formula;
   j["parameters"] = m.job->npar;
-  j["fitted"] = f.ok();
-  if (!f.ok()) j["fault"] = {{"code", f.fault}, {"message", fault_name(f)}};
+  const bool fitted = m.fitted();
+  const StartsSummary& s = m.starts;
+  j["fitted"] = fitted;
+  if (!fitted) {
+    // every random start failed: no one fault of the engine's
+    j["fault"] = {{"code", f.ok() || s.tried > 0 ? Json(nullptr) : Json(f.fault)},
+                  {"message", m.why_not()}};
+  }
+  if (s.tried > 0) {
+    j["starts"] = {{"tried", s.tried},
+                   {"failed", s.failed},
+                   {"reached_best", s.reached},
+                   {"seed", s.seed},
+                   {"best_seed", s.best >= 0 ? Json(s.best_seed) : Json(nullptr)},
+                   {"faults", s.faults},
+                   {"at_bound", s.bounds},
+                   {"zero_cells", s.zeros}};
+  }
   Json warnings = Json::array();
   for (const std::string& w : m.warnings) warnings.push_back(w);
-  if (f.ok()) {
+  if (fitted) {
     j["rank"] = f.rank;
     j["df"] = f.df;
     j["df_adjusted"] = m.df_adjusted;
@@ -79,8 +95,8 @@ Json model_section(const Analysis& a, std::size_t k) {
     j["converged"] = f.converged;
   }
   j["warnings"] = warnings;
-  if (f.ok() && a.simulated) j["simulated"] = simulated(a.sim.models[k]);
-  if (f.ok()) j["fit"] = fit_section(m);
+  if (fitted && a.simulated) j["simulated"] = simulated(a.sim.models[k]);
+  if (fitted) j["fit"] = fit_section(m);
   return j;
 }
 

@@ -62,7 +62,7 @@ int run(int argc, char** argv) {
   a.data = options.table.data;
   for (std::size_t k = 0; k < options.models.size(); ++k) {
     try {
-      a.models.push_back(build_model(options.table, options.models[k]));
+      a.models.push_back(build_model(options.table, options.models[k], options.starts));
     } catch (const tabfit::design::DesignError& e) {
       // the data were read for the first model: later errors are the formula's
       return fail(k == 0 ? e.message
@@ -112,9 +112,9 @@ int run(int argc, char** argv) {
   for (std::size_t k = 0; k < a.models.size(); ++k) {
     const Model& m = a.models[k];
     const std::string which = "model " + std::to_string(k + 1) + " (" + m.design.formula + ")";
-    if (!m.fit.ok()) {
+    if (!m.fitted()) {
       ++failures;
-      not_fitted += (not_fitted.empty() ? "" : "; ") + which + ": " + fault_name(m.fit);
+      not_fitted += (not_fitted.empty() ? "" : "; ") + which + ": " + m.why_not();
       continue;
     }
     for (const std::string& w : m.warnings) {

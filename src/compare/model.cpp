@@ -6,17 +6,19 @@
 #include "core/defaults.h"
 #include "core/faults.h"
 #include "design/error.h"
+#include "design/start.h"
 
 namespace tabfit::compare {
 
-Model build_model(const design::Options& table, const std::string& formula) {
+Model build_model(const design::Options& table, const std::string& formula, int starts) {
   design::Options o = table;
   o.model = formula;
   o.every_column_used = false;  // a model may leave a factor's effects out
+  if (!o.latent.empty() && !o.seed) o.seed = kDefaultSeed;
   Model m;
   m.design = design::build_job(o);
   const design::Job& d = m.design;
-  if (!d.filter.empty()) {
+  if (!d.filter.empty() && (d.latent == 0 || d.pattern >= 0)) {
     throw design::DesignError{"--model '" + formula +
                               "': partly classified counts make an incomplete table, which "
                               "tabfit-compare does not fit; write the job with tabfit-design"};
@@ -25,17 +27,25 @@ Model build_model(const design::Options& table, const std::string& formula) {
   JobData& job = *m.job;
   set_defaults(job);
   job.conv = kConv;
+  // the complete table's cells, and the observed ones they fall into
   const int n = static_cast<int>(d.design.size());
+  const int nj = static_cast<int>(d.counts.size());
   const int p = static_cast<int>(d.columns.size());
-  job.nx = job.nj = job.nrow = n;
+  job.nx = job.nrow = n;
+  job.nj = nj;
   job.npar = p;
-  job.hold_counts(n);
+  job.hold_counts(nj);
   job.hold_cells(n);
   job.hold_design(n, p);
   for (int i = 0; i < n; ++i) {
-    job.filter[i] = i + 1;
-    job.obs[i] = d.counts[static_cast<std::size_t>(i)];
+    job.filter[i] = d.filter.empty() ? i + 1 : d.filter[static_cast<std::size_t>(i)];
     for (int k = 0; k < p; ++k) job.design(i + 1, k + 1) = d.design[i][k];
+  }
+  for (int i = 0; i < nj; ++i) job.obs[i] = d.counts[static_cast<std::size_t>(i)];
+  if (d.latent > 0) {
+    job.method = 2;  // scoring alone, from each start
+    m.starts.tried = starts;
+    m.starts.seed = *o.seed;
   }
   m.design_rank = column_rank(d.design);
   for (const std::string& w : d.warnings) {
@@ -67,19 +77,65 @@ double poisson_loglik(const double* y, const double* mu, int n) {
 
 std::string fault_name(const FitResult& fit) { return fault_message(fit.fault); }
 
+std::string Model::why_not() const {
+  if (starts.tried == 0 || starts.best >= 0) return fault_name(fit);
+  std::string why;
+  const auto add = [&why](int n, const char* what) {
+    if (n > 0) why += (why.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+  };
+  add(starts.faults, "ended in a fault");
+  add(starts.bounds, "stopped at the bound on scoring's iterations");
+  add(starts.zeros, "fitted an observed cell of positive count as zero");
+  return "every one of its " + std::to_string(starts.tried) + " random starts failed: " + why;
+}
+
+namespace {
+
+// The fit of each start in turn, keeping the best: the first start is the
+// one tabfit-design drew for the job.
+void fit_from_starts(Model& m, engine::Work& work) {
+  const JobData& job = *m.job;
+  engine::Problem problem = model_problem(m, job.obs.data());
+  problem.steps = engine::Steps::score_only;
+  std::vector<StartOutcome> outcomes;
+  const long seed = m.starts.seed;
+  const int tried = m.starts.tried;
+  for (int k = 1; k <= tried; ++k) {
+    const std::vector<double> values =
+        k == 1 ? m.design.start : design::random_start(m.design, start_seed(seed, k));
+    engine::Start start;
+    start.beta = values.data();
+    FitResult f = engine::fitjob(problem, start, work);
+    outcomes.push_back(judge_start(f, job.obs.data(), job.nj));
+    const StartsSummary s = choose_start(outcomes);
+    if (s.best == k - 1 || (s.best < 0 && k == tried)) m.fit = std::move(f);
+  }
+  m.starts = choose_start(outcomes);
+  m.starts.seed = seed;
+  if (m.starts.best >= 0) m.starts.best_seed = start_seed(seed, m.starts.best + 1);
+}
+
+}  // namespace
+
 void fit_model(Model& m, engine::Work& work) {
   const JobData& job = *m.job;
-  m.fit = engine::fitjob(model_problem(m, job.obs.data()), engine::Start{}, work);
+  if (m.starts.tried > 0) {
+    fit_from_starts(m, work);
+  } else {
+    m.fit = engine::fitjob(model_problem(m, job.obs.data()), engine::Start{}, work);
+  }
   const FitResult& f = m.fit;
-  if (!f.ok()) {
-    m.warnings.push_back(fault_name(f));
+  if (!m.fitted()) {
+    m.warnings.push_back(m.why_not());
     return;
   }
   for (int i = 0; i < job.nj; ++i) m.zero_cells += f.yfit[i] <= kZeroTol ? 1 : 0;
   m.df_adjusted = std::max(0, job.nj - m.zero_cells - f.rank);
   m.loglik = poisson_loglik(job.obs.data(), f.yfit.data(), job.nj);
-  m.aic = -2.0 * m.loglik + 2.0 * m.design_rank;
-  m.bic = -2.0 * m.loglik + std::log(static_cast<double>(job.nj)) * m.design_rank;
+  // an incomplete table identifies the parameters the information matrix's rank counts
+  const int k = m.incomplete() ? f.rank : m.design_rank;
+  m.aic = -2.0 * m.loglik + 2.0 * k;
+  m.bic = -2.0 * m.loglik + std::log(static_cast<double>(job.nj)) * k;
   if (m.zero_cells > 0) {
     m.warnings.push_back(std::to_string(m.zero_cells) +
                          " cell(s) fitted as zero: they take no part in the statistics, and df " +

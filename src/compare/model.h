@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compare/starts.h"
 #include "core/fitresult.h"
 #include "core/jobdata.h"
 #include "design/job.h"
@@ -31,17 +32,30 @@ struct Model {
   int df_adjusted = 0;  // df with those cells counted out, at least 0
   double loglik = 0.0, aic = 0.0, bic = 0.0;
   std::vector<std::string> warnings;  // for standard error and the document
+  // A model over latent factors: its table incomplete (the observed cells
+  // sum over them), fitted by scoring from random starts.
+  StartsSummary starts;
+
+  bool incomplete() const { return !design.filter.empty(); }
+  // Whether it has a fit: the engine's ended without a fault and, from
+  // random starts, some start did not fail.
+  bool fitted() const { return fit.ok() && (starts.tried == 0 || starts.best >= 0); }
+  // Why not, for its row and standard error.
+  std::string why_not() const;
 };
 
 // The design of a formula on the table of the options; throws
-// design::DesignError for bad input (status 2).
-Model build_model(const design::Options& table, const std::string& formula);
+// design::DesignError for bad input (status 2). A model over latent
+// factors is fitted from starts random starts drawn from the table's seed
+// (1 if none).
+Model build_model(const design::Options& table, const std::string& formula, int starts = 1);
 
 // The engine's problem of a model's job, with obs as its counts (the
 // observed counts, or a simulated table of as many cells).
 engine::Problem model_problem(const Model& m, const double* obs);
 
-// Fits the model to its observed counts and fills in its figures and warnings.
+// Fits the model to its observed counts (over latent factors: from each of
+// its starts, keeping the best) and fills in its figures and warnings.
 void fit_model(Model& m, engine::Work& work);
 
 // The Poisson log-likelihood of counts y under fitted means mu, as R's logLik

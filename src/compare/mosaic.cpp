@@ -222,7 +222,7 @@ std::string mosaic_svg(const Model& m) {
   for (std::size_t i = 0; i < d.cells.kept.size(); ++i) {
     Place p;
     p.count = d.counts[i];
-    if (m.fit.ok()) p.residual = figures[i].adjusted;
+    if (m.fitted()) p.residual = figures[i].adjusted;
     places[d.cells.kept[i]] = p;
   }
   for (const design::Cell& c : d.cells.omitted) places[c].omitted = true;

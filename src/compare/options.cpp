@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "compare/starts.h"
 #include "core/optionerror.h"
 #include "core/quote.h"
 
@@ -19,15 +20,19 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->required();
+  design::add_latent_option(app, o.table);
   design::add_cell_options(app, o.table);
-  CLI::Option* simulate =
-      app.add_option("--simulate", o.simulate, "Monte Carlo P values from N simulated tables")
-          ->type_name("N")
-          ->check(CLI::Range(1, 1000000));
-  app.add_option("--seed", o.seed, "the seed of the simulation, 1 to 2147483647")
+  app.add_option("--starts", o.starts,
+                 "with --latent: fit from N random starts, keep the best (10)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 10000));
+  app.add_option("--simulate", o.simulate, "Monte Carlo P values from N simulated tables")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1000000));
+  app.add_option("--seed", o.seed,
+                 "the seed of the simulation or of the random starts, 1 to 2147483647")
       ->type_name("S")
-      ->check(CLI::Range(1L, 2147483647L))
-      ->needs(simulate);
+      ->check(CLI::Range(1L, 2147483647L));
   app.add_option("--threads", o.threads, "threads of the simulation (default: the cores)")
       ->type_name("T")
       ->check(CLI::Range(1, 1024));
@@ -57,6 +62,32 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
     message = "--data FILE is needed: the models are fitted to its counts";
     return design::Parsed::error;
   }
+  const bool latent = !o.table.latent.empty();
+  if (o.seed && o.simulate == 0 && !latent) {
+    message = "--seed needs --simulate or --latent: it seeds the simulation or the random starts";
+    return design::Parsed::error;
+  }
+  if (o.starts > 0 && !latent) {
+    message = "--starts needs --latent: a complete table is fitted once, from the EM fit";
+    return design::Parsed::error;
+  }
+  if (latent && o.simulate > 0) {
+    message =
+        "--simulate is not done for models with --latent: each simulated table would "
+        "need fits from random starts of its own";
+    return design::Parsed::error;
+  }
+  if (latent && !o.plot.empty()) {
+    message =
+        "--plot is not drawn for models with --latent: the mosaic shows a complete "
+        "table, and its latent factors are not observed";
+    return design::Parsed::error;
+  }
+  if (latent) {
+    o.table.seed = o.seed ? *o.seed : kDefaultSeed;
+    if (o.starts == 0) o.starts = kDefaultStarts;
+  }
+  if (o.starts == 0) o.starts = 1;
   if (o.plot_model > static_cast<int>(o.models.size())) {
     message = "--plot-model " + std::to_string(o.plot_model) + ": there are only " +
               std::to_string(o.models.size()) + " models";

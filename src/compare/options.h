@@ -1,6 +1,6 @@
 // The command line of tabfit-compare: the table as tabfit-design reads it
-// (data, count, factor, coding, reference and omit options), the models, and
-// what to do with their fits.
+// (data, count, factor, latent, coding, reference and omit options), the
+// models, and what to do with their fits.
 #ifndef TABFIT_COMPARE_OPTIONS_H
 #define TABFIT_COMPARE_OPTIONS_H
 
@@ -16,6 +16,7 @@ struct Options {
   design::Options table;            // the table's options; its model is left empty
   std::vector<std::string> models;  // --model, in order
   int simulate = 0;                 // --simulate N; 0: none
+  int starts = 0;                   // --starts N; 0: kDefaultStarts with --latent, else 1
   std::optional<long> seed;         // --seed S
   int threads = 0;                  // --threads T; 0: the machine's cores
   bool json = false;                // --format=json

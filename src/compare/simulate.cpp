@@ -147,7 +147,7 @@ Simulation simulate(const std::vector<Model>& models, const std::vector<Pair>& p
   slots.diffs.assign(pairs.size(), std::vector<double>(static_cast<std::size_t>(n), kFailed));
   std::vector<int> units;  // the models simulated
   for (std::size_t k = 0; k < nm; ++k) {
-    if (!models[k].fit.ok()) continue;
+    if (!models[k].fitted()) continue;
     slots.stats[k].assign(3 * static_cast<std::size_t>(n), kFailed);
     units.push_back(static_cast<int>(k));
   }

@@ -59,7 +59,7 @@ void print_table(const std::vector<std::vector<std::string>>& rows, std::size_t 
 }
 
 std::string df_text(const Model& m) {
-  if (!m.fit.ok()) return "-";
+  if (!m.fitted()) return "-";
   std::string s = std::to_string(m.fit.df);
   if (m.df_adjusted != m.fit.df) s += " [" + std::to_string(m.df_adjusted) + "]";
   return s;
@@ -74,8 +74,8 @@ void models_table(const Analysis& a, std::ostream& out) {
     const FitResult& f = m.fit;
     std::vector<std::string> r = {std::to_string(k + 1), m.design.formula,
                                   std::to_string(m.job->npar)};
-    if (!f.ok()) {
-      r.push_back("not fitted: " + fault_name(f));
+    if (!m.fitted()) {
+      r.push_back("not fitted: " + m.why_not());
       rows.push_back(r);
       continue;
     }
@@ -94,6 +94,14 @@ void models_table(const Analysis& a, std::ostream& out) {
   }
   print_table(rows, 2, out);
   if (adjusted) out << "  [n]: df with the cells fitted as zero counted out\n";
+  for (std::size_t k = 0; k < a.models.size(); ++k) {
+    const StartsSummary& s = a.models[k].starts;
+    if (s.tried == 0) continue;
+    out << "  model " << k + 1 << ": best of " << s.tried << " random starts (seed " << s.seed
+        << "): " << s.reached << " reached it, " << s.failed << " failed";
+    if (s.best >= 0) out << "; the best drawn with seed " << s.best_seed;
+    out << '\n';
+  }
 }
 
 std::string failed_note(const SimulatedP& s) {
@@ -143,11 +151,13 @@ void deviance_table(const Analysis& a, const std::vector<const SimulatedP*>& sim
 }
 
 void labelled_fit(const Model& m, std::ostream& out) {
-  if (!m.fit.ok()) return;
+  if (!m.fitted()) return;
   out << "\nCells of " << m.design.formula << "\n";
   const std::vector<CellFigures> cells = cell_figures(m);
   std::vector<std::vector<std::string>> rows(1);
-  for (const design::Factor& f : m.design.factors) rows[0].push_back(f.name);
+  for (const design::Factor& f : m.incomplete() ? m.design.observed_factors : m.design.factors) {
+    rows[0].push_back(f.name);
+  }
   const std::size_t nf = rows[0].size();
   for (const char* h : {"observed", "fitted", "pearson", "adjusted", "FT"}) rows[0].push_back(h);
   for (const CellFigures& c : cells) {

@@ -36,6 +36,11 @@ void add_table_options(CLI::App& app, Options& o) {
              "COLUMN");
 }
 
+void add_latent_option(CLI::App& app, Options& o) {
+  repeatable(app, "--latent", o.latent,
+             "NAME:COUNT or NAME=LEVEL,...: a factor not in the data (repeatable)", "DECL");
+}
+
 void add_cell_options(CLI::App& app, Options& o) {
   app.add_option("--coding", o.coding, "dummy (default) or effect, or R's names treatment and sum")
       ->type_name("CODING");
@@ -98,8 +103,7 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
       ->type_name("CELLS");
   app.add_option("--prop", o.prop, "two cells of the collapsed table, by level names")
       ->type_name("CELLS");
-  repeatable(app, "--latent", o.latent,
-             "NAME:COUNT or NAME=LEVEL,...: a factor not in the data (repeatable)", "DECL");
+  add_latent_option(app, o);
   app.add_option("--map", o.map, "CSV file: the observed category of each combination of levels")
       ->type_name("FILE");
   app.allow_extras(true);

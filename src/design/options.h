@@ -51,6 +51,9 @@ void add_table_options(CLI::App& app, Options& options);
 // --scores, --reference, --omit and --omit-diagonal.
 void add_cell_options(CLI::App& app, Options& options);
 
+// ... and the latent factors, which the data do not show: --latent.
+void add_latent_option(CLI::App& app, Options& options);
+
 // Checks the values of those options, as the words R gives them are taken
 // too (treatment for dummy, sum for effect): false, with the message, for
 // one that is not among the choices.
