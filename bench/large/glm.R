@@ -1,9 +1,9 @@
 # Tables of counts drawn from a known log-linear model, and R's glm fit of them.
-#   Rscript glm.R gen SPEC SEED CSV   writes the table as a long CSV (a column per
-#                                     factor, the count last) and the formula
-#   Rscript glm.R fit SPEC CSV REPS   fits it REPS times with glm(family = poisson)
-#                                     (REPS 0: reads the table and stops)
-# SPEC is LEVELS:MODEL, LEVELS the levels of each factor (6x6x6x5, or 2^14 for
+#   Rscript glm.R gen LAYOUT SEED CSV   writes the table as a long CSV (a column per
+#                                       factor, the count last) and the formula
+#   Rscript glm.R fit LAYOUT CSV REPS   fits it REPS times with glm(family = poisson)
+#                                       (REPS 0: reads the table and stops)
+# LAYOUT is LEVELS:MODEL, LEVELS the levels of each factor (6x6x6x5, or 2^14 for
 # fourteen factors of two levels), MODEL one of
 #   indep       every factor's main effect
 #   two         every main effect and every two-way interaction
@@ -11,8 +11,8 @@
 # The factors are named A, B, C, ... and their levels 1, 2, ...
 args <- commandArgs(trailingOnly = TRUE)
 
-levels_of <- function(spec) {
-  lv <- strsplit(spec, ":", fixed = TRUE)[[1]][1]
+levels_of <- function(layout) {
+  lv <- strsplit(layout, ":", fixed = TRUE)[[1]][1]
   if (grepl("^", lv, fixed = TRUE)) {
     p <- as.integer(strsplit(lv, "^", fixed = TRUE)[[1]])
     return(rep(p[1], p[2]))
@@ -21,9 +21,9 @@ levels_of <- function(spec) {
 }
 
 # The formula's right-hand side, written the same way for R and for tabfit-design.
-terms_of <- function(spec) {
-  model <- strsplit(spec, ":", fixed = TRUE)[[1]][2]
-  f <- LETTERS[seq_along(levels_of(spec))]
+terms_of <- function(layout) {
+  model <- strsplit(layout, ":", fixed = TRUE)[[1]][2]
+  f <- LETTERS[seq_along(levels_of(layout))]
   pairs <- combn(f, 2, FUN = function(p) paste(p, collapse = "*"))
   switch(model,
          indep = paste(f, collapse = " + "),
@@ -35,29 +35,29 @@ terms_of <- function(spec) {
          stop("unknown model ", model))
 }
 
-cells_of <- function(spec) {
-  lv <- levels_of(spec)
+cells_of <- function(layout) {
+  lv <- levels_of(layout)
   d <- do.call(expand.grid, lapply(lv, function(k) factor(seq_len(k))))
   names(d) <- LETTERS[seq_along(lv)]
   d
 }
 
 if (args[1] == "gen") {
-  spec <- args[2]
+  layout <- args[2]
   set.seed(as.integer(args[3]))
-  d <- cells_of(spec)
-  x <- model.matrix(as.formula(paste("~", terms_of(spec))), d)
+  d <- cells_of(layout)
+  x <- model.matrix(as.formula(paste("~", terms_of(layout))), d)
   # A mean count of about 20 in every cell, effects of a fifth on the log scale.
   beta <- c(log(20), rnorm(ncol(x) - 1, 0, 0.2))
   d$n <- rpois(nrow(d), exp(drop(x %*% beta)))
   write.csv(d, args[4], row.names = FALSE, quote = FALSE)
-  cat(terms_of(spec), "\n", sep = "")
+  cat(terms_of(layout), "\n", sep = "")
 } else if (args[1] == "fit") {
-  spec <- args[2]
+  layout <- args[2]
   reps <- as.integer(args[4])
   d <- read.csv(args[3])
   for (v in setdiff(names(d), "n")) d[[v]] <- factor(d[[v]])
-  form <- as.formula(paste("n ~", terms_of(spec)))
+  form <- as.formula(paste("n ~", terms_of(layout)))
   if (reps == 0) quit(save = "no")  # the table read, no fit: R's own memory
   invisible(gc(reset = TRUE))
   base <- sum(gc()[, 2])
@@ -74,5 +74,5 @@ if (args[1] == "gen") {
               f$df.residual, f$rank, sum(is.na(coef(f))), f$iter))
   cat(sprintf("glm_ncoef %d\ncells %d\n", length(coef(f)), nrow(d)))
 } else {
-  stop("usage: glm.R gen SPEC SEED CSV | glm.R fit SPEC CSV REPS")
+  stop("usage: glm.R gen LAYOUT SEED CSV | glm.R fit LAYOUT CSV REPS")
 }

@@ -75,15 +75,15 @@ blas=$(Rscript -e 'cat(extSoftVersion()[["BLAS"]])' 2>/dev/null || echo unknown)
     G2 glm_dev df load note
 } | tee "$work/table"
 
-for spec in "${jobs[@]}"; do
-  name=${spec/:/-}
+for layout in "${jobs[@]}"; do
+  name=${layout/:/-}
   name=${name/^/_}
   csv=$work/$name.csv
-  formula=$(Rscript "$here/glm.R" gen "$spec" "$seed" "$csv")
+  formula=$(Rscript "$here/glm.R" gen "$layout" "$seed" "$csv")
 
-  /usr/bin/time -f %M -o "$work/r.mem" Rscript "$here/glm.R" fit "$spec" "$csv" "$reps" \
+  /usr/bin/time -f %M -o "$work/r.mem" Rscript "$here/glm.R" fit "$layout" "$csv" "$reps" \
     >"$work/glm.out"
-  /usr/bin/time -f '%e %M' -o "$work/r0.mem" Rscript "$here/glm.R" fit "$spec" "$csv" 0 >/dev/null
+  /usr/bin/time -f '%e %M' -o "$work/r0.mem" Rscript "$here/glm.R" fit "$layout" "$csv" 0 >/dev/null
 
   /usr/bin/time -f %e -o "$work/design.time" "$design" --data "$csv" --model "$formula" \
     >"$work/job.tab" 2>"$work/design.err"
@@ -157,11 +157,11 @@ if [ "${LARGE_PROFILE:-1}" = 1 ]; then
   echo
   echo "Where tabfit's time goes (bench/large/profile.sh: perf samples by phase, one run each)"
   profiled=" "
-  for spec in "${jobs[@]}"; do
-    case " ${main_jobs[*]} " in *" $spec "*) ;; *) continue ;; esac
-    case $profiled in *" $spec "*) continue ;; esac
-    profiled+="$spec "
-    name=${spec/:/-}
+  for layout in "${jobs[@]}"; do
+    case " ${main_jobs[*]} " in *" $layout "*) ;; *) continue ;; esac
+    case $profiled in *" $layout "*) continue ;; esac
+    profiled+="$layout "
+    name=${layout/:/-}
     name=${name/^/_}
     echo "$name:"
     "$here/profile.sh" "$tabfit" "$work/$name.job"

@@ -9,13 +9,13 @@
 namespace tabfit::design {
 
 std::vector<int> reference_levels(const std::vector<Factor>& factors, Coding coding,
-                                  const std::vector<std::string>& specs) {
+                                  const std::vector<std::string>& options) {
   std::vector<int> reference;
   for (const Factor& f : factors) {
     reference.push_back(coding == Coding::dummy ? 0 : static_cast<int>(f.levels.size()) - 1);
   }
   std::vector<bool> given(factors.size(), false);
-  for (const std::string& decl : specs) {
+  for (const std::string& decl : options) {
     for (const std::string& piece : split(decl, ',')) {
       const std::string where = "--reference '" + piece + "': ";
       const FactorLevel fl = parse_factor_level(piece, factors, where, "FACTOR=LEVEL");

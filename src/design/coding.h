@@ -21,7 +21,7 @@ enum class Coding { dummy, effect };
 // unless one of the --reference options (FACTOR=LEVEL) names another. Throws
 // DesignError for an unknown factor or level, or a factor named twice.
 std::vector<int> reference_levels(const std::vector<Factor>& factors, Coding coding,
-                                  const std::vector<std::string>& specs);
+                                  const std::vector<std::string>& options);
 
 // A column of the design: a term and, for each of its parts, the column of
 // that part it stands for (a level of a factor; see element_columns). The constant has an empty
