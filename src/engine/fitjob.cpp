@@ -52,8 +52,8 @@ void fail(FitResult& r, int fault, FitStep step) {
 }
 
 // The EM fit from r.xfit, into r.xfit and r.yfit.
-void em_step(const Problem& p, const Start& start, Work& work, FitResult& r) {
-  if (!(start.reuse_design && work.prepared)) {
+void em_step(const Problem& p, Work& work, FitResult& r) {
+  if (!work.prepared) {
     // The design and a spare column of zeros, which the EM fit may fill.
     std::copy(p.c, p.c + static_cast<std::size_t>(p.ldc) * p.npar, work.design.begin());
     std::fill(work.design.begin() + static_cast<std::ptrdiff_t>(p.ldc) * p.npar, work.design.end(),
@@ -135,7 +135,7 @@ int observed_total(const double* obs, int nj, int* cumtot) {
 
 FitResult fitjob(const Problem& p, const Start& start, Work& work, FitObserver* observer) {
   FitResult r;
-  if (!(start.reuse_design && work.prepared)) work.prepared = false;
+  if (!start.reuse_design) work.prepared = false;
   if (!within_limits(p) || !hold(p, work, r)) {
     work.prepared = false;
     fail(r, 4, p.steps == Steps::score_only ? FitStep::score : FitStep::em);
@@ -146,7 +146,7 @@ FitResult fitjob(const Problem& p, const Start& start, Work& work, FitObserver* 
 
   if (p.steps != Steps::score_only) {
     if (observer != nullptr) observer->em_begins();
-    em_step(p, start, work, r);
+    em_step(p, work, r);
     if (observer != nullptr) observer->em_ends(r);
     if (r.fault != 0 && stop) return r;
     if (p.steps == Steps::em_only) {

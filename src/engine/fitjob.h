@@ -15,8 +15,8 @@
 // when every step succeeded. On a fault the steps stop there, unless
 // problem.go_on_after_fault: then every step runs on what the one before it
 // left, and the result is that of the last step (the bootstrap's refits
-// always ran so). beta and cov are those of the last scoring run (zero when
-// scoring did not run).
+// always ran so), with the statistics of its tables. beta and cov are those
+// of the scoring run, empty when scoring did not run.
 #ifndef TABFIT_ENGINE_FITJOB_H
 #define TABFIT_ENGINE_FITJOB_H
 

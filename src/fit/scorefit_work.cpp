@@ -56,9 +56,13 @@ bool hold(ScoreWork& wk, int nx, int nj, int npar, const int* filter, const doub
                                  wk.one_to_one ? 0 : p * j};
   std::size_t total = 0;
   for (std::size_t n : lengths) total += n;
+  // The design: a compact copy where the literal evaluation may read it; else
+  // the caller's, when it is compact already, or a compact copy all the same.
+  const bool copy_design = literal || ld != nx;
   try {
     if (wk.store.size() < total) wk.store.resize(total);
     if (wk.cells.size() < x) wk.cells.resize(x);
+    if (copy_design && wk.design.size() < x * p) wk.design.resize(x * p);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -68,16 +72,7 @@ bool hold(ScoreWork& wk, int nx, int nj, int npar, const int* filter, const doub
     next += lengths[v];
   }
   wk.cell = wk.cells.data();
-  // The design: a compact copy where the literal evaluation may read it; else
-  // the caller's, when it is compact already, or a compact copy all the same.
-  if (literal || ld != nx) {
-    if (wk.design.size() < x * p) {
-      try {
-        wk.design.resize(x * p);
-      } catch (const std::bad_alloc&) {
-        return false;
-      }
-    }
+  if (copy_design) {
     for (std::size_t k = 0; k < p; ++k) {
       for (std::size_t i = 0; i < x; ++i)
         wk.design[k * x + i] = c[k * static_cast<std::size_t>(ld) + i];

@@ -258,8 +258,8 @@ void labels(Statement& st, JobData& job) {
       st.unreadable("expected a label line, input ended");
     }
     echo_line(line);
-    // A line holds at most 36 words, so asking for kMaxWords finds them all.
-    int n = std::min(job.npar - k, kMaxWords);
+    // As many words as labels are missing; splitwords takes at most a line's.
+    int n = job.npar - k;
     splitwords(line, n, st.words);
     const bool more = n >= 1 && std::strncmp(st.words[n - 1], ":         ", kWordLength) == 0;
     if (more) --n;
