@@ -1,6 +1,5 @@
 #include "driver/fitreport.h"
 
-#include "core/faults.h"
 #include "driver/faults.h"
 #include "driver/messages.h"
 #include "io/fields.h"

@@ -4,17 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <vector>
 
 #include "boot/bootstrap.h"
 #include "boot/random.h"
 #include "core/faults.h"
-#include "core/fitresult.h"
 #include "core/jobdata.h"
 #include "core/status.h"
 #include "core/version.h"
@@ -29,14 +26,6 @@
 #include "input/summary.h"
 #include "io/input.h"
 #include "io/record.h"
-#include "report/collapse.h"
-#include "report/covreport.h"
-#include "report/faults.h"
-#include "report/oddsprop.h"
-#include "report/params.h"
-#include "report/tables.h"
-#include "stats/diagnose.h"
-#include "stats/gof.h"
 
 namespace tabfit::driver {
 
