@@ -69,8 +69,8 @@ void full_s(ScoreWork& wk, int nx, int nj, int npar) {
 
 void full_st(ScoreWork& wk, int nx, int nj, int npar) {
   for (int i = 0; i < nx; ++i) {
-    const double* srow = wk.srow + wk.cell[i];
-    for (int k = 0; k < npar; ++k) wk.st[i * npar + k] = srow[k * nj];
+    const int j = wk.cell[i];
+    for (int k = 0; k < npar; ++k) wk.st[i * npar + k] = wk.srow[k * nj + j];
   }
 }
 
@@ -78,8 +78,8 @@ void full_st(ScoreWork& wk, int nx, int nj, int npar) {
 // may overflow, never give a NaN).
 void t_row(const ScoreWork& wk, int nj, int npar, int i, double* __restrict out) {
   const double m = wk.mu[i];
-  const double* srow = wk.srow + wk.cell[i];
-  for (int k = 0; k < npar; ++k) out[k] = 0.0 + srow[k * nj] * m;
+  const int j = wk.cell[i];  // S's row by index: with no parameters S has no storage
+  for (int k = 0; k < npar; ++k) out[k] = 0.0 + wk.srow[k * nj + j] * m;
 }
 
 // Whether every element of T is finite, without keeping T.
@@ -99,9 +99,9 @@ void information(ScoreWork& wk, int nx, int nj, int npar) {
   double* trow = wk.bstep;  // scratch: the step is formed after the information
   for (int i = 0; i < nx; ++i) {
     t_row(wk, nj, npar, i, trow);
-    const double* srow = wk.srow + wk.cell[i];
+    const int j = wk.cell[i];
     for (int kp = 0; kp < npar; ++kp) {
-      const double s = srow[kp * nj];
+      const double s = wk.srow[kp * nj + j];
       if (s == 0.0) continue;
       lanes::add_scaled(npar, s, trow, wk.finf + kp * npar);
     }

@@ -59,6 +59,24 @@ struct Problem {
   double Cov(int i, int k) const { return cov[k * 100 + i]; }
 };
 
+// A model of no parameters (a model statement of no columns): every fitted
+// count is exp(0) = 1, the information matrix has order 0, and no stage may
+// reach past its empty storage. A complete table of three cells, and two of
+// them pooled into one observed cell (fitted 2).
+TEST(Scorefit, NoParametersFitOnes) {
+  for (bool pooled : {false, true}) {
+    SCOPED_TRACE(pooled);
+    Problem p({{}, {}, {}}, pooled ? std::vector<double>{3, 3} : std::vector<double>{1, 2, 3});
+    if (pooled) p.filter = {1, 1, 2};
+    p.filter.resize(100, 0);
+    p.fit();
+    EXPECT_EQ(p.ifault, 0);
+    EXPECT_EQ(p.rank, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p.xfit[i], 1.0) << i;
+    EXPECT_EQ(p.yfit[0], pooled ? 2.0 : 1.0);
+  }
+}
+
 // The 2 x 3 table 10 20 30 / 40 25 15 under independence, effect-coded.
 const std::vector<std::vector<double>> kIndep2x3 = {{1, 1, 1, 0},  {1, 1, 0, 1},  {1, 1, -1, -1},
                                                     {1, -1, 1, 0}, {1, -1, 0, 1}, {1, -1, -1, -1}};
