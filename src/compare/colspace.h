@@ -1,25 +1,20 @@
 // The column spaces of designs over the same cells: rank, and whether one
-// space lies inside another (one model nested in another), by Gram-Schmidt
-// orthogonalization, done twice for each column. A column counts as lying in
-// a space when what is left of it after projection has a norm at most
-// kSpaceTol times its own.
+// space lies inside another (one model nested in another), by the one rank
+// decision of the designs (core/rank.h): inner lies in outer when none of
+// its columns is independent of outer's columns before it.
 #ifndef TABFIT_COMPARE_COLSPACE_H
 #define TABFIT_COMPARE_COLSPACE_H
 
-#include <vector>
+#include "core/design.h"
 
 namespace tabfit::compare {
 
-constexpr double kSpaceTol = 1e-9;
-
-using Rows = std::vector<std::vector<int>>;  // a row per cell, a value per column
-
 // The number of columns independent of the ones before them.
-int column_rank(const Rows& design);
+int column_rank(const SparseDesign& design, int threads = 1);
 
 // Whether every column of inner lies in the column space of outer; both have
-// a row for each of the same cells.
-bool space_within(const Rows& inner, const Rows& outer);
+// a row for each of the same cells (a different number of rows: false).
+bool space_within(const SparseDesign& inner, const SparseDesign& outer, int threads = 1);
 
 }  // namespace tabfit::compare
 

@@ -17,33 +17,53 @@ constexpr double kLeverageOne = 1e-8;
 
 }  // namespace
 
+namespace {
+
+// g' V g over the nonzero values of g (columns col, values val).
+double quadratic(const FitResult& f, const int* col, const double* val, int n) {
+  double h = 0.0;
+  for (int a = 0; a < n; ++a) {
+    for (int b = 0; b < n; ++b) h += val[a] * f.covariance(col[a] + 1, col[b] + 1) * val[b];
+  }
+  return h;
+}
+
+}  // namespace
+
 std::vector<CellFigures> cell_figures(const Model& m) {
   const design::Job& d = m.design;
-  const JobData& job = *m.job;
   const FitResult& f = m.fit;
-  const int p = job.npar;
+  const int p = m.parameters();
+  const int nj = m.cells();
   const bool incomplete = m.incomplete();
   const std::vector<design::Factor>& factors = incomplete ? d.observed_factors : d.factors;
   // The leverage of an observed cell is d' V d / mu, d the derivatives of its
   // fitted count by the parameters: mu x for a cell of a complete table (so
   // mu x' V x), the sum of mu x over its complete cells for an incomplete one.
-  // g holds x, or that sum.
-  std::vector<std::vector<double>> g(static_cast<std::size_t>(job.nj),
-                                     std::vector<double>(static_cast<std::size_t>(p), 0.0));
-  for (int i = 0; i < job.nx; ++i) {
-    std::vector<double>& gj = g[static_cast<std::size_t>(job.filter[i] - 1)];
-    const double w = incomplete ? f.xfit[static_cast<std::size_t>(i)] : 1.0;
-    for (int a = 0; a < p; ++a) gj[static_cast<std::size_t>(a)] += w * job.design(i + 1, a + 1);
+  // g holds that sum; a complete table's cell takes its design row.
+  std::vector<std::vector<double>> g;
+  if (incomplete) {
+    g.assign(static_cast<std::size_t>(nj), std::vector<double>(static_cast<std::size_t>(p), 0.0));
+    for (std::size_t i = 0; i < d.design.rows(); ++i) {
+      std::vector<double>& gj = g[static_cast<std::size_t>(d.filter[i] - 1)];
+      const double w = f.xfit[i];
+      const std::vector<int> row = d.design.dense_row(i);
+      for (int a = 0; a < p; ++a) gj[static_cast<std::size_t>(a)] += w * row[static_cast<std::size_t>(a)];
+    }
   }
+  std::vector<int> col(static_cast<std::size_t>(p)), all(static_cast<std::size_t>(p));
+  for (int a = 0; a < p; ++a) all[static_cast<std::size_t>(a)] = a;
+  std::vector<double> val(static_cast<std::size_t>(p));
+  const double* obs = m.counts();
   std::vector<CellFigures> cells;
-  for (int i = 0; i < job.nj; ++i) {
+  for (int i = 0; i < nj; ++i) {
     CellFigures c;
     const design::Cell& cell = incomplete ? d.observed_cells[static_cast<std::size_t>(i)]
                                           : d.cells.kept[static_cast<std::size_t>(i)];
     for (std::size_t k = 0; k < factors.size(); ++k) {
       c.levels.emplace_back(factors[k].name, factors[k].levels[static_cast<std::size_t>(cell[k])]);
     }
-    const double y = job.obs[i];
+    const double y = obs[i];
     const double mu = f.yfit[static_cast<std::size_t>(i)];
     c.observed = y;
     c.fitted = mu;
@@ -51,14 +71,13 @@ std::vector<CellFigures> cell_figures(const Model& m) {
     if (mu > kZeroTol) {
       c.pearson = (y - mu) / std::sqrt(mu);
       c.ft = stats::ftdeviate(y, mu);
-      const std::vector<double>& gi = g[static_cast<std::size_t>(i)];
-      double h = 0.0;  // g' V g
-      for (int a = 1; a <= p; ++a) {
-        for (int b = 1; b <= p; ++b)
-          h += gi[static_cast<std::size_t>(a - 1)] * f.covariance(a, b) *
-               gi[static_cast<std::size_t>(b - 1)];
+      double h;  // g' V g
+      if (incomplete) {
+        h = quadratic(f, all.data(), g[static_cast<std::size_t>(i)].data(), p) / mu;
+      } else {
+        const int n = d.design.row(static_cast<std::size_t>(i), col.data(), val.data());
+        h = quadratic(f, col.data(), val.data(), n) * mu;
       }
-      h = incomplete ? h / mu : h * mu;
       if (h < 1.0 - kLeverageOne) c.adjusted = (y - mu) / std::sqrt(mu * (1.0 - h));
     }
     cells.push_back(c);

@@ -58,7 +58,7 @@ Json model_section(const Analysis& a, std::size_t k) {
   const FitResult& f = m.fit;
   Json j;
   j["formula"] = m.design.formula;
-  j["parameters"] = m.job->npar;
+  j["parameters"] = m.parameters();
   const bool fitted = m.fitted();
   const StartsSummary& s = m.starts;
   j["fitted"] = fitted;

@@ -60,9 +60,19 @@ int run(int argc, char** argv) {
   }
   Analysis a;
   a.data = options.table.data;
+  // the data, read once for every model
+  tabfit::design::Table table;
+  try {
+    tabfit::design::Options o = options.table;
+    o.sizes = compare_sizes();
+    table = tabfit::design::read_table(o);
+  } catch (const tabfit::design::DesignError& e) {
+    return fail(e.message);
+  }
+  const tabfit::design::Table* read = options.table.data.empty() ? nullptr : &table;
   for (std::size_t k = 0; k < options.models.size(); ++k) {
     try {
-      a.models.push_back(build_model(options.table, options.models[k], options.starts));
+      a.models.push_back(build_model(options.table, options.models[k], options.starts, read));
     } catch (const tabfit::design::DesignError& e) {
       // the data were read for the first model: later errors are the formula's
       return fail(k == 0 ? e.message
@@ -71,14 +81,17 @@ int run(int argc, char** argv) {
     }
   }
   const Model& first = a.models[0];
-  a.cells = first.job->nj;
+  a.cells = first.cells();
   for (double c : first.design.counts) a.total += c;
   if (options.simulate > 0 && !whole_counts(first)) {
     return fail("--simulate needs whole-number counts: tables are drawn with the observed total");
   }
 
+  const int threads = options.threads > 0
+                          ? options.threads
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   auto work = std::make_unique<tabfit::engine::Work>();
-  for (Model& m : a.models) fit_model(m, *work);
+  for (Model& m : a.models) fit_model(m, *work, threads);
   a.comparisons = compare_consecutive(a.models);
 
   if (options.simulate > 0) {
@@ -91,9 +104,7 @@ int run(int argc, char** argv) {
     SimulationSettings s;
     s.samples = options.simulate;
     s.seed = static_cast<std::uint64_t>(a.seed);
-    s.threads = options.threads > 0
-                    ? options.threads
-                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    s.threads = threads;
     const bool tty = isatty(2) == 1;
     if (tty) s.progress = show_progress;
     std::vector<int> index;

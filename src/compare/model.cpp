@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "compare/colspace.h"
 #include "core/defaults.h"
 #include "core/faults.h"
 #include "design/error.h"
@@ -10,44 +9,64 @@
 
 namespace tabfit::compare {
 
-Model build_model(const design::Options& table, const std::string& formula, int starts) {
+design::Sizes compare_sizes() {
+  design::Sizes s;
+  s.table_cells = kCompareCells;
+  s.cells = kCompareCells;
+  s.parameters = kCompareParameters;
+  s.program = "tabfit-compare";
+  return s;
+}
+
+Model build_model(const design::Options& table, const std::string& formula, int starts,
+                  const design::Table* read) {
   design::Options o = table;
   o.model = formula;
   o.every_column_used = false;  // a model may leave a factor's effects out
+  o.sizes = compare_sizes();
   if (!o.latent.empty() && !o.seed) o.seed = kDefaultSeed;
   Model m;
-  m.design = design::build_job(o);
+  m.design = design::build_job(o, read);
   const design::Job& d = m.design;
   if (!d.filter.empty() && (d.latent == 0 || d.pattern >= 0)) {
     throw design::DesignError{"--model '" + formula +
                               "': partly classified counts make an incomplete table, which "
                               "tabfit-compare does not fit; write the job with tabfit-design"};
   }
-  m.job = std::make_unique<JobData>();
-  JobData& job = *m.job;
-  set_defaults(job);
-  job.conv = kConv;
-  // the complete table's cells, and the observed ones they fall into
-  const int n = static_cast<int>(d.design.size());
+  const int n = static_cast<int>(d.design.rows());
   const int nj = static_cast<int>(d.counts.size());
   const int p = static_cast<int>(d.columns.size());
-  job.nx = job.nrow = n;
-  job.nj = nj;
-  job.npar = p;
-  job.hold_counts(nj);
-  job.hold_cells(n);
-  job.hold_design(n, p);
-  for (int i = 0; i < n; ++i) {
-    job.filter[i] = d.filter.empty() ? i + 1 : d.filter[static_cast<std::size_t>(i)];
-    for (int k = 0; k < p; ++k) job.design(i + 1, k + 1) = d.design[i][k];
-  }
-  for (int i = 0; i < nj; ++i) job.obs[i] = d.counts[static_cast<std::size_t>(i)];
+  m.independent.assign(static_cast<std::size_t>(p), 1);
+  m.design_rank = p;  // the builder left the dependent columns out
   if (d.latent > 0) {
+    if (n > kMaxCells || p > kMaxParams) {
+      throw design::DesignError{"--model '" + formula + "': a model over latent factors has " +
+                                std::to_string(n) + " cells and " + std::to_string(p) +
+                                " parameters; tabfit-compare fits at most " +
+                                std::to_string(kMaxCells) + " cells and " +
+                                std::to_string(kMaxParams) + " parameters of such a model"};
+    }
+    // the complete table's cells, and the observed ones they fall into
+    m.job = std::make_unique<JobData>();
+    JobData& job = *m.job;
+    set_defaults(job);
+    job.conv = kConv;
+    job.nx = job.nrow = n;
+    job.nj = nj;
+    job.npar = p;
+    job.hold_counts(nj);
+    job.hold_cells(n);
+    job.hold_design(n, p);
+    for (int i = 0; i < n; ++i) {
+      job.filter[i] = d.filter[static_cast<std::size_t>(i)];
+      const std::vector<int> row = d.design.dense_row(static_cast<std::size_t>(i));
+      for (int k = 0; k < p; ++k) job.design(i + 1, k + 1) = row[static_cast<std::size_t>(k)];
+    }
+    for (int i = 0; i < nj; ++i) job.obs[i] = d.counts[static_cast<std::size_t>(i)];
     job.method = 2;  // scoring alone, from each start
     m.starts.tried = starts;
     m.starts.seed = *o.seed;
   }
-  m.design_rank = column_rank(d.design);
   for (const std::string& w : d.warnings) {
     // tabfit-design's words, less its "warning: " and its note on the script
     std::string t = w.rfind("warning: ", 0) == 0 ? w.substr(9) : w;
@@ -65,6 +84,25 @@ engine::Problem model_problem(const Model& m, const double* obs) {
   engine::Problem p = engine::main_problem(*m.job);
   p.obs = obs;
   return p;
+}
+
+FitResult fit_counts(const Model& m, const double* obs, const double* start, engine::Work& work,
+                     int threads, double tol) {
+  if (m.job != nullptr) {
+    engine::Problem problem = model_problem(m, obs);
+    problem.steps = engine::Steps::score_only;
+    engine::Start from;
+    from.beta = start;
+    return engine::fitjob(problem, from, work);
+  }
+  engine::TableProblem problem;
+  problem.design = &m.design.design;
+  problem.counts = obs;
+  problem.independent = &m.independent;
+  problem.start = start;
+  problem.threads = threads;
+  problem.tol = tol;
+  return engine::fit_table(problem);
 }
 
 double poisson_loglik(const double* y, const double* mu, int n) {
@@ -95,17 +133,13 @@ namespace {
 // one tabfit-design drew for the job.
 void fit_from_starts(Model& m, engine::Work& work) {
   const JobData& job = *m.job;
-  engine::Problem problem = model_problem(m, job.obs.data());
-  problem.steps = engine::Steps::score_only;
   std::vector<StartOutcome> outcomes;
   const long seed = m.starts.seed;
   const int tried = m.starts.tried;
   for (int k = 1; k <= tried; ++k) {
     const std::vector<double> values =
         k == 1 ? m.design.start : design::random_start(m.design, start_seed(seed, k));
-    engine::Start start;
-    start.beta = values.data();
-    FitResult f = engine::fitjob(problem, start, work);
+    FitResult f = fit_counts(m, job.obs.data(), values.data(), work);
     outcomes.push_back(judge_start(f, job.obs.data(), job.nj));
     const StartsSummary s = choose_start(outcomes);
     if (s.best == k - 1 || (s.best < 0 && k == tried)) m.fit = std::move(f);
@@ -117,35 +151,35 @@ void fit_from_starts(Model& m, engine::Work& work) {
 
 }  // namespace
 
-void fit_model(Model& m, engine::Work& work) {
-  const JobData& job = *m.job;
+void fit_model(Model& m, engine::Work& work, int threads) {
   if (m.starts.tried > 0) {
     fit_from_starts(m, work);
   } else {
-    m.fit = engine::fitjob(model_problem(m, job.obs.data()), engine::Start{}, work);
+    m.fit = fit_counts(m, m.counts(), nullptr, work, threads);
   }
+  const int nj = m.cells(), npar = m.parameters();
   const FitResult& f = m.fit;
   if (!m.fitted()) {
     m.warnings.push_back(m.why_not());
     return;
   }
-  for (int i = 0; i < job.nj; ++i) m.zero_cells += f.yfit[i] <= kZeroTol ? 1 : 0;
-  m.df_adjusted = std::max(0, job.nj - m.zero_cells - f.rank);
-  m.loglik = poisson_loglik(job.obs.data(), f.yfit.data(), job.nj);
+  for (int i = 0; i < nj; ++i) m.zero_cells += f.yfit[i] <= kZeroTol ? 1 : 0;
+  m.df_adjusted = std::max(0, nj - m.zero_cells - f.rank);
+  m.loglik = poisson_loglik(m.counts(), f.yfit.data(), nj);
   // an incomplete table identifies the parameters the information matrix's rank counts
   const int k = m.incomplete() ? f.rank : m.design_rank;
   m.aic = -2.0 * m.loglik + 2.0 * k;
-  m.bic = -2.0 * m.loglik + std::log(static_cast<double>(job.nj)) * k;
+  m.bic = -2.0 * m.loglik + std::log(static_cast<double>(nj)) * k;
   if (m.zero_cells > 0) {
     m.warnings.push_back(std::to_string(m.zero_cells) +
                          " cell(s) fitted as zero: they take no part in the statistics, and df " +
                          std::to_string(f.df) + " is " + std::to_string(m.df_adjusted) +
                          " with them counted out");
   }
-  if (f.rank < job.npar) {
-    m.warnings.push_back(std::to_string(job.npar - f.rank) +
+  if (f.rank < npar) {
+    m.warnings.push_back(std::to_string(npar - f.rank) +
                          " parameter(s) not identified: the information matrix has rank " +
-                         std::to_string(f.rank) + " of " + std::to_string(job.npar));
+                         std::to_string(f.rank) + " of " + std::to_string(npar));
   }
   if (f.ipf_capped) m.warnings.push_back("the EM fit stopped at its bound on IPF sweeps");
   if (f.score_capped()) {

@@ -1,6 +1,8 @@
 // One model of the comparison: the design tabfit-design builds from the
-// table's options and the formula, the job record the engine fits, and what
-// its fit found, with the figures of the analysis of deviance.
+// table's options and the formula, and what its fit found, with the figures
+// of the analysis of deviance. A complete table is fitted straight to the
+// maximum on its sparse design (engine/tablefit.h); an incomplete one (latent
+// factors) by the engine's scoring from random starts, on a job record.
 #ifndef TABFIT_COMPARE_MODEL_H
 #define TABFIT_COMPARE_MODEL_H
 
@@ -14,6 +16,7 @@
 #include "design/job.h"
 #include "design/options.h"
 #include "engine/fitjob.h"
+#include "engine/tablefit.h"
 
 namespace tabfit::compare {
 
@@ -23,9 +26,19 @@ namespace tabfit::compare {
 // brings them within rounding of it, at the cost of a pass or two.
 constexpr double kConv = 1e-8;
 
+// The sizes tabfit-compare takes: its designs are sparse, and its fits go
+// straight to the maximum, so tables far beyond a job script's.
+constexpr long kCompareCells = 1L << 22;
+constexpr long kCompareParameters = 5000;
+design::Sizes compare_sizes();
+
 struct Model {
   design::Job design;
-  std::unique_ptr<JobData> job;  // the engine's input: nx = nj = the cells kept
+  // An incomplete table's input of the engine's scoring (nx complete cells,
+  // nj observed ones); null for a complete table.
+  std::unique_ptr<JobData> job;
+  std::vector<char> independent;  // the design's independent columns (all: the builder
+                                  // leaves the others out)
   FitResult fit;
   int design_rank = 0;  // the column rank of the design over the cells (R's rank)
   int zero_cells = 0;   // cells fitted at or below the zero tolerance
@@ -37,6 +50,9 @@ struct Model {
   StartsSummary starts;
 
   bool incomplete() const { return !design.filter.empty(); }
+  int cells() const { return static_cast<int>(design.counts.size()); }  // observed cells
+  int parameters() const { return static_cast<int>(design.columns.size()); }
+  const double* counts() const { return design.counts.data(); }
   // Whether it has a fit: the engine's ended without a fault and, from
   // random starts, some start did not fail.
   bool fitted() const { return fit.ok() && (starts.tried == 0 || starts.best >= 0); }
@@ -44,19 +60,27 @@ struct Model {
   std::string why_not() const;
 };
 
-// The design of a formula on the table of the options; throws
-// design::DesignError for bad input (status 2). A model over latent
-// factors is fitted from starts random starts drawn from the table's seed
-// (1 if none).
-Model build_model(const design::Options& table, const std::string& formula, int starts = 1);
+// The design of a formula on the table of the options (read: its data read
+// already, or null to read them); throws design::DesignError for bad input
+// (status 2). A model over latent factors is fitted from starts random
+// starts drawn from the table's seed (1 if none).
+Model build_model(const design::Options& table, const std::string& formula, int starts = 1,
+                  const design::Table* read = nullptr);
 
-// The engine's problem of a model's job, with obs as its counts (the
-// observed counts, or a simulated table of as many cells).
+// The engine's problem of an incomplete model's job, with obs as its counts
+// (the observed counts, or a simulated table of as many cells).
 engine::Problem model_problem(const Model& m, const double* obs);
+
+// The fit of a model to the counts obs (its own, or a simulated table):
+// straight to the maximum for a complete table, from the parameters start
+// (null: from the counts), on up to threads threads; for an incomplete
+// table, scoring alone from start.
+FitResult fit_counts(const Model& m, const double* obs, const double* start, engine::Work& work,
+                     int threads = 1, double tol = fit::kDirectTol);
 
 // Fits the model to its observed counts (over latent factors: from each of
 // its starts, keeping the best) and fills in its figures and warnings.
-void fit_model(Model& m, engine::Work& work);
+void fit_model(Model& m, engine::Work& work, int threads = 1);
 
 // The Poisson log-likelihood of counts y under fitted means mu, as R's logLik
 // gives it for a glm: sum of y log mu - mu - lgamma(y + 1), a zero count

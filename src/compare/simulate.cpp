@@ -64,10 +64,22 @@ void chord_start(const Model& m, const double* obs, double* beta) {
   }
 }
 
-// A refit by scoring alone from chord_start's point; when that fails (a
-// fault, or no convergence), the full fit from the EM fit's start, as for
-// the observed table.
-bool refit(const Model& m, const double* obs, double conv, engine::Work& work, double out[3]) {
+// A refit: of a complete table, straight to the maximum from the observed
+// table's estimates, and from the counts if that fails; of an incomplete
+// one, by scoring alone from chord_start's point, and when that fails (a
+// fault, or no convergence) the full fit from the EM fit's start.
+bool refit(const Model& m, const double* obs, const SimulationSettings& s, engine::Work& work,
+           double out[3]) {
+  const double conv = s.conv;
+  if (m.job == nullptr) {
+    FitResult f = fit_counts(m, obs, m.fit.beta.data(), work, 1, s.tol);
+    if (!f.ok() || !f.converged) f = fit_counts(m, obs, nullptr, work, 1, s.tol);
+    if (!f.ok() || !f.converged) return false;
+    out[0] = f.gsq;
+    out[1] = f.xsq;
+    out[2] = f.ftsq;
+    return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
+  }
   std::vector<double> start(static_cast<std::size_t>(m.job->npar));
   chord_start(m, obs, start.data());
   engine::Problem p = model_problem(m, obs);
@@ -93,20 +105,20 @@ bool refit(const Model& m, const double* obs, double conv, engine::Work& work, d
 void one_table(const std::vector<Model>& models, const std::vector<Pair>& pairs,
                const SimulationSettings& settings, int k, int t, engine::Work& work, Slots& slots) {
   const Model& m = models[static_cast<std::size_t>(k)];
-  const int nj = m.job->nj;
+  const int nj = m.cells();
   std::vector<double> drawn(static_cast<std::size_t>(nj));
   double* obs = drawn.data();
   Stream rng(settings.seed, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(t));
   multinomial(rng, m.fit.total, m.fit.yfit.data(), nj, obs);
   double own[3];
-  const bool ok = refit(m, obs, settings.conv, work, own);
+  const bool ok = refit(m, obs, settings, work, own);
   double* slot = &slots.stats[static_cast<std::size_t>(k)][3 * static_cast<std::size_t>(t)];
   for (int s = 0; s < 3; ++s) slot[s] = ok ? own[s] : kFailed;
   for (std::size_t c = 0; c < pairs.size(); ++c) {
     if (pairs[c].smaller != k) continue;
     double large[3];
     const bool both = ok && refit(models[static_cast<std::size_t>(pairs[c].larger)], obs,
-                                  settings.conv, work, large);
+                                  settings, work, large);
     slots.diffs[c][static_cast<std::size_t>(t)] = both ? std::max(0.0, own[0] - large[0]) : kFailed;
   }
 }

@@ -12,6 +12,7 @@
 
 #include "compare/model.h"
 #include "core/defaults.h"
+#include "fit/directfit.h"
 
 namespace tabfit::compare {
 
@@ -45,7 +46,8 @@ struct SimulationSettings {
   int samples = 0;
   std::uint64_t seed = 1;
   int threads = 1;
-  double conv = kRefitConv;  // the refits' criterion
+  double conv = kRefitConv;  // the criterion of the refits of incomplete tables
+  double tol = fit::kDirectTol;  // of complete tables (engine/tablefit.h)
   // Told from the calling thread, now and then, of the refits done of all.
   std::function<void(long done, long total)> progress;
 };

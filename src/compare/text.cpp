@@ -73,7 +73,7 @@ void models_table(const Analysis& a, std::ostream& out) {
     const Model& m = a.models[k];
     const FitResult& f = m.fit;
     std::vector<std::string> r = {std::to_string(k + 1), m.design.formula,
-                                  std::to_string(m.job->npar)};
+                                  std::to_string(m.parameters())};
     if (!m.fitted()) {
       r.push_back("not fitted: " + m.why_not());
       rows.push_back(r);

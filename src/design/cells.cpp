@@ -56,11 +56,18 @@ Omission parse_omit_diagonal(const std::string& decl, const std::vector<Factor>&
   return o;
 }
 
+namespace {
+
+// above every limit of the cells, and far from the range of long
+constexpr long kSaturatedCells = 1L << 40;
+
+}  // namespace
+
 long complete_cells(const std::vector<Factor>& factors) {
   long n = 1;
   for (const Factor& f : factors) {
     n *= static_cast<long>(f.levels.size());
-    if (n > 1000000) return 1000001;
+    if (n > kSaturatedCells) return kSaturatedCells + 1;
   }
   return n;
 }
@@ -71,11 +78,12 @@ std::string level_counts(const std::vector<Factor>& factors) {
   return s;
 }
 
-void check_table_cells(const std::vector<Factor>& factors, const std::string& where) {
-  if (complete_cells(factors) > kMaxTableCells) {
-    throw DesignError{where + "the table has more than " + std::to_string(kMaxTableCells) +
-                      " cells (" + level_counts(factors) + "); tabfit takes at most " +
-                      std::to_string(kMaxCells)};
+void check_table_cells(const std::vector<Factor>& factors, const std::string& where,
+                       const Sizes& sizes) {
+  if (complete_cells(factors) > sizes.table_cells) {
+    throw DesignError{where + "the table has more than " + std::to_string(sizes.table_cells) +
+                      " cells (" + level_counts(factors) + "); " + sizes.program +
+                      " takes at most " + std::to_string(sizes.cells)};
   }
 }
 

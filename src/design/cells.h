@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "design/factors.h"
+#include "design/limits.h"
 
 namespace tabfit::design {
 
@@ -34,7 +35,8 @@ long complete_cells(const std::vector<Factor>& factors);
 
 // Throws DesignError when the complete table has more than kMaxTableCells
 // cells: "the table has more than 100000 cells (2 x 3 x ...)", prefixed by where.
-void check_table_cells(const std::vector<Factor>& factors, const std::string& where = "");
+void check_table_cells(const std::vector<Factor>& factors, const std::string& where = "",
+                       const Sizes& sizes = {});
 
 // The numbers of levels, "2 x 3 x 4", for messages.
 std::string level_counts(const std::vector<Factor>& factors);

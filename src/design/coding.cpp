@@ -94,43 +94,102 @@ std::string column_name(const Column& column, const std::vector<Factor>& factors
   return s;
 }
 
-std::vector<int> dependent_columns(const std::vector<std::vector<int>>& design) {
-  // Gram-Schmidt over the columns in order; the values are small integers,
-  // so a relative tolerance far above rounding separates dependence.
-  std::vector<int> dependent;
-  if (design.empty()) return dependent;
-  const std::size_t rows = design.size();
-  const std::size_t cols = design[0].size();
-  std::vector<std::vector<double>> basis;
-  for (std::size_t j = 0; j < cols; ++j) {
-    if (basis.size() == rows) {  // the rows are spanned: nothing more is independent
-      dependent.push_back(static_cast<int>(j));
-      continue;
+namespace {
+
+// A term's block of columns: where it starts, and for each part the element
+// and its own columns (the last part varying fastest).
+struct TermBlock {
+  int first = 0;
+  std::vector<int> part;     // index into the distinct elements
+  std::vector<int> stride;   // columns passed over by one step of the part
+};
+
+}  // namespace
+
+SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Column>& columns,
+                          const std::vector<Cell>& cells, const std::vector<Factor>& factors,
+                          Coding coding, const std::vector<int>& reference) {
+  // the distinct parts of the terms, and the blocks of columns model_columns gives
+  std::vector<int> codes;
+  std::vector<std::vector<int>> own;  // own columns of each distinct part
+  std::vector<TermBlock> blocks;
+  int first = 1;  // after the constant
+  for (const Term& term : terms) {
+    TermBlock b;
+    b.first = first;
+    long size = 1;
+    for (int code : term) {
+      std::size_t d = 0;
+      while (d < codes.size() && codes[d] != code) ++d;
+      if (d == codes.size()) {
+        codes.push_back(code);
+        own.push_back(element_columns(decode_element(code), factors, reference));
+      }
+      b.part.push_back(static_cast<int>(d));
+      size *= static_cast<long>(own[d].size());
     }
-    std::vector<double> v(rows);
-    double norm0 = 0.0;
-    for (std::size_t i = 0; i < rows; ++i) {
-      v[i] = design[i][j];
-      norm0 += v[i] * v[i];
+    if (size == 0) continue;  // a factor of one level has no column
+    b.stride.assign(term.size(), 1);
+    for (std::size_t k = term.size() - 1; k-- > 0;) {
+      b.stride[k] = b.stride[k + 1] * static_cast<int>(own[static_cast<std::size_t>(b.part[k + 1])].size());
     }
-    for (int pass = 0; pass < 2; ++pass) {
-      for (const auto& b : basis) {
-        double dot = 0.0;
-        for (std::size_t i = 0; i < rows; ++i) dot += v[i] * b[i];
-        for (std::size_t i = 0; i < rows; ++i) v[i] -= dot * b[i];
+    first += static_cast<int>(size);
+    blocks.push_back(b);
+  }
+  if (first != static_cast<int>(columns.size())) {
+    throw DesignError{"internal: the columns of the terms do not add up"};
+  }
+  const bool effect = coding == Coding::effect;
+  SparseDesign x(first);
+  // the nonzero values of each distinct part in the cell: (own column, value)
+  std::vector<std::vector<std::pair<int, int>>> nz(codes.size());
+  std::vector<std::pair<int, long>> row;  // column, value
+  std::vector<std::size_t> at;
+  for (const Cell& cell : cells) {
+    for (std::size_t d = 0; d < codes.size(); ++d) {
+      nz[d].clear();
+      const Element e = decode_element(codes[d]);
+      for (std::size_t a = 0; a < own[d].size(); ++a) {
+        const int v = element_value(e, own[d][a], cell, factors, effect, reference);
+        if (v != 0) nz[d].emplace_back(static_cast<int>(a), v);
       }
     }
-    double norm = 0.0;
-    for (double x : v) norm += x * x;
-    if (norm0 == 0.0 || norm <= 1e-18 * norm0 * static_cast<double>(rows * cols) || norm < 1e-12) {
-      dependent.push_back(static_cast<int>(j));
-      continue;
+    row.clear();
+    row.emplace_back(0, 1);  // the constant
+    for (std::size_t t = 0; t < blocks.size(); ++t) {
+      const TermBlock& b = blocks[t];
+      bool empty = false;
+      for (int d : b.part) empty = empty || nz[static_cast<std::size_t>(d)].empty();
+      if (empty) continue;
+      at.assign(b.part.size(), 0);
+      for (;;) {
+        int column = b.first;
+        for (std::size_t k = 0; k < b.part.size(); ++k) {
+          column += nz[static_cast<std::size_t>(b.part[k])][at[k]].first * b.stride[k];
+        }
+        long v = 1;
+        for (std::size_t k = 0; k < b.part.size(); ++k) {
+          v *= nz[static_cast<std::size_t>(b.part[k])][at[k]].second;
+          if (v > kMaxDesignValue || v < -kMaxDesignValue) {
+            throw DesignError{"the column " + column_name(columns[static_cast<std::size_t>(column)], factors) +
+                              " has a value beyond " + std::to_string(kMaxDesignValue) +
+                              ": give smaller --scores"};
+          }
+        }
+        row.emplace_back(column, v);
+        std::size_t k = b.part.size();
+        while (k-- > 0) {
+          if (++at[k] < nz[static_cast<std::size_t>(b.part[k])].size()) break;
+          at[k] = 0;
+        }
+        if (k == static_cast<std::size_t>(-1)) break;
+      }
     }
-    const double len = std::sqrt(norm);
-    for (double& x : v) x /= len;
-    basis.push_back(v);
+    // columns increase within a term and from term to term
+    for (const auto& [column, v] : row) x.add(column, static_cast<int>(v));
+    x.end_row();
   }
-  return dependent;
+  return x;
 }
 
 }  // namespace tabfit::design

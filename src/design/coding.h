@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/design.h"
 #include "design/cells.h"
 #include "design/factors.h"
 #include "design/formula.h"
@@ -48,10 +49,14 @@ int design_value(const Column& column, const Cell& cell, const std::vector<Facto
 // "hair=Brown:eye=Blue", or "constant".
 std::string column_name(const Column& column, const std::vector<Factor>& factors);
 
-// The indices of the columns that are zero or a linear combination of
-// earlier columns over the cells kept (possible once cells are left out).
-// Once as many columns as rows are independent, every later one is dependent.
-std::vector<int> dependent_columns(const std::vector<std::vector<int>>& design);
+// The design of the columns (model_columns' of the terms) over the cells: the
+// value of each column in each cell as design_value gives it, built from
+// the nonzero values of each part of each term, so that a cell costs its
+// nonzero values, not a pass over every column. Throws DesignError as
+// design_value does.
+SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Column>& columns,
+                          const std::vector<Cell>& cells, const std::vector<Factor>& factors,
+                          Coding coding, const std::vector<int>& reference);
 
 }  // namespace tabfit::design
 

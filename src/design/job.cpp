@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/rank.h"
 #include "design/element.h"
 #include "design/error.h"
 #include "design/labels.h"
@@ -31,12 +32,20 @@ std::vector<Factor> declared_factors(const Options& o) {
   return declared;
 }
 
-// The factors from the data (or the map), or as declared.
-std::vector<Factor> job_factors(const Options& o, LongTable& table, CategoryMap& map) {
-  const std::vector<Factor> declared = declared_factors(o);
+ReadRules read_rules(const Options& o) {
   ReadRules rules;
+  rules.sizes = o.sizes;
   rules.sorted = o.levels == "sorted";
   rules.sum_over = o.sum_over;
+  return rules;
+}
+
+// The factors from the data (or the map), or as declared; the data as read
+// already when read is not null.
+std::vector<Factor> job_factors(const Options& o, const Table* read, LongTable& table,
+                                CategoryMap& map) {
+  const std::vector<Factor> declared = declared_factors(o);
+  const ReadRules rules = read_rules(o);
   if (!o.map.empty()) {
     if (o.data.empty()) throw DesignError{"--map needs --data, the counts of the categories"};
     map = read_map(o.map, declared, rules.sorted);
@@ -49,6 +58,7 @@ std::vector<Factor> job_factors(const Options& o, LongTable& table, CategoryMap&
     return map.factors;
   }
   if (!o.data.empty()) {
+    if (read != nullptr) return read->factors;
     table = read_long_table(o.data, o.count, declared, rules);
     return table.factors;
   }
@@ -118,19 +128,21 @@ void check_used(const Job& job, const Options& o, int first_data) {
 
 // The cells of the job, before anything is built for them; params: the
 // columns of the model before dependent ones are left out.
-void check_cells(const Job& job, long params, long complete) {
+void check_cells(const Job& job, const Sizes& sizes, long params, long complete) {
   const long cells = static_cast<long>(job.cells.kept.size());
-  if (cells > kMaxCells) {
+  if (cells > sizes.cells) {
     throw DesignError{"the job would have " + std::to_string(cells) + " cells and " +
-                      std::to_string(params) + " parameters; tabfit takes at most " +
-                      std::to_string(kMaxCells) + " cells (" + level_counts(job.factors) + " = " +
+                      std::to_string(params) + " parameters; " + sizes.program +
+                      " takes at most " + std::to_string(sizes.cells) + " cells (" +
+                      level_counts(job.factors) + " = " +
                       std::to_string(complete) +
                       (complete != cells ? " before leaving cells out" : "") +
                       "): drop a factor, merge levels or leave cells out"};
   }
   if (params > kMaxModelColumns) {
     throw DesignError{"the model has more than " + std::to_string(kMaxModelColumns) +
-                      " columns; tabfit takes at most " + std::to_string(kMaxParameters) +
+                      " columns; " + sizes.program + " takes at most " +
+                      std::to_string(sizes.parameters) +
                       " parameters: drop terms from the model or merge levels"};
   }
 }
@@ -139,7 +151,9 @@ void check_cells(const Job& job, long params, long complete) {
 void check_parameters(const Job& job, const Options& o) {
   const long cells = static_cast<long>(job.cells.kept.size());
   const long params = static_cast<long>(job.columns.size());
-  const int most = o.fit == "score" ? kMaxParameters : kMaxStartedParameters;
+  const long most = o.fit == "score" || o.sizes.parameters != kMaxParameters
+                        ? o.sizes.parameters
+                        : kMaxStartedParameters;
   if (params > most) {
     // the term with the most columns
     std::size_t widest = 0, columns = 0;
@@ -153,9 +167,10 @@ void check_parameters(const Job& job, const Options& o) {
     }
     throw DesignError{
         "the job would have " + std::to_string(cells) + " cells and " + std::to_string(params) +
-        " parameters; tabfit takes at most " + std::to_string(most) + " parameters" +
-        (most < kMaxParameters ? " (" + std::to_string(kMaxParameters) + " with --fit score)"
-                               : "") +
+        " parameters; " + o.sizes.program + " takes at most " + std::to_string(most) +
+        " parameters" +
+        (most < o.sizes.parameters ? " (" + std::to_string(o.sizes.parameters) + " with --fit score)"
+                                   : "") +
         ": drop terms from the model, such as " + term_name(job.terms[widest], job.factors) + " (" +
         std::to_string(columns) + " columns), or merge levels"};
   }
@@ -163,15 +178,22 @@ void check_parameters(const Job& job, const Options& o) {
 
 }  // namespace
 
-Job build_job(const Options& o) {
+Table read_table(const Options& o) {
+  if (o.data.empty() || !o.map.empty()) return Table{};
+  return read_long_table(o.data, o.count, declared_factors(o), read_rules(o));
+}
+
+Job build_job(const Options& o, const Table* read) {
   Job job;
   job.command = o.command;
   job.comments = o.comments;
   job.data_path = o.data;
   job.map_path = o.map;
-  LongTable table;
+  LongTable own;
   CategoryMap map;
-  const std::vector<Factor> data_factors = job_factors(o, table, map);
+  if (!o.map.empty()) read = nullptr;
+  const std::vector<Factor> data_factors = job_factors(o, read, own, map);
+  const LongTable& table = read != nullptr && !o.data.empty() ? *read : own;
   job.count_name = table.count_name;
   for (const std::string& note : table.notes) job.warnings.push_back(note);
 
@@ -197,7 +219,7 @@ Job build_job(const Options& o) {
       (job.pattern >= 0 && patterns.factor.levels.size() >= kMaxElementLevels)) {
     throw DesignError{"too many factors or patterns of what was classified"};
   }
-  check_table_cells(job.factors);
+  check_table_cells(job.factors, "", o.sizes);
   set_scores(o, job.factors);
 
   job.formula = o.model;
@@ -220,7 +242,7 @@ Job build_job(const Options& o) {
   const long complete = complete_cells(job.factors);
   job.cells = order_cells(job.factors, job.omissions);
   if (job.cells.kept.empty()) throw DesignError{"every cell of the table is left out"};
-  check_cells(job, column_count(job.terms, job.factors), complete);
+  check_cells(job, o.sizes, column_count(job.terms, job.factors), complete);
   const std::vector<Column> columns = model_columns(job.terms, job.factors, job.reference);
 
   const bool incomplete = job.latent > 0 || job.pattern >= 0 || !o.map.empty();
@@ -228,14 +250,9 @@ Job build_job(const Options& o) {
   if (!o.data.empty()) read_counts(job, table, o, first_data);
 
   // the design, without the columns that depend on earlier ones
-  std::vector<std::vector<int>> full;
-  for (const Cell& cell : job.cells.kept) {
-    std::vector<int> row;
-    for (const Column& c : columns)
-      row.push_back(design_value(c, cell, job.factors, job.coding, job.reference));
-    full.push_back(row);
-  }
-  const std::vector<int> dependent = dependent_columns(full);
+  SparseDesign full =
+      model_design(job.terms, columns, job.cells.kept, job.factors, job.coding, job.reference);
+  const std::vector<int> dependent = tabfit::dependent_columns(full);
   job.columns.clear();
   std::vector<int> keep;
   for (std::size_t j = 0, d = 0; j < columns.size(); ++j) {
@@ -247,11 +264,7 @@ Job build_job(const Options& o) {
       keep.push_back(static_cast<int>(j));
     }
   }
-  for (const std::vector<int>& row : full) {
-    std::vector<int> r;
-    for (int j : keep) r.push_back(row[j]);
-    job.design.push_back(r);
-  }
+  job.design = dependent.empty() ? std::move(full) : full.with_columns(keep);
   if (!job.dependent.empty()) {
     std::string names;
     for (const Column& c : job.dependent) {

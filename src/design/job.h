@@ -10,6 +10,7 @@
 #include "design/coding.h"
 #include "design/factors.h"
 #include "design/formula.h"
+#include "design/longtable.h"
 #include "design/options.h"
 
 namespace tabfit::design {
@@ -29,7 +30,7 @@ struct Job {
   std::vector<Column> columns;    // the columns written
   std::vector<Column> dependent;  // the columns left out as dependent
   std::vector<std::string> labels;
-  std::vector<std::vector<int>> design;  // row per kept cell, value per column
+  SparseDesign design;                   // row per kept cell, a column per parameter
   std::vector<double> counts;            // per observed cell; empty without data
   // An incomplete table (latent factors, partly classified counts, a map):
   // the factors of the observed table and its cells, a level per factor
@@ -51,7 +52,12 @@ struct Job {
 };
 
 // Throws DesignError with the message for the one line on standard error.
-Job build_job(const Options& options);
+// read: the table of the options' data, read already (read_table), or null.
+Job build_job(const Options& options, const Table* read = nullptr);
+
+// The table of the options' --data, read once for every model built on it
+// (empty without --data, or with --map, whose data build_job reads itself).
+Table read_table(const Options& options);
 
 }  // namespace tabfit::design
 

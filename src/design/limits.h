@@ -23,6 +23,15 @@ constexpr int kMaxScore = 9999;             // a score of lin(F), in either dire
 constexpr long kMaxDesignValue = 1000000;   // a value of the design, a product of scores
 constexpr double kMaxTotal = 2147483647.0;  // the total of the counts, a 32-bit integer
 
+// The sizes a job may have: tabfit's, for a job script; tabfit-compare,
+// which fits in process with a sparse design, sets larger ones.
+struct Sizes {
+  long table_cells = kMaxTableCells;  // cells of the complete table
+  long cells = kMaxCells;             // cells kept
+  long parameters = kMaxParameters;   // columns, dependent ones left out
+  const char* program = "tabfit";     // who takes them, for the messages
+};
+
 }  // namespace tabfit::design
 
 #endif

@@ -143,7 +143,7 @@ class Builder {
                           d.name + "' (its factors are " + factor_list(t_.factors) + ")"};
       }
     }
-    check_table_cells(t_.factors, at_line(row.line));
+    check_table_cells(t_.factors, at_line(row.line), rules_.sizes);
   }
 
   // The index of the level of factor f in the row, a new level added.
@@ -160,7 +160,7 @@ class Builder {
     const int index = static_cast<int>(factor.levels.size());
     factor.levels.push_back(name);
     index_[f].emplace(name, index);
-    check_table_cells(t_.factors, at_line(row.line));
+    check_table_cells(t_.factors, at_line(row.line), rules_.sizes);
     return index;
   }
 

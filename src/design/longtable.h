@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "design/factors.h"
+#include "design/limits.h"
 
 namespace tabfit::design {
 
@@ -30,6 +31,9 @@ struct LongTable {
   std::vector<std::string> notes;                // for standard error
 };
 
+// The table as read from the CSV once: every model of it is built on it.
+using Table = LongTable;
+
 // How the rows are read: sorted, the levels of each factor that --factor
 // does not fix in sorted order (numerically when all are numbers), else in
 // order of first appearance; sum_over, the columns whose levels are summed
@@ -37,6 +41,7 @@ struct LongTable {
 struct ReadRules {
   bool sorted = false;
   std::vector<std::string> sum_over;
+  Sizes sizes;  // the table's cells are checked against sizes.table_cells
 };
 
 // Reads the CSV file at path row by row. count_name empty: the last column

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "design/limits.h"
+
 namespace CLI {
 class App;
 }
@@ -42,6 +44,7 @@ struct Options {
   // may each use some columns, sets it false.
   bool every_column_used = true;
   std::vector<std::string> sum_over;  // --sum-over COLUMN
+  Sizes sizes;                        // the sizes the job may have
 };
 
 // The options that say what the table is, shared with tabfit-compare:

@@ -304,12 +304,12 @@ std::string count_text(double count) {
 
 void write_script(const Job& job, std::ostream& out) {
   write_comments(shown_job(job), out);
-  out << "model " << job.design.size() << ' ' << job.columns.size() << '\n';
-  const bool compact_design = job.design.size() > kPlainValues;
+  out << "model " << job.design.rows() << ' ' << job.columns.size() << '\n';
+  const bool compact_design = job.design.rows() > kPlainValues;
   std::vector<std::string> row_values;
-  for (const std::vector<int>& row : job.design) {
+  for (std::size_t i = 0; i < job.design.rows(); ++i) {
     row_values.clear();
-    for (int v : row) row_values.push_back(std::to_string(v));
+    for (int v : job.design.dense_row(i)) row_values.push_back(std::to_string(v));
     out << value_line(row_values, 2, compact_design) << '\n';
   }
   // label lines: words count in columns 1 to 72, and a line that another

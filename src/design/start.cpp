@@ -11,6 +11,8 @@ namespace tabfit::design {
 
 namespace {
 
+using Rows = std::vector<std::vector<int>>;  // the design, a row per cell
+
 // A uniform draw on [0, 1) from the raw output of the generator, which the
 // standard fixes, so that a seed gives the same start with every library.
 // The EM steps that follow the random split, unless they would take more
@@ -71,11 +73,11 @@ void add_outer(const std::vector<int>& row, double w, std::vector<double>& a) {
 }
 
 // The fitted counts of the complete table for parameters b.
-std::vector<double> fitted(const Job& job, const std::vector<double>& b) {
-  std::vector<double> mu(job.design.size());
+std::vector<double> fitted(const Rows& rows, const std::vector<double>& b) {
+  std::vector<double> mu(rows.size());
   for (std::size_t i = 0; i < mu.size(); ++i) {
     double eta = 0.0;
-    for (std::size_t j = 0; j < b.size(); ++j) eta += job.design[i][j] * b[j];
+    for (std::size_t j = 0; j < b.size(); ++j) eta += rows[i][j] * b[j];
     mu[i] = std::exp(std::min(std::max(eta, -600.0), 600.0));
   }
   return mu;
@@ -84,8 +86,8 @@ std::vector<double> fitted(const Job& job, const std::vector<double>& b) {
 // Steps of an EM from b: the observed counts spread in proportion to the
 // fitted complete cells, then a Newton step of the Poisson fit of that
 // table, halved while it lowers the likelihood.
-void refine(const Job& job, std::vector<double>& b, std::size_t observed) {
-  const std::size_t cells = job.design.size();
+void refine(const Job& job, const Rows& rows, std::vector<double>& b, std::size_t observed) {
+  const std::size_t cells = rows.size();
   const std::size_t p = b.size();
   if (static_cast<double>(cells) * p * p * kRefineSteps > kMaxRefineWork) return;
   const auto loglik = [&](const std::vector<double>& m, const std::vector<double>& mu) {
@@ -94,7 +96,7 @@ void refine(const Job& job, std::vector<double>& b, std::size_t observed) {
     return l;
   };
   for (int step = 0; step < kRefineSteps; ++step) {
-    std::vector<double> mu = fitted(job, b);
+    std::vector<double> mu = fitted(rows, b);
     std::vector<double> total(observed + 1, 0.0);
     for (std::size_t i = 0; i < cells; ++i) total[job.filter[i]] += mu[i];
     std::vector<double> m(cells);
@@ -105,7 +107,7 @@ void refine(const Job& job, std::vector<double>& b, std::size_t observed) {
     }
     std::vector<double> info(p * p, 0.0), grad(p, 0.0);
     for (std::size_t i = 0; i < cells; ++i) {
-      const std::vector<int>& row = job.design[i];
+      const std::vector<int>& row = rows[i];
       for (std::size_t j = 0; j < p; ++j) grad[j] += row[j] * (m[i] - mu[i]);
       add_outer(row, mu[i], info);
     }
@@ -116,7 +118,7 @@ void refine(const Job& job, std::vector<double>& b, std::size_t observed) {
     for (int half = 0; half < 10; ++half, t /= 2) {
       std::vector<double> next = b;
       for (std::size_t j = 0; j < p; ++j) next[j] += t * delta[j];
-      if (loglik(m, fitted(job, next)) >= before) {
+      if (loglik(m, fitted(rows, next)) >= before) {
         b = next;
         break;
       }
@@ -128,7 +130,8 @@ void refine(const Job& job, std::vector<double>& b, std::size_t observed) {
 
 std::vector<double> random_start(const Job& job, long seed) {
   std::mt19937 gen(static_cast<std::mt19937::result_type>(seed));
-  const std::size_t cells = job.design.size();
+  const Rows rows = job.design.dense();
+  const std::size_t cells = rows.size();
   const std::size_t p = job.columns.size();
   // A random latent class model: a weight for each combination of the latent
   // factors' levels, and for each combination and each level of every other
@@ -162,7 +165,7 @@ std::vector<double> random_start(const Job& job, long seed) {
     observed = std::max<std::size_t>(observed, static_cast<std::size_t>(job.filter[i]));
   }
   std::vector<double> xtx(p * p, 0.0);
-  for (std::size_t i = 0; i < cells; ++i) add_outer(job.design[i], 1.0, xtx);
+  for (std::size_t i = 0; i < cells; ++i) add_outer(rows[i], 1.0, xtx);
   factor(xtx, p);
   std::vector<double> total(observed + 1, 0.0);
   for (std::size_t i = 0; i < cells; ++i) total[job.filter[i]] += share[i];
@@ -171,10 +174,10 @@ std::vector<double> random_start(const Job& job, long seed) {
     const int o = job.filter[i];
     const double count = job.counts.empty() ? 1.0 : job.counts[o - 1];
     const double y = std::log((count + 0.5) * share[i] / total[o]);
-    for (std::size_t j = 0; j < p; ++j) xty[j] += job.design[i][j] * y;
+    for (std::size_t j = 0; j < p; ++j) xty[j] += rows[i][j] * y;
   }
   std::vector<double> b = solve(xtx, xty, p);
-  refine(job, b, observed);
+  refine(job, rows, b, observed);
   return b;
 }
 

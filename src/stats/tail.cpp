@@ -12,7 +12,11 @@ double chisq_upper(double x, double df) {
   if (df <= 0.0) return x <= kZeroDfSlack ? 1.0 : 0.0;
   if (x <= 0.0) return 1.0;
   if (std::isinf(x)) return 0.0;
-  return boost::math::gamma_q(df / 2.0, x / 2.0);
+  // an overflow inside (the gamma function of half the df, beyond about 1700 df)
+  // is not an error of the tail, which boost then still gives to full precision
+  using namespace boost::math::policies;
+  using Quiet = policy<overflow_error<ignore_error>, underflow_error<ignore_error>>;
+  return boost::math::gamma_q(df / 2.0, x / 2.0, Quiet());
 }
 
 double report_tail(double x, int df) {

@@ -8,6 +8,12 @@
 namespace tabfit::compare {
 namespace {
 
+using Rows = std::vector<std::vector<int>>;
+
+SparseDesign d(const Rows& rows) {
+  return SparseDesign::from_rows(rows, static_cast<int>(rows.at(0).size()));
+}
+
 // The 2 x 3 table, cells (a, b) with b fastest: the constant, A's and B's
 // dummy columns, the interaction, and effect-coded A + B.
 const Rows kMain = {{1, 0, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 1},
@@ -22,12 +28,12 @@ const Rows kOnlyB = {{1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 
 const Rows kAWithCell = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 1, 0}};
 
 TEST(ColumnSpace, Rank) {
-  EXPECT_EQ(column_rank(kMain), 4);
-  EXPECT_EQ(column_rank(kSaturated), 6);
+  EXPECT_EQ(column_rank(d(kMain)), 4);
+  EXPECT_EQ(column_rank(d(kSaturated)), 6);
   // a column that repeats the sum of others adds nothing
   Rows extra = kMain;
   for (auto& r : extra) r.push_back(r[1] + 2 * r[2]);
-  EXPECT_EQ(column_rank(extra), 4);
+  EXPECT_EQ(column_rank(d(extra)), 4);
 }
 
 TEST(ColumnSpace, Nesting) {
@@ -44,14 +50,14 @@ TEST(ColumnSpace, Nesting) {
       {&kAWithCell, &kSaturated, true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(space_within(*c.inner, *c.outer), c.within)
+    EXPECT_EQ(space_within(d(*c.inner), d(*c.outer)), c.within)
         << c.inner->at(0).size() << " columns in " << c.outer->at(0).size();
   }
 }
 
 TEST(ColumnSpace, DifferentCellsAreNotNested) {
   Rows fewer(kOnlyA.begin(), kOnlyA.end() - 1);
-  EXPECT_FALSE(space_within(fewer, kMain));
+  EXPECT_FALSE(space_within(d(fewer), d(kMain)));
 }
 
 }  // namespace

@@ -153,8 +153,10 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
   }
 }
 
-// A table of 21 x 30 x 33 = 20790 cells, above tabfit's 20000.
-TEST(Program, TableBeyondTheLimitsIsRefused) {
+// A table of 21 x 30 x 33 = 20790 cells, above a job script's 20000, fits;
+// one of 2049 x 2049 cells, above tabfit-compare's 4194304 (2^22), is
+// refused as soon as the row that shows it is read (2049 x 2048 already is).
+TEST(Program, TablesAtAndBeyondTheLimits) {
   char dir[] = "/tmp/tabfit-compare-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string csv = std::string(dir) + "/big.csv";
@@ -167,15 +169,25 @@ TEST(Program, TableBeyondTheLimitsIsRefused) {
       }
     }
   }
-  const RunResult r = run_compare({"--data", csv, "--model", "A+B+C"});
+  RunResult r = run_compare({"--data", csv, "--model", "A+B+C", "--format=json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // 1 + 20 + 29 + 32 parameters; equal counts are fitted exactly
+  EXPECT_NE(r.out.find("\"df\": 20708"), std::string::npos);
+  const std::string wide = std::string(dir) + "/wide.csv";
+  {
+    std::ofstream out(wide);
+    out << "A,B,n\n";
+    for (int a = 1; a <= 2049; ++a) out << a << ',' << a << ",1\n";
+  }
+  r = run_compare({"--data", wide, "--model", "A+B"});
   std::remove(csv.c_str());
+  std::remove(wide.c_str());
   rmdir(dir);
   EXPECT_EQ(r.status, 2);
-  // 1 + 20 + 29 + 32 parameters
   EXPECT_EQ(r.err,
-            "tabfit-compare: the job would have 20790 cells and 82 parameters; tabfit takes at "
-            "most 20000 cells (21 x 30 x 33 = 20790): drop a factor, merge levels or leave cells "
-            "out\n");
+            "tabfit-compare: " + wide +
+                " line 2050: the table has more than 4194304 cells (2049 x 2048); "
+                "tabfit-compare takes at most 4194304\n");
   EXPECT_EQ(r.out, "");
 }
 

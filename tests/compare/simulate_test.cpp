@@ -108,6 +108,7 @@ TEST(Simulate, FailedRefitsAreCountedAndLeftOut) {
   EXPECT_EQ(ok.models[1].failed, 0);
   // A criterion no step can meet: every refit ends at the iteration bound.
   s.conv = -1.0;
+  s.tol = -1.0;
   const Simulation sim = simulate(models, {Pair{0, 1}}, s);
   for (int k = 0; k < 2; ++k) {
     EXPECT_EQ(sim.models[k].samples, 6);

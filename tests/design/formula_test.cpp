@@ -213,7 +213,7 @@ TEST(Formula, DesignsOfScoresAndSquareTables) {
   for (const Case& c : cases) {
     const Job job = square(c.model, c.coding, c.scores);
     EXPECT_EQ(job.labels, c.labels) << c.model << " " << c.coding;
-    EXPECT_EQ(job.design, c.rows) << c.model << " " << c.coding;
+    EXPECT_EQ(job.design.dense(), c.rows) << c.model << " " << c.coding;
   }
   // quasi-independence and quasi-symmetry: the parameters they should have
   EXPECT_EQ(square("R + C + diag(R,C)").columns.size(), 1u + 2 + 2 + 3);
@@ -240,7 +240,7 @@ TEST(Formula, ScoresAreCheckedAgainstTheFactor) {
     }
   }
   // lin(R) twice is lin(R) once; a product beyond a million is refused
-  EXPECT_EQ(square("lin(R):lin(C):lin(R)", "dummy", {"R=999,2,3", "C=999,1,1"}).design[0][1],
+  EXPECT_EQ(square("lin(R):lin(C):lin(R)", "dummy", {"R=999,2,3", "C=999,1,1"}).design.value(0, 1),
             998001);
   try {
     square("lin(R):lin(C)", "dummy", {"R=9999,2,3", "C=-9999,1,1"});

@@ -90,7 +90,7 @@ TEST(Coding, DummyAndEffectWithChosenReferences) {
   for (const Case& c : cases) {
     const Job job = job_of(c.model, c.coding, c.references);
     EXPECT_EQ(job.labels, c.labels) << c.model << " " << c.coding;
-    EXPECT_EQ(job.design, c.rows) << c.model << " " << c.coding;
+    EXPECT_EQ(job.design.dense(), c.rows) << c.model << " " << c.coding;
   }
 }
 

@@ -1,0 +1,90 @@
+// Design: the columns of one model over the cells of a table, as the engine
+// and the model builder read them: row by row, each row's nonzero values in
+// increasing column order. Two representations stand behind it:
+//   DenseDesign, a view of a matrix stored by columns (a job script's design,
+//   which may hold any real values);
+//   SparseDesign, the rows compressed to their nonzero values (a model built
+//   from a formula: a factor's dummy columns put one value in each cell for
+//   each term, so its storage grows with cells x terms, not cells x
+//   parameters).
+#ifndef TABFIT_CORE_DESIGN_H
+#define TABFIT_CORE_DESIGN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tabfit {
+
+class Design {
+ public:
+  virtual ~Design() = default;
+  virtual std::size_t rows() const = 0;
+  virtual int columns() const = 0;
+  // The most nonzero values a row has: the size row()'s buffers need.
+  virtual int widest_row() const = 0;
+  // The nonzero values of row i (from 0): their columns (from 0, increasing)
+  // in col, the values in val; returns how many.
+  virtual int row(std::size_t i, int* col, double* val) const = 0;
+};
+
+// A matrix of rows x columns stored by columns, leading dimension ld (at
+// least rows), referenced and never altered.
+class DenseDesign final : public Design {
+ public:
+  DenseDesign(const double* c, std::size_t rows, int columns, std::size_t ld);
+  std::size_t rows() const override { return rows_; }
+  int columns() const override { return columns_; }
+  int widest_row() const override { return columns_; }
+  int row(std::size_t i, int* col, double* val) const override;
+
+ private:
+  const double* c_;
+  std::size_t rows_;
+  int columns_;
+  std::size_t ld_;
+};
+
+// Rows of whole-number values, built a row at a time: add() the row's
+// nonzero values in increasing column order, then end_row(). The values of
+// the rows are kept only once one of them is not 1.
+class SparseDesign final : public Design {
+ public:
+  explicit SparseDesign(int columns = 0) : columns_(columns) {}
+  std::size_t rows() const override { return start_.size() - 1; }
+  int columns() const override { return columns_; }
+  int widest_row() const override { return widest_; }
+  int row(std::size_t i, int* col, double* val) const override;
+
+  void add(int column, int value);
+  void end_row();
+  // Room for rows and nonzero values, so that building them reallocates
+  // nothing (std::bad_alloc when it cannot be had).
+  void reserve(std::size_t rows, std::size_t values);
+
+  std::size_t nonzeros() const { return col_.size(); }
+  // Element (i, k), from 0; 0 where the row has no value in column k.
+  int value(std::size_t i, int k) const;
+  // Row i with every column's value.
+  std::vector<int> dense_row(std::size_t i) const;
+  // Every row in full (small designs: the tests, the job script).
+  std::vector<std::vector<int>> dense() const;
+  // The design of rows given in full, each of columns values.
+  static SparseDesign from_rows(const std::vector<std::vector<int>>& rows, int columns);
+  // The design of the columns keep (increasing), numbered from 0 in that order.
+  SparseDesign with_columns(const std::vector<int>& keep) const;
+  // The design of the columns of this one followed by those of other, over
+  // the same rows.
+  SparseDesign beside(const SparseDesign& other) const;
+
+ private:
+  int columns_ = 0;
+  int widest_ = 0;
+  std::vector<std::size_t> start_{0};  // row i's values: start_[i] .. start_[i + 1] - 1
+  std::vector<std::int32_t> col_;
+  std::vector<std::int32_t> val_;  // empty while every value is 1
+};
+
+}  // namespace tabfit
+
+#endif

@@ -1,0 +1,150 @@
+#include "core/rank.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/blocks.h"
+
+namespace tabfit {
+
+void cross_products(const Design& x, const double* w, const double* r, int threads, Symmetric& s,
+                    std::vector<double>* xr) {
+  const int p = x.columns();
+  const std::size_t pp = static_cast<std::size_t>(p) * static_cast<std::size_t>(p);
+  const std::size_t part = pp + static_cast<std::size_t>(p);
+  const Blocks blocks = make_blocks(x.rows(), part);
+  std::vector<std::vector<double>> partial(blocks.count);
+  for_blocks(blocks, threads, [&](std::size_t b) {
+    std::vector<double>& sum = partial[b];
+    sum.assign(part, 0.0);
+    double* a = sum.data();
+    double* v = sum.data() + pp;
+    const std::size_t width = static_cast<std::size_t>(x.widest_row());
+    std::vector<int> col(width);
+    std::vector<double> val(width);
+    for (std::size_t i = blocks.first(b); i < blocks.last(b); ++i) {
+      const int n = x.row(i, col.data(), val.data());
+      const double wi = w != nullptr ? w[i] : 1.0;
+      for (int j = 0; j < n; ++j) {
+        const double wv = wi * val[j];
+        double* row = a + static_cast<std::size_t>(col[j]) * p;
+        for (int k = j; k < n; ++k) row[col[k]] += wv * val[k];
+        if (r != nullptr) v[col[j]] += val[j] * r[i];
+      }
+    }
+  });
+  s.p = p;
+  s.a.assign(pp, 0.0);
+  if (xr != nullptr) xr->assign(static_cast<std::size_t>(p), 0.0);
+  for (const std::vector<double>& sum : partial) {
+    for (std::size_t e = 0; e < pp; ++e) s.a[e] += sum[e];
+    if (xr != nullptr) {
+      for (int k = 0; k < p; ++k) (*xr)[k] += sum[pp + static_cast<std::size_t>(k)];
+    }
+  }
+}
+
+std::vector<char> cholesky_in_order(Symmetric& s, const std::vector<char>& use) {
+  const int p = s.p;
+  std::vector<char> independent(static_cast<std::size_t>(p), 0);
+  std::vector<double> diagonal(static_cast<std::size_t>(p));
+  for (int k = 0; k < p; ++k) diagonal[k] = s.at(k, k);
+  for (int k = 0; k < p; ++k) {
+    const double d = s.at(k, k);
+    const bool wanted = use.empty() || use[static_cast<std::size_t>(k)] != 0;
+    // NaN pivots fail the test too
+    if (!wanted || !(diagonal[k] > 0.0) || !(d > kRankTol * diagonal[k]) || std::isinf(d)) {
+      for (int i = 0; i < k; ++i) s.at(i, k) = 0.0;
+      for (int j = k; j < p; ++j) s.at(k, j) = 0.0;
+      continue;
+    }
+    independent[k] = 1;
+    const double root = std::sqrt(d);
+    double* rk = &s.at(k, 0);
+    rk[k] = root;
+    for (int j = k + 1; j < p; ++j) rk[j] /= root;
+    for (int i = k + 1; i < p; ++i) {
+      const double f = rk[i];
+      if (f == 0.0) continue;
+      double* ri = &s.at(i, 0);
+      for (int j = i; j < p; ++j) ri[j] -= f * rk[j];
+    }
+  }
+  return independent;
+}
+
+void cholesky_solve(const Symmetric& r, const std::vector<char>& independent, double* b) {
+  const int p = r.p;
+  for (int k = 0; k < p; ++k) {  // R'z = b
+    if (!independent[k]) {
+      b[k] = 0.0;
+      continue;
+    }
+    double sum = b[k];
+    for (int i = 0; i < k; ++i) sum -= r.at(i, k) * b[i];
+    b[k] = sum / r.at(k, k);
+  }
+  for (int k = p - 1; k >= 0; --k) {  // R x = z
+    if (!independent[k]) continue;
+    double sum = b[k];
+    const double* rk = r.row(k);
+    for (int j = k + 1; j < p; ++j) sum -= rk[j] * b[j];
+    b[k] = sum / rk[k];
+  }
+}
+
+std::vector<double> cholesky_inverse(const Symmetric& r, const std::vector<char>& independent) {
+  const int p = r.p;
+  const std::size_t n = static_cast<std::size_t>(p);
+  // T = R^-1 over the independent columns, by columns
+  std::vector<double> t(n * n, 0.0);
+  for (int j = 0; j < p; ++j) {
+    if (!independent[j]) continue;
+    double* tj = &t[static_cast<std::size_t>(j) * n];
+    tj[j] = 1.0 / r.at(j, j);
+    for (int i = j - 1; i >= 0; --i) {
+      if (!independent[i]) continue;
+      const double* ri = r.row(i);
+      double sum = 0.0;
+      for (int k = i + 1; k <= j; ++k) sum += ri[k] * tj[k];
+      tj[i] = -sum / ri[i];
+    }
+  }
+  // A^-1 = T T': (a, b) = sum over k >= max(a, b) of T(a, k) T(b, k)
+  std::vector<double> inv(n * n, 0.0);
+  for (int k = 0; k < p; ++k) {
+    const double* tk = &t[static_cast<std::size_t>(k) * n];
+    for (int b = 0; b <= k; ++b) {
+      const double f = tk[b];
+      if (f == 0.0) continue;
+      double* col = &inv[static_cast<std::size_t>(b) * n];
+      for (int a = b; a <= k; ++a) col[a] += tk[a] * f;
+    }
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int b = 0; b < p; ++b) {
+    for (int a = b; a < p; ++a) {
+      double& lower = inv[static_cast<std::size_t>(b) * n + static_cast<std::size_t>(a)];
+      if (!independent[a] || !independent[b]) lower = nan;
+      inv[static_cast<std::size_t>(a) * n + static_cast<std::size_t>(b)] = lower;
+    }
+  }
+  return inv;
+}
+
+std::vector<int> dependent_columns(const Design& x, int threads) {
+  Symmetric s;
+  cross_products(x, nullptr, nullptr, threads, s);
+  const std::vector<char> independent = cholesky_in_order(s);
+  std::vector<int> dependent;
+  for (int k = 0; k < x.columns(); ++k) {
+    if (!independent[static_cast<std::size_t>(k)]) dependent.push_back(k);
+  }
+  return dependent;
+}
+
+int column_rank(const Design& x, int threads) {
+  return x.columns() - static_cast<int>(dependent_columns(x, threads).size());
+}
+
+}  // namespace tabfit

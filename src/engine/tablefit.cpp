@@ -1,0 +1,44 @@
+#include "engine/tablefit.h"
+
+#include <new>
+
+#include "engine/fitjob.h"
+#include "fit/directfit.h"
+#include "stats/gof.h"
+
+namespace tabfit::engine {
+
+FitResult fit_table(const TableProblem& p) {
+  FitResult r;
+  r.scored = true;
+  const int n = static_cast<int>(p.design->rows());
+  fit::DirectSettings settings;
+  settings.threads = p.threads;
+  settings.tol = p.tol;
+  fit::DirectFit f;
+  try {
+    f = fit::direct_fit(*p.design, p.counts, *p.independent, p.start, settings);
+  } catch (const std::bad_alloc&) {
+    r.fault = 4;
+    r.failed = FitStep::score;
+    return r;
+  }
+  r.nscore = f.iterations;
+  r.converged = f.converged;
+  r.rank = f.rank;
+  r.xfit = f.mu;
+  r.yfit.swap(f.mu);
+  r.beta.swap(f.beta);
+  r.cov.swap(f.cov);
+  if (f.fault != 0) {
+    r.fault = f.fault;
+    r.failed = FitStep::score;
+    return r;
+  }
+  r.total = observed_total(p.counts, n, nullptr);
+  r.df = n - r.rank;
+  stats::gofstats(p.counts, r.yfit.data(), n, r.xsq, r.gsq, r.ftsq);
+  return r;
+}
+
+}  // namespace tabfit::engine
