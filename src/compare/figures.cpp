@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/blocks.h"
 #include "core/defaults.h"
 #include "design/element.h"
 #include "stats/gof.h"
@@ -19,49 +20,82 @@ constexpr double kLeverageOne = 1e-8;
 
 namespace {
 
-// g' V g over the nonzero values of g (columns col, values val).
+// g' V g over the nonzero values of g (columns col, values val), V
+// symmetric: each pair of columns once.
 double quadratic(const FitResult& f, const int* col, const double* val, int n) {
+  const std::size_t p = f.beta.size();
+  const double* v = f.cov.data();
   double h = 0.0;
   for (int a = 0; a < n; ++a) {
-    for (int b = 0; b < n; ++b) h += val[a] * f.covariance(col[a] + 1, col[b] + 1) * val[b];
+    const double* va = v + static_cast<std::size_t>(col[a]) * p;
+    double s = 0.0;
+    for (int b = a + 1; b < n; ++b) s += va[col[b]] * val[b];
+    h += val[a] * (va[col[a]] * val[a] + 2.0 * s);
   }
   return h;
 }
 
-}  // namespace
-
-std::vector<CellFigures> cell_figures(const Model& m) {
+// The leverage of each observed cell: d' V d / mu, d the derivatives of its
+// fitted count by the parameters: mu x for a cell of a complete table (so
+// mu x' V x), the sum of mu x over its complete cells for an incomplete one.
+// Cells fitted at or below the zero tolerance: NaN. Each cell on its own, in
+// blocks of cells on up to threads threads.
+std::vector<double> leverages(const Model& m, int threads) {
   const design::Job& d = m.design;
   const FitResult& f = m.fit;
   const int p = m.parameters();
-  const int nj = m.cells();
-  const bool incomplete = m.incomplete();
-  const std::vector<design::Factor>& factors = incomplete ? d.observed_factors : d.factors;
-  // The leverage of an observed cell is d' V d / mu, d the derivatives of its
-  // fitted count by the parameters: mu x for a cell of a complete table (so
-  // mu x' V x), the sum of mu x over its complete cells for an incomplete one.
-  // g holds that sum; a complete table's cell takes its design row.
-  std::vector<std::vector<double>> g;
-  if (incomplete) {
-    g.assign(static_cast<std::size_t>(nj), std::vector<double>(static_cast<std::size_t>(p), 0.0));
+  const std::size_t nj = static_cast<std::size_t>(m.cells());
+  std::vector<double> h(nj, std::nan(""));
+  if (m.incomplete()) {
+    std::vector<std::vector<double>> g(nj, std::vector<double>(static_cast<std::size_t>(p), 0.0));
     for (std::size_t i = 0; i < d.design.rows(); ++i) {
       std::vector<double>& gj = g[static_cast<std::size_t>(d.filter[i] - 1)];
       const double w = f.xfit[i];
       const std::vector<int> row = d.design.dense_row(i);
       for (int a = 0; a < p; ++a) gj[static_cast<std::size_t>(a)] += w * row[static_cast<std::size_t>(a)];
     }
+    std::vector<int> all(static_cast<std::size_t>(p));
+    for (int a = 0; a < p; ++a) all[static_cast<std::size_t>(a)] = a;
+    for (std::size_t i = 0; i < nj; ++i) {
+      const double mu = f.yfit[i];
+      if (mu > kZeroTol) h[i] = quadratic(f, all.data(), g[i].data(), p) / mu;
+    }
+    return h;
   }
-  std::vector<int> col(static_cast<std::size_t>(p)), all(static_cast<std::size_t>(p));
-  for (int a = 0; a < p; ++a) all[static_cast<std::size_t>(a)] = a;
-  std::vector<double> val(static_cast<std::size_t>(p));
+  const Blocks blocks = make_blocks(nj, 1);
+  for_blocks(blocks, threads, [&](std::size_t b) {
+    const std::size_t width = static_cast<std::size_t>(d.design.widest_row());
+    std::vector<int> col(width);
+    std::vector<double> val(width);
+    for (std::size_t i = blocks.first(b); i < blocks.last(b); ++i) {
+      const double mu = f.yfit[i];
+      if (!(mu > kZeroTol)) continue;
+      const int n = d.design.row(i, col.data(), val.data());
+      h[i] = quadratic(f, col.data(), val.data(), n) * mu;
+    }
+  });
+  return h;
+}
+
+}  // namespace
+
+void for_each_cell(const Model& m, const std::function<void(const CellFigures&)>& use,
+                   int threads) {
+  const design::Job& d = m.design;
+  const FitResult& f = m.fit;
+  const int nj = m.cells();
+  const bool incomplete = m.incomplete();
+  const std::vector<design::Factor>& factors = incomplete ? d.observed_factors : d.factors;
+  const std::vector<double> h = leverages(m, threads);
   const double* obs = m.counts();
-  std::vector<CellFigures> cells;
+  CellFigures c;
   for (int i = 0; i < nj; ++i) {
-    CellFigures c;
     const design::Cell& cell = incomplete ? d.observed_cells[static_cast<std::size_t>(i)]
                                           : d.cells.kept[static_cast<std::size_t>(i)];
+    c.levels.resize(factors.size());
     for (std::size_t k = 0; k < factors.size(); ++k) {
-      c.levels.emplace_back(factors[k].name, factors[k].levels[static_cast<std::size_t>(cell[k])]);
+      c.levels[k].first = factors[k].name;
+      c.levels[k].second = factors[k].levels[static_cast<std::size_t>(cell[k])];
     }
     const double y = obs[i];
     const double mu = f.yfit[static_cast<std::size_t>(i)];
@@ -71,17 +105,16 @@ std::vector<CellFigures> cell_figures(const Model& m) {
     if (mu > kZeroTol) {
       c.pearson = (y - mu) / std::sqrt(mu);
       c.ft = stats::ftdeviate(y, mu);
-      double h;  // g' V g
-      if (incomplete) {
-        h = quadratic(f, all.data(), g[static_cast<std::size_t>(i)].data(), p) / mu;
-      } else {
-        const int n = d.design.row(static_cast<std::size_t>(i), col.data(), val.data());
-        h = quadratic(f, col.data(), val.data(), n) * mu;
-      }
-      if (h < 1.0 - kLeverageOne) c.adjusted = (y - mu) / std::sqrt(mu * (1.0 - h));
+      const double hi = h[static_cast<std::size_t>(i)];
+      if (hi < 1.0 - kLeverageOne) c.adjusted = (y - mu) / std::sqrt(mu * (1.0 - hi));
     }
-    cells.push_back(c);
+    use(c);
   }
+}
+
+std::vector<CellFigures> cell_figures(const Model& m) {
+  std::vector<CellFigures> cells;
+  for_each_cell(m, [&cells](const CellFigures& c) { cells.push_back(c); });
   return cells;
 }
 

@@ -13,6 +13,7 @@
 #ifndef TABFIT_COMPARE_FIGURES_H
 #define TABFIT_COMPARE_FIGURES_H
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,11 @@ struct ParameterFigures {
   double estimate, se, z, p;
 };
 
+// Calls use with the figures of each cell in turn (the same object, its
+// contents replaced), the leverages computed first on up to threads threads.
+void for_each_cell(const Model& m, const std::function<void(const CellFigures&)>& use,
+                   int threads = 1);
+// Every cell's figures at once (tables that are not large: the plot, the tests).
 std::vector<CellFigures> cell_figures(const Model& m);
 std::vector<ParameterFigures> parameter_figures(const Model& m);
 

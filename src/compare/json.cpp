@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "compare/figures.h"
 
@@ -22,15 +23,26 @@ Json levels(const Levels& l) {
   return j;
 }
 
-Json fit_section(const Model& m) {
+// The cells of model k stand in the document as this text until it is
+// written, when they are written one at a time in its place: a table of
+// millions of cells is never held as a tree.
+std::string cells_mark(std::size_t k) { return std::string(1, '\x01') + "cells " + std::to_string(k); }
+
+Json cell_json(const CellFigures& c) {
+  return {{"levels", levels(c.levels)},
+          {"observed", num(c.observed)},
+          {"fitted", num(c.fitted)},
+          {"pearson", num(c.pearson)},
+          {"adjusted", num(c.adjusted)},
+          {"ft", num(c.ft)}};
+}
+
+Json fit_section(const Model& m, std::size_t k, bool marks) {
   Json cells = Json::array();
-  for (const CellFigures& c : cell_figures(m)) {
-    cells.push_back({{"levels", levels(c.levels)},
-                     {"observed", num(c.observed)},
-                     {"fitted", num(c.fitted)},
-                     {"pearson", num(c.pearson)},
-                     {"adjusted", num(c.adjusted)},
-                     {"ft", num(c.ft)}});
+  if (marks) {
+    cells = cells_mark(k);
+  } else {
+    for (const CellFigures& c : cell_figures(m)) cells.push_back(cell_json(c));
   }
   Json params = Json::array();
   for (const ParameterFigures& p : parameter_figures(m)) {
@@ -53,7 +65,7 @@ Json simulated(const SimulatedP& s) {
           {"FT_p", num(s.p[2])}};
 }
 
-Json model_section(const Analysis& a, std::size_t k) {
+Json model_section(const Analysis& a, std::size_t k, bool marks) {
   const Model& m = a.models[k];
   const FitResult& f = m.fit;
   Json j;
@@ -96,13 +108,15 @@ Json model_section(const Analysis& a, std::size_t k) {
   }
   j["warnings"] = warnings;
   if (fitted && a.simulated) j["simulated"] = simulated(a.sim.models[k]);
-  if (fitted) j["fit"] = fit_section(m);
+  if (fitted) j["fit"] = fit_section(m, k, marks);
   return j;
 }
 
 }  // namespace
 
-std::string json_document(const Analysis& a) {
+namespace {
+
+Json document(const Analysis& a, bool marks) {
   Json doc;
   doc["program"] = {{"name", "tabfit-compare"}, {"version", "1.2"}};
   doc["data"] = {{"file", a.data}, {"cells", a.cells}, {"total", num(a.total)}};
@@ -110,7 +124,7 @@ std::string json_document(const Analysis& a) {
     doc["simulation"] = {{"samples", a.sim.models.empty() ? 0 : a.sim.models[0].samples},
                          {"seed", a.seed}};
   Json models = Json::array();
-  for (std::size_t k = 0; k < a.models.size(); ++k) models.push_back(model_section(a, k));
+  for (std::size_t k = 0; k < a.models.size(); ++k) models.push_back(model_section(a, k, marks));
   doc["models"] = models;
   std::vector<int> index;
   if (a.simulated) simulated_pairs(a.comparisons, a.models, index);
@@ -131,7 +145,66 @@ std::string json_document(const Analysis& a) {
     comparisons.push_back(j);
   }
   doc["comparisons"] = comparisons;
+  return doc;
+}
+
+std::string dumped(const Json& doc) {
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+void write_json(const Analysis& a, std::ostream& out, int threads) {
+  const std::string text = dumped(document(a, true));
+  // each mark, "\u0001cells K" as dumped, replaced by the cells of model K;
+  // should a name in the data read as a mark too, the document is built whole
+  const std::string mark = "\"\\u0001cells ";
+  std::size_t marks = 0, fitted = 0;
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+    ++marks;
+  }
+  for (const Model& m : a.models) fitted += m.fitted() ? 1 : 0;
+  if (marks != fitted) {
+    out << dumped(document(a, false));
+    return;
+  }
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t found = text.find(mark, at);
+    if (found == std::string::npos) break;
+    const std::size_t end = text.find('"', found + 1);
+    const std::size_t k = std::stoul(text.substr(found + mark.size(), end - found - mark.size()));
+    const std::size_t line = text.rfind('\n', found) + 1;
+    const std::size_t indent = text.find_first_not_of(' ', line) - line + 2;
+    out.write(text.data() + at, static_cast<std::streamsize>(found - at));
+    bool first = true;
+    for_each_cell(
+        a.models[k],
+        [&](const CellFigures& c) {
+          out << (first ? "[\n" : ",\n");
+          first = false;
+          const std::string item = cell_json(c).dump(2, ' ', false, Json::error_handler_t::replace);
+          std::size_t from = 0;
+          while (from < item.size()) {
+            std::size_t nl = item.find('\n', from);
+            if (nl == std::string::npos) nl = item.size();
+            out << std::string(indent, ' ');
+            out.write(item.data() + from, static_cast<std::streamsize>(nl - from));
+            if (nl < item.size()) out << '\n';
+            from = nl + 1;
+          }
+        },
+        threads);
+    out << (first ? "[]" : "\n" + std::string(indent - 2, ' ') + "]");
+    at = end + 1;
+  }
+  out.write(text.data() + at, static_cast<std::streamsize>(text.size() - at));
+}
+
+std::string json_document(const Analysis& a) {
+  std::ostringstream out;
+  write_json(a, out);
+  return out.str();
 }
 
 }  // namespace tabfit::compare

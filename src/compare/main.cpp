@@ -8,7 +8,6 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <thread>
 
 #include "compare/analysis.h"
@@ -74,12 +73,14 @@ int run(int argc, char** argv) {
     try {
       a.models.push_back(build_model(options.table, options.models[k], options.starts, read));
     } catch (const tabfit::design::DesignError& e) {
-      // the data were read for the first model: later errors are the formula's
+      // the data were read before: an error of the first model may still be the
+      // data's (a count the model cannot use), later ones are the formula's
       return fail(k == 0 ? e.message
                          : "--model " + std::to_string(k + 1) + " (" + options.models[k] +
                                "): " + e.message);
     }
   }
+  table = tabfit::design::Table{};  // every model holds what it needs of it
   const Model& first = a.models[0];
   a.cells = first.cells();
   for (double c : first.design.counts) a.total += c;
@@ -112,12 +113,6 @@ int run(int argc, char** argv) {
     if (tty) std::fputs("\r\033[K", stderr);
   }
 
-  std::ostringstream out;
-  if (options.json) {
-    out << json_document(a);
-  } else {
-    write_text(a, out);
-  }
   std::string not_fitted;
   int failures = 0;
   for (std::size_t k = 0; k < a.models.size(); ++k) {
@@ -146,7 +141,13 @@ int run(int argc, char** argv) {
     if (svg) svg << mosaic_svg(a.models[k]);
     if (!svg) return fail(options.plot + ": cannot write the plot");
   }
-  std::cout << out.str() << std::flush;
+  // written as it is formed: the figures of a large table are never held as text
+  if (options.json) {
+    write_json(a, std::cout, threads);
+  } else {
+    write_text(a, std::cout, threads);
+  }
+  std::cout << std::flush;
   if (!std::cout) return fail("cannot write on standard output");
   if (failures > 0) {
     std::cerr << "tabfit-compare: " << not_fitted << '\n';

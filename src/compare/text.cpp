@@ -150,29 +150,58 @@ void deviance_table(const Analysis& a, const std::vector<const SimulatedP*>& sim
   print_table(rows, 1, out);
 }
 
-void labelled_fit(const Model& m, std::ostream& out) {
+// The observed count as typed: whole, or to the digits it needs.
+std::string count_text(double v) {
+  return fmt("%.0f", v) == fmt("%.4f", v) ? fmt("%.0f", v) : fmt("%g", v);
+}
+
+void labelled_fit(const Model& m, std::ostream& out, int threads) {
   if (!m.fitted()) return;
   out << "\nCells of " << m.design.formula << "\n";
-  const std::vector<CellFigures> cells = cell_figures(m);
-  std::vector<std::vector<std::string>> rows(1);
-  for (const design::Factor& f : m.incomplete() ? m.design.observed_factors : m.design.factors) {
-    rows[0].push_back(f.name);
+  // the figures of every cell, then the widths, then the lines: nothing held as text
+  // but one line, so that a table of millions of cells prints in the storage of its figures
+  const std::vector<design::Factor>& factors =
+      m.incomplete() ? m.design.observed_factors : m.design.factors;
+  const std::size_t nf = factors.size();
+  std::vector<std::string> header;
+  for (const design::Factor& f : factors) header.push_back(f.name);
+  for (const char* h : {"observed", "fitted", "pearson", "adjusted", "FT"}) header.push_back(h);
+  std::vector<std::size_t> w(header.size(), 0);
+  for (std::size_t j = 0; j < header.size(); ++j) w[j] = header[j].size();
+  std::vector<double> figures;
+  figures.reserve(5 * static_cast<std::size_t>(m.cells()));
+  std::vector<std::string> r(header.size());
+  const auto numbers = [&r, nf](const double* v) {
+    r[nf] = count_text(v[0]);
+    for (int k = 1; k < 5; ++k) r[nf + static_cast<std::size_t>(k)] = fmt("%.4f", v[k]);
+  };
+  for_each_cell(
+      m,
+      [&](const CellFigures& c) {
+        const double v[5] = {c.observed, c.fitted, c.pearson, c.adjusted, c.ft};
+        figures.insert(figures.end(), v, v + 5);
+        for (std::size_t k = 0; k < nf; ++k) w[k] = std::max(w[k], c.levels[k].second.size());
+        numbers(v);
+        for (std::size_t j = nf; j < r.size(); ++j) w[j] = std::max(w[j], r[j].size());
+      },
+      threads);
+  const auto line = [&](const std::vector<std::string>& row) {
+    std::string text = " ";
+    for (std::size_t j = 0; j < row.size(); ++j) {
+      text += ' ';
+      text += j < nf ? left(row[j], w[j]) : right(row[j], w[j]);
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    out << text << '\n';
+  };
+  line(header);
+  for (std::size_t i = 0; i < figures.size() / 5; ++i) {
+    const design::Cell& cell = m.incomplete() ? m.design.observed_cells[i] : m.design.cells.kept[i];
+    for (std::size_t k = 0; k < nf; ++k) r[k] = factors[k].levels[static_cast<std::size_t>(cell[k])];
+    numbers(&figures[5 * i]);
+    line(r);
   }
-  const std::size_t nf = rows[0].size();
-  for (const char* h : {"observed", "fitted", "pearson", "adjusted", "FT"}) rows[0].push_back(h);
-  for (const CellFigures& c : cells) {
-    std::vector<std::string> r;
-    for (const auto& l : c.levels) r.push_back(l.second);
-    r.push_back(fmt("%.0f", c.observed) == fmt("%.4f", c.observed) ? fmt("%.0f", c.observed)
-                                                                   : fmt("%g", c.observed));
-    r.push_back(fmt("%.4f", c.fitted));
-    r.push_back(fmt("%.4f", c.pearson));
-    r.push_back(fmt("%.4f", c.adjusted));
-    r.push_back(fmt("%.4f", c.ft));
-    rows.push_back(r);
-  }
-  print_table(rows, nf, out);
-
+  std::vector<std::vector<std::string>> rows;
   out << "\nParameters of " << m.design.formula << "\n";
   rows.assign(1, {"parameter", "estimate", "se", "z", "P"});
   for (const ParameterFigures& p : parameter_figures(m)) {
@@ -184,7 +213,7 @@ void labelled_fit(const Model& m, std::ostream& out) {
 
 }  // namespace
 
-void write_text(const Analysis& a, std::ostream& out) {
+void write_text(const Analysis& a, std::ostream& out, int threads) {
   out << "tabfit-compare: " << a.data << ", " << a.cells << " cells, total " << fmt("%g", a.total)
       << "\n\n";
   models_table(a, out);
@@ -196,7 +225,7 @@ void write_text(const Analysis& a, std::ostream& out) {
     for (std::size_t i = 0; i < index.size(); ++i) sim[index[i]] = &a.sim.pairs[i];
   }
   if (!a.comparisons.empty()) deviance_table(a, sim, out);
-  if (a.models.size() == 1) labelled_fit(a.models[0], out);
+  if (a.models.size() == 1) labelled_fit(a.models[0], out, threads);
 }
 
 }  // namespace tabfit::compare

@@ -11,7 +11,7 @@
 
 namespace tabfit::compare {
 
-void write_text(const Analysis& a, std::ostream& out);
+void write_text(const Analysis& a, std::ostream& out, int threads = 1);
 
 }  // namespace tabfit::compare
 

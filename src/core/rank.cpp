@@ -25,10 +25,16 @@ void cross_products(const Design& x, const double* w, const double* r, int threa
     for (std::size_t i = blocks.first(b); i < blocks.last(b); ++i) {
       const int n = x.row(i, col.data(), val.data());
       const double wi = w != nullptr ? w[i] : 1.0;
+      bool ones = true;
+      for (int j = 0; j < n; ++j) ones = ones && val[j] == 1.0;
       for (int j = 0; j < n; ++j) {
-        const double wv = wi * val[j];
         double* row = a + static_cast<std::size_t>(col[j]) * p;
-        for (int k = j; k < n; ++k) row[col[k]] += wv * val[k];
+        if (ones) {  // a row of dummy codes: the weight itself, the same sums
+          for (int k = j; k < n; ++k) row[col[k]] += wi;
+        } else {
+          const double wv = wi * val[j];
+          for (int k = j; k < n; ++k) row[col[k]] += wv * val[k];
+        }
         if (r != nullptr) v[col[j]] += val[j] * r[i];
       }
     }

@@ -109,9 +109,8 @@ DirectFit direct_fit(const Design& x, const double* y, const std::vector<char>& 
     }
   }
   f.deviance = dev;
-  // the information at the estimates, and its inverse
-  cross_products(x, mu.data(), nullptr, threads, info);
-  pivots = cholesky_in_order(info, independent);
+  // the information of the last pass (at the estimates but for the last step,
+  // which the criterion has made negligible), and its inverse
   f.rank = 0;
   for (char c : pivots) f.rank += c != 0 ? 1 : 0;
   f.cov = cholesky_inverse(info, pivots);
