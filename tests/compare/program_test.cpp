@@ -191,6 +191,39 @@ TEST(Program, TablesAtAndBeyondTheLimits) {
   EXPECT_EQ(r.out, "");
 }
 
+// A table of more than one block of cells: the same document on 1, 2 and 7
+// threads, to the last digit.
+TEST(Program, SameDocumentWhateverTheThreads) {
+  char dir[] = "/tmp/tabfit-compare-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string csv = std::string(dir) + "/blocks.csv";
+  {
+    std::ofstream out(csv);
+    out << "A,B,C,n\n";
+    unsigned s = 7;
+    for (int a = 1; a <= 16; ++a) {
+      for (int b = 1; b <= 16; ++b) {
+        for (int c = 1; c <= 40; ++c) {
+          s = s * 1103515245u + 12345u;
+          out << a << ',' << b << ',' << c << ',' << (s >> 16) % 30 << '\n';
+        }
+      }
+    }
+  }
+  std::vector<std::string> documents;
+  for (const char* threads : {"1", "2", "7"}) {
+    const RunResult r = run_compare({"--data", csv, "--model", "A+B+C", "--model", "A*B+C",
+                                     "--format=json", "--threads", threads});
+    EXPECT_EQ(r.status, 0) << r.err;
+    documents.push_back(r.out);
+  }
+  std::remove(csv.c_str());
+  rmdir(dir);
+  EXPECT_GT(documents[0].size(), 1000000u);
+  EXPECT_EQ(documents[0], documents[1]);
+  EXPECT_EQ(documents[0], documents[2]);
+}
+
 TEST(Program, ModelNotFittedIsStatus1) {
   const RunResult r =
       run_compare({"--data", "tests/compare/data/allzero.csv", "--model", "A+B", "--model", "A*B"});
