@@ -1,5 +1,11 @@
 #include "driver/fitreport.h"
 
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+#include "engine/tablefit.h"
+
 #include "driver/faults.h"
 #include "driver/messages.h"
 #include "io/fields.h"
@@ -47,9 +53,28 @@ bool mainfit(const JobData& job, engine::Work& work, Results& results) {
   results.attempted = true;
   results.design = stats::check_design(job);
   ReportTrace trace(job.iprint);
-  engine::Start start;
-  start.beta = job.beta.data();
-  results.fit = engine::fitjob(engine::main_problem(job), start, work, &trace);
+  bool fitted = false;
+  if (engine::goes_straight(job)) {
+    // beyond the hybrid method's sizes: Newton's method from the counts, the hybrid
+    // method only should that find no maximum
+    std::vector<char> independent(static_cast<std::size_t>(job.npar), 1);
+    for (const stats::Dependence& d : results.design.dependent) {
+      independent[static_cast<std::size_t>(d.column - 1)] = 0;
+    }
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    trace.scoring_begins();
+    FitResult straight = engine::fit_job_straight(job, independent, threads);
+    trace.scoring_ends(straight);
+    if (straight.ok()) {
+      results.fit = std::move(straight);
+      fitted = true;
+    }
+  }
+  if (!fitted) {
+    engine::Start start;
+    start.beta = job.beta.data();
+    results.fit = engine::fitjob(engine::main_problem(job), start, work, &trace);
+  }
   const FitResult& r = results.fit;
   if (r.ipf_capped) {
     results.notes.push_back(ipf_cap_note());

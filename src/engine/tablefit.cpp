@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/limits.h"
 #include "engine/fitjob.h"
 #include "fit/directfit.h"
 #include "stats/gof.h"
@@ -39,6 +40,26 @@ FitResult fit_table(const TableProblem& p) {
   r.df = n - r.rank;
   stats::gofstats(p.counts, r.yfit.data(), n, r.xsq, r.gsq, r.ftsq);
   return r;
+}
+
+bool goes_straight(const JobData& job) {
+  if (job.nx <= kBaseStorage && job.npar <= kBaseStorage) return false;
+  if (job.method != 1 || job.nx != job.nj || job.nrow != job.nx) return false;
+  for (int i = 0; i < job.nx; ++i) {
+    if (job.filter[static_cast<std::size_t>(i)] != i + 1) return false;
+  }
+  return true;
+}
+
+FitResult fit_job_straight(const JobData& job, const std::vector<char>& independent, int threads) {
+  const DenseDesign x(job.c.data(), static_cast<std::size_t>(job.nx), job.npar,
+                      static_cast<std::size_t>(job.ldc));
+  TableProblem p;
+  p.design = &x;
+  p.counts = job.obs.data();
+  p.independent = &independent;
+  p.threads = threads;
+  return fit_table(p);
 }
 
 }  // namespace tabfit::engine

@@ -8,6 +8,7 @@
 
 #include "core/design.h"
 #include "core/fitresult.h"
+#include "core/jobdata.h"
 #include "fit/directfit.h"
 
 namespace tabfit::engine {
@@ -24,6 +25,16 @@ struct TableProblem {
 // fault 3 when no step kept the deviance finite, 4 when the storage cannot
 // be had; rank is the columns the information identifies, df cells - rank.
 FitResult fit_table(const TableProblem& problem);
+
+// Whether a job script's fit goes straight to the maximum: a job beyond the
+// sizes the hybrid method was designed for (more than kBaseStorage cells or
+// parameters) that asks for it (the default method), of a complete table
+// (every cell observed on its own).
+bool goes_straight(const JobData& job);
+
+// That fit of the job's design and counts, independent: the design's
+// independent columns.
+FitResult fit_job_straight(const JobData& job, const std::vector<char>& independent, int threads);
 
 }  // namespace tabfit::engine
 

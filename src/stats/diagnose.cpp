@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "core/defaults.h"
+#include "core/design.h"
+#include "core/rank.h"
 
 namespace tabfit::stats {
 
 namespace {
 
-constexpr double kDependent = 1e-9;  // relative length left of a dependent column
+constexpr double kDependent = 1e-9;  // a coefficient of a dependent column that counts
 constexpr double kBelowZero = 1e-9;  // per count: a chi-square below zero beyond rounding
 
 std::string plural(int n, const char* one, const char* many) {
@@ -61,50 +63,35 @@ std::string identification(const JobData& job, const FitResult& fit, const Desig
 
 int design_rank(const double* c, int ldc, int nx, int npar, std::vector<Dependence>& dependent) {
   dependent.clear();
-  std::vector<std::vector<double>> q;  // orthonormal directions of the independent columns
-  std::vector<int> basis;              // their column numbers
-  std::vector<std::vector<double>> r;  // r[b][j]: column basis[j] in direction b
-  for (int k = 1; k <= npar; ++k) {
-    std::vector<double> v(c + static_cast<std::size_t>(k - 1) * ldc,
-                          c + static_cast<std::size_t>(k - 1) * ldc + nx);
-    double length = 0.0;
-    for (double x : v) length += x * x;
-    length = std::sqrt(length);
-    std::vector<double> coef(q.size(), 0.0);
-    for (std::size_t b = 0; b < q.size(); ++b) {
-      double dot = 0.0;
-      for (int i = 0; i < nx; ++i) dot += q[b][i] * v[i];
-      coef[b] = dot;
-      for (int i = 0; i < nx; ++i) v[i] -= dot * q[b][i];
-    }
-    double rest = 0.0;
-    for (double x : v) rest += x * x;
-    rest = std::sqrt(rest);
-    if (rest > kDependent * length && length > 0.0) {
-      for (double& x : v) x /= rest;
-      q.push_back(v);
-      basis.push_back(k);
-      for (std::size_t b = 0; b < r.size(); ++b) r[b].push_back(0.0);
-      r.push_back(std::vector<double>(basis.size(), 0.0));
-      for (std::size_t b = 0; b < coef.size(); ++b) r[b][basis.size() - 1] = coef[b];
-      r[basis.size() - 1][basis.size() - 1] = rest;
+  const DenseDesign x(c, static_cast<std::size_t>(nx), npar, static_cast<std::size_t>(ldc));
+  Symmetric gram;
+  cross_products(x, nullptr, nullptr, 1, gram);
+  Symmetric r = gram;
+  const std::vector<char> independent = cholesky_in_order(r);
+  int rank = 0;
+  for (int k = 0; k < npar; ++k) {
+    if (independent[static_cast<std::size_t>(k)]) {
+      ++rank;
       continue;
     }
-    // The column in terms of the independent ones before it: solve R a = coef.
-    const int m = static_cast<int>(basis.size());
-    std::vector<double> a(m, 0.0);
-    for (int b = m - 1; b >= 0; --b) {
-      double s = coef[b];
-      for (int j = b + 1; j < m; ++j) s -= r[b][j] * a[j];
-      a[b] = s / r[b][b];
-    }
-    Dependence d{k, {}};
-    for (int j = 0; j < m; ++j) {
-      if (std::fabs(a[j]) > kDependent) d.of.push_back(basis[j]);
+    // the column in terms of the independent ones before it: the normal equations
+    // of its projection on them
+    std::vector<char> before(independent.begin(), independent.end());
+    for (int j = k; j < npar; ++j) before[static_cast<std::size_t>(j)] = 0;
+    std::vector<double> a(static_cast<std::size_t>(npar), 0.0);
+    for (int j = 0; j < k; ++j) a[static_cast<std::size_t>(j)] = gram.at(j, k);
+    cholesky_solve(r, before, a.data());
+    Dependence d{k + 1, {}};
+    if (gram.at(k, k) > 0.0) {
+      for (int j = 0; j < k; ++j) {
+        if (before[static_cast<std::size_t>(j)] && std::fabs(a[static_cast<std::size_t>(j)]) > kDependent) {
+          d.of.push_back(j + 1);
+        }
+      }
     }
     dependent.push_back(d);
   }
-  return static_cast<int>(basis.size());
+  return rank;
 }
 
 ZeroFits zero_fits(const JobData& job, const FitResult& fit) {

@@ -30,8 +30,9 @@ struct Dependence {
 };
 
 // The rank of columns 1..npar of c (leading dimension ldc) over rows 1..nx,
-// by Gram-Schmidt in column order: a column whose part outside the earlier
-// independent ones is at most 1e-9 of its length counts as dependent.
+// by the design's one rank decision (core/rank.h), in column order; each
+// dependent column with the earlier independent ones whose coefficient in it
+// exceeds 1e-9.
 int design_rank(const double* c, int ldc, int nx, int npar, std::vector<Dependence>& dependent);
 
 // The cells fitted as zero: observed cells that receive a complete cell and
