@@ -3,6 +3,8 @@
 #                                       factor, the count last) and the formula
 #   Rscript glm.R fit LAYOUT CSV REPS   fits it REPS times with glm(family = poisson)
 #                                       (REPS 0: reads the table and stops)
+#   Rscript glm.R loglin LAYOUT CSV     fits it once with loglin(eps = 1e-6), on the
+#                                       margins of the model's highest terms
 # LAYOUT is LEVELS:MODEL, LEVELS the levels of each factor (6x6x6x5, or 2^14 for
 # fourteen factors of two levels), MODEL one of
 #   indep       every factor's main effect
@@ -73,6 +75,19 @@ if (args[1] == "gen") {
   cat(sprintf("glm_deviance %.6f\nglm_df %d\nglm_rank %d\nglm_na %d\nglm_iter %d\n", f$deviance,
               f$df.residual, f$rank, sum(is.na(coef(f))), f$iter))
   cat(sprintf("glm_ncoef %d\ncells %d\n", length(coef(f)), nrow(d)))
+} else if (args[1] == "loglin") {
+  layout <- args[2]
+  d <- read.csv(args[3])
+  f <- LETTERS[seq_along(levels_of(layout))]
+  tab <- xtabs(as.formula(paste("n ~", paste(f, collapse = " + "))), d)
+  model <- strsplit(layout, ":", fixed = TRUE)[[1]][2]
+  margins <- switch(model,
+                    indep = as.list(seq_along(f)),
+                    two = combn(length(f), 2, simplify = FALSE),
+                    three = c(list(1:3), Filter(function(p) !all(p %in% 1:3),
+                                                combn(length(f), 2, simplify = FALSE))))
+  t <- system.time(l <- loglin(tab, margins, eps = 1e-6, iter = 1000, print = FALSE))
+  cat(sprintf("loglin_s %.3f\nloglin_lrt %.6f\nloglin_df %d\n", t[["elapsed"]], l$lrt, l$df))
 } else {
-  stop("usage: glm.R gen LAYOUT SEED CSV | glm.R fit LAYOUT CSV REPS")
+  stop("usage: glm.R gen LAYOUT SEED CSV | glm.R fit LAYOUT CSV REPS | glm.R loglin LAYOUT CSV")
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/fitjob.h"
+#include "engine/tablefit.h"
 #include "support/capture.h"
 
 namespace tabfit::engine {
@@ -139,6 +140,56 @@ TEST(LargeTables, DecomposableModelOfThreeFactors) {
   EXPECT_LT(worst, 1e-6);
   EXPECT_NEAR(r.gsq, gsq, 1e-6 * gsq);
   EXPECT_EQ(r.df, 960 - job.npar);
+}
+
+// The route a job script's large fit takes: straight to the maximum on its
+// dense design, to the closed form and the hybrid method's maximum; and the
+// jobs that keep the hybrid method.
+TEST(LargeTables, StraightToTheMaximumOnTheScriptsDesign) {
+  const int la = 12, lb = 10, lc = 8;
+  make_job({la, lb, lc}, {{0}, {1}, {2}, {0, 1}, {1, 2}});
+  ASSERT_TRUE(goes_straight(job));
+  const std::vector<char> all(static_cast<std::size_t>(job.npar), 1);
+  const FitResult s = fit_job_straight(job, all, 3);
+  ASSERT_EQ(s.fault, 0);
+  EXPECT_TRUE(s.converged);
+  EXPECT_FALSE(s.em_run);
+  EXPECT_EQ(s.rank, job.npar);
+  EXPECT_EQ(s.df, 960 - job.npar);
+  auto cell = [&](int a, int b, int c) { return (a * lb + b) * lc + c; };
+  std::vector<double> nab(la * lb, 0.0), nbc(lb * lc, 0.0), nb(lb, 0.0);
+  for (int a = 0; a < la; ++a) {
+    for (int b = 0; b < lb; ++b) {
+      for (int c = 0; c < lc; ++c) {
+        const double y = job.obs[cell(a, b, c)];
+        nab[a * lb + b] += y;
+        nbc[b * lc + c] += y;
+        nb[b] += y;
+      }
+    }
+  }
+  double worst = 0.0;
+  for (int a = 0; a < la; ++a) {
+    for (int b = 0; b < lb; ++b) {
+      for (int c = 0; c < lc; ++c) {
+        const double m = nab[a * lb + b] * nbc[b * lc + c] / nb[b];
+        worst = std::max(worst, std::fabs(s.xfit[cell(a, b, c)] - m) / m);
+      }
+    }
+  }
+  EXPECT_LT(worst, 1e-10);
+  const FitResult h = fit_quietly();
+  EXPECT_NEAR(s.gsq, h.gsq, 1e-6 * h.gsq);
+
+  // what keeps the hybrid method: another method asked for, an incomplete table,
+  // and every job within 100 cells and parameters
+  job.method = 2;
+  EXPECT_FALSE(goes_straight(job));
+  job.method = 1;
+  job.filter[5] = 1;
+  EXPECT_FALSE(goes_straight(job));
+  make_job({4, 5, 5}, {{0}, {1}, {2}});
+  EXPECT_FALSE(goes_straight(job));
 }
 
 }  // namespace
