@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/rank.h"
 #include "design/cells.h"
 #include "design/coding.h"
 #include "design/error.h"
@@ -54,14 +55,20 @@ void run(const std::string& input) {
   const std::vector<Column> columns = model_columns(terms, table.factors, reference);
   if (static_cast<long>(columns.size()) != column_count(terms, table.factors)) std::abort();
   check_labels(column_labels(columns, table.factors));
-  std::vector<std::vector<int>> design;
-  for (const Cell& cell : cells.kept) {
-    std::vector<int> row;
-    for (const Column& c : columns)
-      row.push_back(design_value(c, cell, table.factors, Coding::dummy, reference));
-    design.push_back(row);
+  // the sparse design from each part's nonzero values must be the design of every
+  // column's value
+  const tabfit::SparseDesign sparse =
+      model_design(terms, columns, cells.kept, table.factors, Coding::dummy, reference);
+  for (std::size_t i = 0; i < cells.kept.size(); ++i) {
+    const std::vector<int> row = sparse.dense_row(i);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      if (row[k] !=
+          design_value(columns[k], cells.kept[i], table.factors, Coding::dummy, reference)) {
+        std::abort();
+      }
+    }
   }
-  dependent_columns(design);
+  tabfit::dependent_columns(sparse);
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ std::vector<double> leverages(const Model& m, int threads) {
       std::vector<double>& gj = g[static_cast<std::size_t>(d.filter[i] - 1)];
       const double w = f.xfit[i];
       const std::vector<int> row = d.design.dense_row(i);
-      for (int a = 0; a < p; ++a) gj[static_cast<std::size_t>(a)] += w * row[static_cast<std::size_t>(a)];
+      for (int a = 0; a < p; ++a)
+        gj[static_cast<std::size_t>(a)] += w * row[static_cast<std::size_t>(a)];
     }
     std::vector<int> all(static_cast<std::size_t>(p));
     for (int a = 0; a < p; ++a) all[static_cast<std::size_t>(a)] = a;

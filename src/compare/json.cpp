@@ -26,15 +26,13 @@ Json levels(const Levels& l) {
 // The cells of model k stand in the document as this text until it is
 // written, when they are written one at a time in its place: a table of
 // millions of cells is never held as a tree.
-std::string cells_mark(std::size_t k) { return std::string(1, '\x01') + "cells " + std::to_string(k); }
+std::string cells_mark(std::size_t k) {
+  return std::string(1, '\x01') + "cells " + std::to_string(k);
+}
 
 Json cell_json(const CellFigures& c) {
-  return {{"levels", levels(c.levels)},
-          {"observed", num(c.observed)},
-          {"fitted", num(c.fitted)},
-          {"pearson", num(c.pearson)},
-          {"adjusted", num(c.adjusted)},
-          {"ft", num(c.ft)}};
+  return {{"levels", levels(c.levels)}, {"observed", num(c.observed)}, {"fitted", num(c.fitted)},
+          {"pearson", num(c.pearson)},  {"adjusted", num(c.adjusted)}, {"ft", num(c.ft)}};
 }
 
 Json fit_section(const Model& m, std::size_t k, bool marks) {

@@ -117,8 +117,8 @@ void one_table(const std::vector<Model>& models, const std::vector<Pair>& pairs,
   for (std::size_t c = 0; c < pairs.size(); ++c) {
     if (pairs[c].smaller != k) continue;
     double large[3];
-    const bool both = ok && refit(models[static_cast<std::size_t>(pairs[c].larger)], obs,
-                                  settings, work, large);
+    const bool both =
+        ok && refit(models[static_cast<std::size_t>(pairs[c].larger)], obs, settings, work, large);
     slots.diffs[c][static_cast<std::size_t>(t)] = both ? std::max(0.0, own[0] - large[0]) : kFailed;
   }
 }

@@ -46,7 +46,7 @@ struct SimulationSettings {
   int samples = 0;
   std::uint64_t seed = 1;
   int threads = 1;
-  double conv = kRefitConv;  // the criterion of the refits of incomplete tables
+  double conv = kRefitConv;      // the criterion of the refits of incomplete tables
   double tol = fit::kDirectTol;  // of complete tables (engine/tablefit.h)
   // Told from the calling thread, now and then, of the refits done of all.
   std::function<void(long done, long total)> progress;

@@ -197,7 +197,8 @@ void labelled_fit(const Model& m, std::ostream& out, int threads) {
   line(header);
   for (std::size_t i = 0; i < figures.size() / 5; ++i) {
     const design::Cell& cell = m.incomplete() ? m.design.observed_cells[i] : m.design.cells.kept[i];
-    for (std::size_t k = 0; k < nf; ++k) r[k] = factors[k].levels[static_cast<std::size_t>(cell[k])];
+    for (std::size_t k = 0; k < nf; ++k)
+      r[k] = factors[k].levels[static_cast<std::size_t>(cell[k])];
     numbers(&figures[5 * i]);
     line(r);
   }

@@ -82,7 +82,8 @@ SparseDesign SparseDesign::from_rows(const std::vector<std::vector<int>>& rows, 
 
 SparseDesign SparseDesign::with_columns(const std::vector<int>& keep) const {
   std::vector<int> renumber(static_cast<std::size_t>(columns_), -1);
-  for (std::size_t k = 0; k < keep.size(); ++k) renumber[static_cast<std::size_t>(keep[k])] = static_cast<int>(k);
+  for (std::size_t k = 0; k < keep.size(); ++k)
+    renumber[static_cast<std::size_t>(keep[k])] = static_cast<int>(k);
   SparseDesign d(static_cast<int>(keep.size()));
   d.reserve(rows(), col_.size());
   for (std::size_t i = 0; i < rows(); ++i) {
@@ -99,7 +100,8 @@ SparseDesign SparseDesign::beside(const SparseDesign& other) const {
   SparseDesign d(columns_ + other.columns_);
   d.reserve(rows(), col_.size() + other.col_.size());
   for (std::size_t i = 0; i < rows(); ++i) {
-    for (std::size_t j = start_[i]; j < start_[i + 1]; ++j) d.add(col_[j], val_.empty() ? 1 : val_[j]);
+    for (std::size_t j = start_[i]; j < start_[i + 1]; ++j)
+      d.add(col_[j], val_.empty() ? 1 : val_[j]);
     for (std::size_t j = other.start_[i]; j < other.start_[i + 1]; ++j) {
       d.add(columns_ + other.col_[j], other.val_.empty() ? 1 : other.val_[j]);
     }

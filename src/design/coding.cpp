@@ -100,8 +100,8 @@ namespace {
 // and its own columns (the last part varying fastest).
 struct TermBlock {
   int first = 0;
-  std::vector<int> part;     // index into the distinct elements
-  std::vector<int> stride;   // columns passed over by one step of the part
+  std::vector<int> part;    // index into the distinct elements
+  std::vector<int> stride;  // columns passed over by one step of the part
 };
 
 }  // namespace
@@ -131,7 +131,8 @@ SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Colu
     if (size == 0) continue;  // a factor of one level has no column
     b.stride.assign(term.size(), 1);
     for (std::size_t k = term.size() - 1; k-- > 0;) {
-      b.stride[k] = b.stride[k + 1] * static_cast<int>(own[static_cast<std::size_t>(b.part[k + 1])].size());
+      b.stride[k] =
+          b.stride[k + 1] * static_cast<int>(own[static_cast<std::size_t>(b.part[k + 1])].size());
     }
     first += static_cast<int>(size);
     blocks.push_back(b);
@@ -171,7 +172,8 @@ SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Colu
         for (std::size_t k = 0; k < b.part.size(); ++k) {
           v *= nz[static_cast<std::size_t>(b.part[k])][at[k]].second;
           if (v > kMaxDesignValue || v < -kMaxDesignValue) {
-            throw DesignError{"the column " + column_name(columns[static_cast<std::size_t>(column)], factors) +
+            throw DesignError{"the column " +
+                              column_name(columns[static_cast<std::size_t>(column)], factors) +
                               " has a value beyond " + std::to_string(kMaxDesignValue) +
                               ": give smaller --scores"};
           }

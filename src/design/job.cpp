@@ -132,17 +132,15 @@ void check_cells(const Job& job, const Sizes& sizes, long params, long complete)
   const long cells = static_cast<long>(job.cells.kept.size());
   if (cells > sizes.cells) {
     throw DesignError{"the job would have " + std::to_string(cells) + " cells and " +
-                      std::to_string(params) + " parameters; " + sizes.program +
-                      " takes at most " + std::to_string(sizes.cells) + " cells (" +
-                      level_counts(job.factors) + " = " +
+                      std::to_string(params) + " parameters; " + sizes.program + " takes at most " +
+                      std::to_string(sizes.cells) + " cells (" + level_counts(job.factors) + " = " +
                       std::to_string(complete) +
                       (complete != cells ? " before leaving cells out" : "") +
                       "): drop a factor, merge levels or leave cells out"};
   }
   if (params > kMaxModelColumns) {
-    throw DesignError{"the model has more than " + std::to_string(kMaxModelColumns) +
-                      " columns; " + sizes.program + " takes at most " +
-                      std::to_string(sizes.parameters) +
+    throw DesignError{"the model has more than " + std::to_string(kMaxModelColumns) + " columns; " +
+                      sizes.program + " takes at most " + std::to_string(sizes.parameters) +
                       " parameters: drop terms from the model or merge levels"};
   }
 }
@@ -165,14 +163,15 @@ void check_parameters(const Job& job, const Options& o) {
         columns = n;
       }
     }
-    throw DesignError{
-        "the job would have " + std::to_string(cells) + " cells and " + std::to_string(params) +
-        " parameters; " + o.sizes.program + " takes at most " + std::to_string(most) +
-        " parameters" +
-        (most < o.sizes.parameters ? " (" + std::to_string(o.sizes.parameters) + " with --fit score)"
-                                   : "") +
-        ": drop terms from the model, such as " + term_name(job.terms[widest], job.factors) + " (" +
-        std::to_string(columns) + " columns), or merge levels"};
+    throw DesignError{"the job would have " + std::to_string(cells) + " cells and " +
+                      std::to_string(params) + " parameters; " + o.sizes.program +
+                      " takes at most " + std::to_string(most) + " parameters" +
+                      (most < o.sizes.parameters
+                           ? " (" + std::to_string(o.sizes.parameters) + " with --fit score)"
+                           : "") +
+                      ": drop terms from the model, such as " +
+                      term_name(job.terms[widest], job.factors) + " (" + std::to_string(columns) +
+                      " columns), or merge levels"};
   }
 }
 

@@ -30,8 +30,8 @@ struct Job {
   std::vector<Column> columns;    // the columns written
   std::vector<Column> dependent;  // the columns left out as dependent
   std::vector<std::string> labels;
-  SparseDesign design;                   // row per kept cell, a column per parameter
-  std::vector<double> counts;            // per observed cell; empty without data
+  SparseDesign design;         // row per kept cell, a column per parameter
+  std::vector<double> counts;  // per observed cell; empty without data
   // An incomplete table (latent factors, partly classified counts, a map):
   // the factors of the observed table and its cells, a level per factor
   // (kUnclassified where the cell sums over the factor), and for each kept

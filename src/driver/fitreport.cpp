@@ -4,10 +4,9 @@
 #include <thread>
 #include <utility>
 
-#include "engine/tablefit.h"
-
 #include "driver/faults.h"
 #include "driver/messages.h"
+#include "engine/tablefit.h"
 #include "io/fields.h"
 #include "io/record.h"
 #include "report/collapse.h"

@@ -84,7 +84,8 @@ int design_rank(const double* c, int ldc, int nx, int npar, std::vector<Dependen
     Dependence d{k + 1, {}};
     if (gram.at(k, k) > 0.0) {
       for (int j = 0; j < k; ++j) {
-        if (before[static_cast<std::size_t>(j)] && std::fabs(a[static_cast<std::size_t>(j)]) > kDependent) {
+        if (before[static_cast<std::size_t>(j)] &&
+            std::fabs(a[static_cast<std::size_t>(j)]) > kDependent) {
           d.of.push_back(j + 1);
         }
       }

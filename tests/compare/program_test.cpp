@@ -184,10 +184,9 @@ TEST(Program, TablesAtAndBeyondTheLimits) {
   std::remove(wide.c_str());
   rmdir(dir);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err,
-            "tabfit-compare: " + wide +
-                " line 2050: the table has more than 4194304 cells (2049 x 2048); "
-                "tabfit-compare takes at most 4194304\n");
+  EXPECT_EQ(r.err, "tabfit-compare: " + wide +
+                       " line 2050: the table has more than 4194304 cells (2049 x 2048); "
+                       "tabfit-compare takes at most 4194304\n");
   EXPECT_EQ(r.out, "");
 }
 

@@ -35,17 +35,21 @@ TEST(Rank, DependentColumnsInColumnOrder) {
       {"full rank", kMain, {}},
       {"a column of zeros", with_column(kMain, [](const std::vector<int>&) { return 0; }), {4}},
       {"a copy", with_column(kMain, [](const std::vector<int>& r) { return r[2]; }), {4}},
-      {"a combination", with_column(kMain, [](const std::vector<int>& r) { return r[0] - 3 * r[1] + 2 * r[3]; }), {4}},
+      {"a combination",
+       with_column(kMain, [](const std::vector<int>& r) { return r[0] - 3 * r[1] + 2 * r[3]; }),
+       {4}},
       {"B's reference level, dependent on the constant and B's others",
-       with_column(kMain, [](const std::vector<int>& r) { return 1 - r[2] - r[3]; }), {4}},
+       with_column(kMain, [](const std::vector<int>& r) { return 1 - r[2] - r[3]; }),
+       {4}},
       {"an interaction cell, independent",
-       with_column(kMain, [](const std::vector<int>& r) { return r[1] * r[2]; }), {}},
+       with_column(kMain, [](const std::vector<int>& r) { return r[1] * r[2]; }),
+       {}},
       // large values: the decision is relative to each column's length
       {"a scaled combination",
-       with_column(kMain, [](const std::vector<int>& r) { return 999983 * (r[1] + r[2]); }), {4}},
+       with_column(kMain, [](const std::vector<int>& r) { return 999983 * (r[1] + r[2]); }),
+       {4}},
       // once the rows are spanned nothing more is independent
-      {"more columns than rows",
-       {{1, 0, 1}, {1, 1, 0}}, {2}},
+      {"more columns than rows", {{1, 0, 1}, {1, 1, 0}}, {2}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(dependent_columns(d(c.rows)), c.dependent) << c.what;
@@ -56,7 +60,8 @@ TEST(Rank, DependentColumnsInColumnOrder) {
 
 TEST(Rank, WeightsThatLeaveOutACellChangeTheRank) {
   // the interaction cell (2, 2) spans a column of its own only while that cell weighs
-  const SparseDesign x = d(with_column(kMain, [](const std::vector<int>& r) { return r[1] * r[2]; }));
+  const SparseDesign x =
+      d(with_column(kMain, [](const std::vector<int>& r) { return r[1] * r[2]; }));
   const std::vector<double> w = {1, 2, 3, 4, 0, 6};
   Symmetric s;
   cross_products(x, w.data(), nullptr, 1, s);

@@ -33,8 +33,10 @@ TEST(DesignLimits, EachProgramsSizesAtAndBeyondTheirLimits) {
   } cases[] = {
       {20, 20, 20, ""},
       {19, 20, 20, "the table has more than 19 cells (4 x 5); tabfit-compare takes at most 20"},
-      {20, 19, 20, "the job would have 20 cells and 20 parameters; tabfit-compare takes at most 19 cells"},
-      {20, 20, 19, "the job would have 20 cells and 20 parameters; tabfit-compare takes at most 19 parameters"},
+      {20, 19, 20,
+       "the job would have 20 cells and 20 parameters; tabfit-compare takes at most 19 cells"},
+      {20, 20, 19,
+       "the job would have 20 cells and 20 parameters; tabfit-compare takes at most 19 parameters"},
   };
   for (const auto& c : cases) {
     o.sizes.table_cells = c.table_cells;

@@ -149,8 +149,7 @@ TEST(DirectFit, DenseAndSparseDesignsAndAnyThreadsGiveTheSameBits) {
     EXPECT_EQ(f.iterations, base.iterations) << what;
     EXPECT_EQ(f.beta, base.beta) << what;
     EXPECT_EQ(f.mu, base.mu) << what;
-    EXPECT_EQ(std::memcmp(f.cov.data(), base.cov.data(), f.cov.size() * sizeof(double)), 0)
-        << what;
+    EXPECT_EQ(std::memcmp(f.cov.data(), base.cov.data(), f.cov.size() * sizeof(double)), 0) << what;
   };
   same(direct_fit(xd, y.data(), all(x.columns()), nullptr, one), "dense");
   for (int threads : {2, 7}) {
