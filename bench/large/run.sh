@@ -141,7 +141,8 @@ for layout in "${jobs[@]}"; do
     if [ "$tf_rank" != "$glm_rank" ]; then note+="rank $tf_rank against glm's $glm_rank; "; fi
     # The iterations of the fit, from the JSON document of one more run.
     its=$("$tabfit" --format=json "$job" 2>/dev/null | tr -d '\n ' |
-      sed -n 's/.*"em_iterations":\([0-9]*\),"ipf_sweeps":\([0-9]*\),"scoring_iterations":\([0-9]*\).*/EM \1, IPF sweeps \2, scoring \3/p') || true
+      sed -n -e 's/.*"em_iterations":\([0-9]*\),"ipf_sweeps":\([0-9]*\),"scoring_iterations":\([0-9]*\).*/EM \1, IPF sweeps \2, scoring \3/p' \
+        -e 't' -e 's/.*"mean_cell_size":[^,]*,"scoring_iterations":\([0-9]*\).*/Newton from the counts, \1 passes/p') || true
     [ -z "$its" ] || note+="$its"
   fi
   printf '%-16s %6s %5s %5s %6s %8s %8s %6s %7s %7s %7s %7s %6s %6s %-10s %11.3f %6s %5s %s\n' \

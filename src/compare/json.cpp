@@ -176,21 +176,33 @@ void write_json(const Analysis& a, std::ostream& out, int threads) {
     const std::size_t indent = text.find_first_not_of(' ', line) - line + 2;
     out.write(text.data() + at, static_cast<std::streamsize>(found - at));
     bool first = true;
+    const std::string pad(indent, ' ');
+    std::string lines;  // one cell's lines, indented
+    Json item;          // one cell's object, its keys made once
     for_each_cell(
         a.models[k],
         [&](const CellFigures& c) {
-          out << (first ? "[\n" : ",\n");
+          if (first) item = cell_json(c);
+          Json& levels = item["levels"];
+          for (const auto& [factor, level] : c.levels) levels[factor] = level;
+          item["observed"] = num(c.observed);
+          item["fitted"] = num(c.fitted);
+          item["pearson"] = num(c.pearson);
+          item["adjusted"] = num(c.adjusted);
+          item["ft"] = num(c.ft);
+          const std::string dump = item.dump(2, ' ', false, Json::error_handler_t::replace);
+          lines.assign(first ? "[\n" : ",\n");
           first = false;
-          const std::string item = cell_json(c).dump(2, ' ', false, Json::error_handler_t::replace);
           std::size_t from = 0;
-          while (from < item.size()) {
-            std::size_t nl = item.find('\n', from);
-            if (nl == std::string::npos) nl = item.size();
-            out << std::string(indent, ' ');
-            out.write(item.data() + from, static_cast<std::streamsize>(nl - from));
-            if (nl < item.size()) out << '\n';
+          while (from < dump.size()) {
+            std::size_t nl = dump.find('\n', from);
+            if (nl == std::string::npos) nl = dump.size();
+            lines += pad;
+            lines.append(dump, from, nl - from);
+            if (nl < dump.size()) lines += '\n';
             from = nl + 1;
           }
+          out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
         },
         threads);
     out << (first ? "[]" : "\n" + std::string(indent - 2, ' ') + "]");
