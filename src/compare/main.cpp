@@ -65,6 +65,8 @@ int run(int argc, char** argv) {
     tabfit::design::Options o = options.table;
     o.sizes = compare_sizes();
     table = tabfit::design::read_table(o);
+  } catch (const std::bad_alloc&) {
+    return fail(options.table.data + ": the storage for the table cannot be had");
   } catch (const tabfit::design::DesignError& e) {
     return fail(e.message);
   }
@@ -72,6 +74,10 @@ int run(int argc, char** argv) {
   for (std::size_t k = 0; k < options.models.size(); ++k) {
     try {
       a.models.push_back(build_model(options.table, options.models[k], options.starts, read));
+    } catch (const std::bad_alloc&) {
+      return fail("--model " + std::to_string(k + 1) + " (" + options.models[k] +
+                  "): the storage for its design over the " + std::to_string(table.counts.size()) +
+                  " cells read cannot be had");
     } catch (const tabfit::design::DesignError& e) {
       // the data were read before: an error of the first model may still be the
       // data's (a count the model cannot use), later ones are the formula's

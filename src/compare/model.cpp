@@ -116,6 +116,10 @@ double poisson_loglik(const double* y, const double* mu, int n) {
 std::string fault_name(const FitResult& fit) { return fault_message(fit.fault); }
 
 std::string Model::why_not() const {
+  if (job == nullptr && fit.fault == 4) {  // the fit straight to the maximum: its storage
+    return "fit failed: the storage for the fit of " + std::to_string(cells()) + " cells and " +
+           std::to_string(parameters()) + " parameters cannot be had";
+  }
   if (starts.tried == 0 || starts.best >= 0) return fault_name(fit);
   std::string why;
   const auto add = [&why](int n, const char* what) {
