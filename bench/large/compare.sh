@@ -3,8 +3,8 @@
 # known log-linear model (bench/large/glm.R gen), fitted by glm(family =
 # poisson) and by tabfit-compare from the same CSV and formula, in the same
 # run; on the two tables of a million cells, where glm needs minutes and
-# gigabytes, by loglin (eps 1e-6, no standard errors) instead, unless
-# LARGE_GLM=1.
+# gigabytes, by loglin (eps 1e-6 and its own bound of 20 iterations, or
+# LOGLIN_ITER; no standard errors) instead, unless LARGE_GLM=1.
 #   bench/large/compare.sh [BUILD [OUT]]   BUILD holds tabfit-compare (build)
 #   LARGE_REPS=n        timed runs of each fit (3): medians
 #   LARGE_SET=main|million|all
@@ -65,6 +65,7 @@ run_compare() {
       rname=loglin
       rs=$(value "$work/r" loglin_s)
       rdev=$(value "$work/r" loglin_lrt)
+      echo "$job: loglin said $(value "$work/r" loglin_said | tr _ ' ')" >>"$work/notes"
     else
       Rscript "$here/glm.R" fit "$job" "$csv" "$reps" >"$work/r"
       rname=glm
@@ -88,6 +89,7 @@ run_compare() {
       "$(awk -v k="$mem" 'BEGIN { print k / 1024 }')" "$g2" "$rdev" \
       "$(awk -v a="$g2" -v b="$rdev" 'BEGIN { d = (a - b) / b; print d < 0 ? -d : d }')"
   done
+  [ ! -s "$work/notes" ] || cat "$work/notes"
   echo
   echo "threads (the million-cell tables): tabfit-compare's whole run, one run each"
   for job in "${million_jobs[@]}"; do

@@ -3,8 +3,10 @@
 #                                       factor, the count last) and the formula
 #   Rscript glm.R fit LAYOUT CSV REPS   fits it REPS times with glm(family = poisson)
 #                                       (REPS 0: reads the table and stops)
-#   Rscript glm.R loglin LAYOUT CSV     fits it once with loglin(eps = 1e-6), on the
-#                                       margins of the model's highest terms
+#   Rscript glm.R loglin LAYOUT CSV     fits it once with loglin(eps = 1e-6, at most
+#                                       LOGLIN_ITER iterations, 20 by default as
+#                                       loglin's), on the margins of the model's
+#                                       highest terms
 # LAYOUT is LEVELS:MODEL, LEVELS the levels of each factor (6x6x6x5, or 2^14 for
 # fourteen factors of two levels), MODEL one of
 #   indep       every factor's main effect
@@ -86,8 +88,14 @@ if (args[1] == "gen") {
                     two = combn(length(f), 2, simplify = FALSE),
                     three = c(list(1:3), Filter(function(p) !all(p %in% 1:3),
                                                 combn(length(f), 2, simplify = FALSE))))
-  t <- system.time(l <- loglin(tab, margins, eps = 1e-6, iter = 1000, print = FALSE))
-  cat(sprintf("loglin_s %.3f\nloglin_lrt %.6f\nloglin_df %d\n", t[["elapsed"]], l$lrt, l$df))
+  # loglin's own bound of 20 iterations unless LOGLIN_ITER says; what it printed at the end
+  # says how far from eps it stopped
+  iter <- as.integer(Sys.getenv("LOGLIN_ITER", "20"))
+  said <- character()
+  t <- system.time(said <- capture.output(
+    l <- loglin(tab, margins, eps = 1e-6, iter = iter, print = TRUE)))
+  cat(sprintf("loglin_s %.3f\nloglin_lrt %.6f\nloglin_df %d\nloglin_said %s\n", t[["elapsed"]],
+              l$lrt, l$df, gsub(" ", "_", paste(said, collapse = " "))))
 } else {
   stop("usage: glm.R gen LAYOUT SEED CSV | glm.R fit LAYOUT CSV REPS | glm.R loglin LAYOUT CSV")
 }

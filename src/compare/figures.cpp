@@ -80,35 +80,39 @@ std::vector<double> leverages(const Model& m, int threads) {
 
 }  // namespace
 
+CellSource::CellSource(const Model& m, int threads) : m_(m), h_(leverages(m, threads)) {}
+
+std::size_t CellSource::size() const { return static_cast<std::size_t>(m_.cells()); }
+
+void CellSource::figures(std::size_t i, CellFigures& c) const {
+  const design::Job& d = m_.design;
+  const bool incomplete = m_.incomplete();
+  const std::vector<design::Factor>& factors = incomplete ? d.observed_factors : d.factors;
+  const design::Cell& cell = incomplete ? d.observed_cells[i] : d.cells.kept[i];
+  c.levels.resize(factors.size());
+  for (std::size_t k = 0; k < factors.size(); ++k) {
+    c.levels[k].first = factors[k].name;
+    c.levels[k].second = factors[k].levels[static_cast<std::size_t>(cell[k])];
+  }
+  const double y = m_.counts()[i];
+  const double mu = m_.fit.yfit[i];
+  c.observed = y;
+  c.fitted = mu;
+  c.pearson = c.adjusted = c.ft = std::nan("");
+  if (mu > kZeroTol) {
+    c.pearson = (y - mu) / std::sqrt(mu);
+    c.ft = stats::ftdeviate(y, mu);
+    const double hi = h_[i];
+    if (hi < 1.0 - kLeverageOne) c.adjusted = (y - mu) / std::sqrt(mu * (1.0 - hi));
+  }
+}
+
 void for_each_cell(const Model& m, const std::function<void(const CellFigures&)>& use,
                    int threads) {
-  const design::Job& d = m.design;
-  const FitResult& f = m.fit;
-  const int nj = m.cells();
-  const bool incomplete = m.incomplete();
-  const std::vector<design::Factor>& factors = incomplete ? d.observed_factors : d.factors;
-  const std::vector<double> h = leverages(m, threads);
-  const double* obs = m.counts();
+  const CellSource source(m, threads);
   CellFigures c;
-  for (int i = 0; i < nj; ++i) {
-    const design::Cell& cell = incomplete ? d.observed_cells[static_cast<std::size_t>(i)]
-                                          : d.cells.kept[static_cast<std::size_t>(i)];
-    c.levels.resize(factors.size());
-    for (std::size_t k = 0; k < factors.size(); ++k) {
-      c.levels[k].first = factors[k].name;
-      c.levels[k].second = factors[k].levels[static_cast<std::size_t>(cell[k])];
-    }
-    const double y = obs[i];
-    const double mu = f.yfit[static_cast<std::size_t>(i)];
-    c.observed = y;
-    c.fitted = mu;
-    c.pearson = c.adjusted = c.ft = std::nan("");
-    if (mu > kZeroTol) {
-      c.pearson = (y - mu) / std::sqrt(mu);
-      c.ft = stats::ftdeviate(y, mu);
-      const double hi = h[static_cast<std::size_t>(i)];
-      if (hi < 1.0 - kLeverageOne) c.adjusted = (y - mu) / std::sqrt(mu * (1.0 - hi));
-    }
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    source.figures(i, c);
     use(c);
   }
 }

@@ -36,6 +36,19 @@ struct ParameterFigures {
   double estimate, se, z, p;
 };
 
+// The figures of any cell, the leverages computed first on up to threads
+// threads; figures() may be called from several threads at once.
+class CellSource {
+ public:
+  CellSource(const Model& m, int threads = 1);
+  std::size_t size() const;
+  void figures(std::size_t i, CellFigures& c) const;
+
+ private:
+  const Model& m_;
+  std::vector<double> h_;  // leverages
+};
+
 // Calls use with the figures of each cell in turn (the same object, its
 // contents replaced), the leverages computed first on up to threads threads.
 void for_each_cell(const Model& m, const std::function<void(const CellFigures&)>& use,

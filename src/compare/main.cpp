@@ -57,6 +57,9 @@ int run(int argc, char** argv) {
     case tabfit::design::Parsed::run:
       break;
   }
+  const int threads = options.threads > 0
+                          ? options.threads
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   Analysis a;
   a.data = options.table.data;
   // the data, read once for every model
@@ -73,7 +76,8 @@ int run(int argc, char** argv) {
   const tabfit::design::Table* read = options.table.data.empty() ? nullptr : &table;
   for (std::size_t k = 0; k < options.models.size(); ++k) {
     try {
-      a.models.push_back(build_model(options.table, options.models[k], options.starts, read));
+      a.models.push_back(
+          build_model(options.table, options.models[k], options.starts, read, threads));
     } catch (const std::bad_alloc&) {
       return fail("--model " + std::to_string(k + 1) + " (" + options.models[k] +
                   "): the storage for its design over the " + std::to_string(table.counts.size()) +
@@ -94,9 +98,6 @@ int run(int argc, char** argv) {
     return fail("--simulate needs whole-number counts: tables are drawn with the observed total");
   }
 
-  const int threads = options.threads > 0
-                          ? options.threads
-                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   auto work = std::make_unique<tabfit::engine::Work>();
   for (Model& m : a.models) fit_model(m, *work, threads);
   a.comparisons = compare_consecutive(a.models);

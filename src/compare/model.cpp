@@ -19,11 +19,12 @@ design::Sizes compare_sizes() {
 }
 
 Model build_model(const design::Options& table, const std::string& formula, int starts,
-                  const design::Table* read) {
+                  const design::Table* read, int threads) {
   design::Options o = table;
   o.model = formula;
   o.every_column_used = false;  // a model may leave a factor's effects out
   o.sizes = compare_sizes();
+  o.threads = threads;
   if (!o.latent.empty() && !o.seed) o.seed = kDefaultSeed;
   Model m;
   m.design = design::build_job(o, read);

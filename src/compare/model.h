@@ -63,9 +63,10 @@ struct Model {
 // The design of a formula on the table of the options (read: its data read
 // already, or null to read them); throws design::DesignError for bad input
 // (status 2). A model over latent factors is fitted from starts random
-// starts drawn from the table's seed (1 if none).
+// starts drawn from the table's seed (1 if none). threads: of the design's
+// building and rank (the same model on any).
 Model build_model(const design::Options& table, const std::string& formula, int starts = 1,
-                  const design::Table* read = nullptr);
+                  const design::Table* read = nullptr, int threads = 1);
 
 // The engine's problem of an incomplete model's job, with obs as its counts
 // (the observed counts, or a simulated table of as many cells).

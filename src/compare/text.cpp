@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compare/figures.h"
+#include "core/blocks.h"
 
 namespace tabfit::compare {
 
@@ -158,49 +159,72 @@ std::string count_text(double v) {
 void labelled_fit(const Model& m, std::ostream& out, int threads) {
   if (!m.fitted()) return;
   out << "\nCells of " << m.design.formula << "\n";
-  // the figures of every cell, then the widths, then the lines: nothing held as text
-  // but one line, so that a table of millions of cells prints in the storage of its figures
+  // the widths from a first pass over the cells, then the lines; both passes in fixed
+  // blocks of cells on up to threads threads, the lines of a few blocks held at a time and
+  // written in order, so that a table of millions of cells prints in little storage
   const std::vector<design::Factor>& factors =
       m.incomplete() ? m.design.observed_factors : m.design.factors;
   const std::size_t nf = factors.size();
   std::vector<std::string> header;
   for (const design::Factor& f : factors) header.push_back(f.name);
   for (const char* h : {"observed", "fitted", "pearson", "adjusted", "FT"}) header.push_back(h);
-  std::vector<std::size_t> w(header.size(), 0);
-  for (std::size_t j = 0; j < header.size(); ++j) w[j] = header[j].size();
-  std::vector<double> figures;
-  figures.reserve(5 * static_cast<std::size_t>(m.cells()));
-  std::vector<std::string> r(header.size());
-  const auto numbers = [&r, nf](const double* v) {
-    r[nf] = count_text(v[0]);
-    for (int k = 1; k < 5; ++k) r[nf + static_cast<std::size_t>(k)] = fmt("%.4f", v[k]);
+  const std::size_t ncol = header.size();
+  const CellSource source(m, threads);
+  const Blocks blocks = make_blocks(source.size(), 1);
+  // a cell's fields: its levels, then the five figures as printed
+  const auto fields = [&](std::size_t i, CellFigures& c, std::vector<std::string>& r) {
+    source.figures(i, c);
+    for (std::size_t k = 0; k < nf; ++k) r[k] = c.levels[k].second;
+    r[nf] = count_text(c.observed);
+    const double v[4] = {c.fitted, c.pearson, c.adjusted, c.ft};
+    for (std::size_t k = 0; k < 4; ++k) r[nf + 1 + k] = fmt("%.4f", v[k]);
   };
-  for_each_cell(
-      m,
-      [&](const CellFigures& c) {
-        const double v[5] = {c.observed, c.fitted, c.pearson, c.adjusted, c.ft};
-        figures.insert(figures.end(), v, v + 5);
-        for (std::size_t k = 0; k < nf; ++k) w[k] = std::max(w[k], c.levels[k].second.size());
-        numbers(v);
-        for (std::size_t j = nf; j < r.size(); ++j) w[j] = std::max(w[j], r[j].size());
-      },
-      threads);
-  const auto line = [&](const std::vector<std::string>& row) {
-    std::string text = " ";
+  std::vector<std::vector<std::size_t>> block_w(blocks.count, std::vector<std::size_t>(ncol, 0));
+  for_blocks(blocks, threads, [&](std::size_t b) {
+    CellFigures c;
+    std::vector<std::string> r(ncol);
+    for (std::size_t i = blocks.first(b); i < blocks.last(b); ++i) {
+      fields(i, c, r);
+      for (std::size_t j = 0; j < ncol; ++j) block_w[b][j] = std::max(block_w[b][j], r[j].size());
+    }
+  });
+  std::vector<std::size_t> w(ncol, 0);
+  for (std::size_t j = 0; j < ncol; ++j) w[j] = header[j].size();
+  for (const auto& bw : block_w) {
+    for (std::size_t j = 0; j < ncol; ++j) w[j] = std::max(w[j], bw[j]);
+  }
+  const auto line = [&](const std::vector<std::string>& row, std::string& text) {
+    const std::size_t from = text.size();
+    text += ' ';
     for (std::size_t j = 0; j < row.size(); ++j) {
       text += ' ';
       text += j < nf ? left(row[j], w[j]) : right(row[j], w[j]);
     }
-    text.erase(text.find_last_not_of(' ') + 1);
-    out << text << '\n';
+    text.erase(text.find_last_not_of(' ') + 1 > from ? text.find_last_not_of(' ') + 1 : from);
+    text += '\n';
   };
-  line(header);
-  for (std::size_t i = 0; i < figures.size() / 5; ++i) {
-    const design::Cell& cell = m.incomplete() ? m.design.observed_cells[i] : m.design.cells.kept[i];
-    for (std::size_t k = 0; k < nf; ++k)
-      r[k] = factors[k].levels[static_cast<std::size_t>(cell[k])];
-    numbers(&figures[5 * i]);
-    line(r);
+  std::string head;
+  line(header, head);
+  out << head;
+  const std::size_t wave = static_cast<std::size_t>(std::max(1, threads));
+  std::vector<std::string> text(blocks.count);
+  for (std::size_t first = 0; first < blocks.count; first += wave) {
+    const std::size_t last = std::min(blocks.count, first + wave);
+    Blocks some = blocks;
+    some.count = last - first;
+    for_blocks(some, threads, [&](std::size_t k) {
+      const std::size_t b = first + k;
+      CellFigures c;
+      std::vector<std::string> r(ncol);
+      for (std::size_t i = blocks.first(b); i < blocks.last(b); ++i) {
+        fields(i, c, r);
+        line(r, text[b]);
+      }
+    });
+    for (std::size_t b = first; b < last; ++b) {
+      out << text[b];
+      std::string().swap(text[b]);
+    }
   }
   std::vector<std::vector<std::string>> rows;
   out << "\nParameters of " << m.design.formula << "\n";

@@ -19,48 +19,68 @@ int DenseDesign::row(std::size_t i, int* col, double* val) const {
   return n;
 }
 
+const SparseDesign::Piece& SparseDesign::piece_of(std::size_t& i) const {
+  if (piece_rows_ == 0) return pieces_[0];
+  const std::size_t p = i / piece_rows_;
+  i -= p * piece_rows_;
+  return pieces_[p];
+}
+
 int SparseDesign::row(std::size_t i, int* col, double* val) const {
-  const std::size_t b = start_[i], e = start_[i + 1];
+  const Piece& p = piece_of(i);
+  const std::size_t b = p.start[i], e = p.start[i + 1];
   const int n = static_cast<int>(e - b);
   for (int j = 0; j < n; ++j) {
-    col[j] = col_[b + static_cast<std::size_t>(j)];
-    val[j] = val_.empty() ? 1.0 : static_cast<double>(val_[b + static_cast<std::size_t>(j)]);
+    const std::size_t at = b + static_cast<std::size_t>(j);
+    col[j] = p.col[at];
+    val[j] = p.val.empty() ? 1.0 : static_cast<double>(p.val[at]);
   }
   return n;
 }
 
 void SparseDesign::add(int column, int value) {
   if (value == 0) return;
-  if (value != 1 && val_.empty()) {
-    val_.reserve(col_.capacity());
-    val_.assign(col_.size(), 1);
+  Piece& p = pieces_.back();
+  if (value != 1 && p.val.empty()) {
+    p.val.reserve(p.col.capacity());
+    p.val.assign(p.col.size(), 1);
   }
-  col_.push_back(column);
-  if (!val_.empty()) val_.push_back(value);
+  p.col.push_back(column);
+  if (!p.val.empty()) p.val.push_back(value);
 }
 
 void SparseDesign::end_row() {
-  widest_ = std::max(widest_, static_cast<int>(col_.size() - start_.back()));
-  start_.push_back(col_.size());
+  Piece& p = pieces_.back();
+  widest_ = std::max(widest_, static_cast<int>(p.col.size() - p.start.back()));
+  p.start.push_back(p.col.size());
+  ++rows_;
 }
 
 void SparseDesign::reserve(std::size_t rows, std::size_t values) {
-  start_.reserve(rows + 1);
-  col_.reserve(values);
+  pieces_.back().start.reserve(rows + 1);
+  pieces_.back().col.reserve(values);
+}
+
+std::size_t SparseDesign::nonzeros() const {
+  std::size_t n = 0;
+  for (const Piece& p : pieces_) n += p.col.size();
+  return n;
 }
 
 int SparseDesign::value(std::size_t i, int k) const {
-  const auto b = col_.begin() + static_cast<std::ptrdiff_t>(start_[i]);
-  const auto e = col_.begin() + static_cast<std::ptrdiff_t>(start_[i + 1]);
+  const Piece& p = piece_of(i);
+  const auto b = p.col.begin() + static_cast<std::ptrdiff_t>(p.start[i]);
+  const auto e = p.col.begin() + static_cast<std::ptrdiff_t>(p.start[i + 1]);
   const auto at = std::lower_bound(b, e, k);
   if (at == e || *at != k) return 0;
-  return val_.empty() ? 1 : val_[static_cast<std::size_t>(at - col_.begin())];
+  return p.val.empty() ? 1 : p.val[static_cast<std::size_t>(at - p.col.begin())];
 }
 
 std::vector<int> SparseDesign::dense_row(std::size_t i) const {
   std::vector<int> r(static_cast<std::size_t>(columns_), 0);
-  for (std::size_t j = start_[i]; j < start_[i + 1]; ++j) {
-    r[static_cast<std::size_t>(col_[j])] = val_.empty() ? 1 : val_[j];
+  const Piece& p = piece_of(i);
+  for (std::size_t j = p.start[i]; j < p.start[i + 1]; ++j) {
+    r[static_cast<std::size_t>(p.col[j])] = p.val.empty() ? 1 : p.val[j];
   }
   return r;
 }
@@ -80,16 +100,36 @@ SparseDesign SparseDesign::from_rows(const std::vector<std::vector<int>>& rows, 
   return d;
 }
 
+SparseDesign SparseDesign::joined(std::vector<SparseDesign>&& parts, int columns) {
+  SparseDesign d(columns);
+  d.pieces_.clear();
+  for (SparseDesign& part : parts) {
+    if (part.rows_ == 0) continue;
+    if (d.pieces_.empty()) d.piece_rows_ = part.rows_;
+    d.rows_ += part.rows_;
+    d.widest_ = std::max(d.widest_, part.widest_);
+    for (Piece& p : part.pieces_) d.pieces_.push_back(std::move(p));
+    part = SparseDesign(columns);
+  }
+  if (d.pieces_.size() <= 1) d.piece_rows_ = 0;
+  if (d.pieces_.empty()) d.pieces_.emplace_back();
+  return d;
+}
+
 SparseDesign SparseDesign::with_columns(const std::vector<int>& keep) const {
   std::vector<int> renumber(static_cast<std::size_t>(columns_), -1);
-  for (std::size_t k = 0; k < keep.size(); ++k)
+  for (std::size_t k = 0; k < keep.size(); ++k) {
     renumber[static_cast<std::size_t>(keep[k])] = static_cast<int>(k);
+  }
   SparseDesign d(static_cast<int>(keep.size()));
-  d.reserve(rows(), col_.size());
+  d.reserve(rows(), nonzeros());
+  std::vector<int> col(static_cast<std::size_t>(widest_));
+  std::vector<double> val(static_cast<std::size_t>(widest_));
   for (std::size_t i = 0; i < rows(); ++i) {
-    for (std::size_t j = start_[i]; j < start_[i + 1]; ++j) {
-      const int k = renumber[static_cast<std::size_t>(col_[j])];
-      if (k >= 0) d.add(k, val_.empty() ? 1 : val_[j]);
+    const int n = row(i, col.data(), val.data());
+    for (int j = 0; j < n; ++j) {
+      const int k = renumber[static_cast<std::size_t>(col[j])];
+      if (k >= 0) d.add(k, static_cast<int>(val[j]));
     }
     d.end_row();
   }
@@ -98,13 +138,15 @@ SparseDesign SparseDesign::with_columns(const std::vector<int>& keep) const {
 
 SparseDesign SparseDesign::beside(const SparseDesign& other) const {
   SparseDesign d(columns_ + other.columns_);
-  d.reserve(rows(), col_.size() + other.col_.size());
+  d.reserve(rows(), nonzeros() + other.nonzeros());
+  const std::size_t width = static_cast<std::size_t>(std::max(widest_, other.widest_));
+  std::vector<int> col(width);
+  std::vector<double> val(width);
   for (std::size_t i = 0; i < rows(); ++i) {
-    for (std::size_t j = start_[i]; j < start_[i + 1]; ++j)
-      d.add(col_[j], val_.empty() ? 1 : val_[j]);
-    for (std::size_t j = other.start_[i]; j < other.start_[i + 1]; ++j) {
-      d.add(columns_ + other.col_[j], other.val_.empty() ? 1 : other.val_[j]);
-    }
+    int n = row(i, col.data(), val.data());
+    for (int j = 0; j < n; ++j) d.add(col[j], static_cast<int>(val[j]));
+    n = other.row(i, col.data(), val.data());
+    for (int j = 0; j < n; ++j) d.add(columns_ + col[j], static_cast<int>(val[j]));
     d.end_row();
   }
   return d;

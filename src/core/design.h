@@ -51,7 +51,7 @@ class DenseDesign final : public Design {
 class SparseDesign final : public Design {
  public:
   explicit SparseDesign(int columns = 0) : columns_(columns) {}
-  std::size_t rows() const override { return start_.size() - 1; }
+  std::size_t rows() const override { return rows_; }
   int columns() const override { return columns_; }
   int widest_row() const override { return widest_; }
   int row(std::size_t i, int* col, double* val) const override;
@@ -62,7 +62,7 @@ class SparseDesign final : public Design {
   // nothing (std::bad_alloc when it cannot be had).
   void reserve(std::size_t rows, std::size_t values);
 
-  std::size_t nonzeros() const { return col_.size(); }
+  std::size_t nonzeros() const;
   // Element (i, k), from 0; 0 where the row has no value in column k.
   int value(std::size_t i, int k) const;
   // Row i with every column's value.
@@ -76,13 +76,28 @@ class SparseDesign final : public Design {
   // The design of the columns of this one followed by those of other, over
   // the same rows.
   SparseDesign beside(const SparseDesign& other) const;
+  // The rows of the parts (each built on its own, of columns columns; every
+  // part but the last of the same number of rows) one after another; the
+  // parts are taken over, not copied.
+  static SparseDesign joined(std::vector<SparseDesign>&& parts, int columns);
 
  private:
+  // The rows in pieces of piece_rows_ rows (the last may hold fewer; 0: one
+  // piece), each piece's values compressed by rows: row r of a piece has
+  // the values start[r] .. start[r + 1] - 1.
+  struct Piece {
+    std::vector<std::size_t> start{0};
+    std::vector<std::int32_t> col;
+    std::vector<std::int32_t> val;  // empty while every value of the piece is 1
+  };
+  // The piece of row i, and i's row within it.
+  const Piece& piece_of(std::size_t& i) const;
+
   int columns_ = 0;
   int widest_ = 0;
-  std::vector<std::size_t> start_{0};  // row i's values: start_[i] .. start_[i + 1] - 1
-  std::vector<std::int32_t> col_;
-  std::vector<std::int32_t> val_;  // empty while every value is 1
+  std::size_t rows_ = 0;
+  std::size_t piece_rows_ = 0;
+  std::vector<Piece> pieces_ = std::vector<Piece>(1);
 };
 
 }  // namespace tabfit

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/blocks.h"
 #include "design/element.h"
 #include "design/error.h"
 #include "design/limits.h"
@@ -108,7 +109,7 @@ struct TermBlock {
 
 SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Column>& columns,
                           const std::vector<Cell>& cells, const std::vector<Factor>& factors,
-                          Coding coding, const std::vector<int>& reference) {
+                          Coding coding, const std::vector<int>& reference, int threads) {
   // the distinct parts of the terms, and the blocks of columns model_columns gives
   std::vector<int> codes;
   std::vector<std::vector<int>> own;  // own columns of each distinct part
@@ -141,57 +142,73 @@ SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Colu
     throw DesignError{"internal: the columns of the terms do not add up"};
   }
   const bool effect = coding == Coding::effect;
-  SparseDesign x(first);
-  // the nonzero values of each distinct part in the cell: (own column, value)
-  std::vector<std::vector<std::pair<int, int>>> nz(codes.size());
-  std::vector<std::pair<int, long>> row;  // column, value
-  std::vector<std::size_t> at;
-  for (const Cell& cell : cells) {
-    for (std::size_t d = 0; d < codes.size(); ++d) {
-      nz[d].clear();
-      const Element e = decode_element(codes[d]);
-      for (std::size_t a = 0; a < own[d].size(); ++a) {
-        const int v = element_value(e, own[d][a], cell, factors, effect, reference);
-        if (v != 0) nz[d].emplace_back(static_cast<int>(a), v);
-      }
-    }
-    row.clear();
-    row.emplace_back(0, 1);  // the constant
-    for (std::size_t t = 0; t < blocks.size(); ++t) {
-      const TermBlock& b = blocks[t];
-      bool empty = false;
-      for (int d : b.part) empty = empty || nz[static_cast<std::size_t>(d)].empty();
-      if (empty) continue;
-      at.assign(b.part.size(), 0);
-      for (;;) {
-        int column = b.first;
-        for (std::size_t k = 0; k < b.part.size(); ++k) {
-          column += nz[static_cast<std::size_t>(b.part[k])][at[k]].first * b.stride[k];
-        }
-        long v = 1;
-        for (std::size_t k = 0; k < b.part.size(); ++k) {
-          v *= nz[static_cast<std::size_t>(b.part[k])][at[k]].second;
-          if (v > kMaxDesignValue || v < -kMaxDesignValue) {
-            throw DesignError{"the column " +
-                              column_name(columns[static_cast<std::size_t>(column)], factors) +
-                              " has a value beyond " + std::to_string(kMaxDesignValue) +
-                              ": give smaller --scores"};
+  // the cells in fixed blocks, each block's rows built on their own (on up to threads
+  // threads) and the blocks joined in order; the first error in cell order is the one
+  // thrown, whatever the threads
+  const Blocks parts = make_blocks(cells.size(), 1);
+  std::vector<SparseDesign> built(parts.count, SparseDesign(first));
+  std::vector<std::string> errors(parts.count);
+  for_blocks(parts, threads, [&](std::size_t part) {
+    SparseDesign& x = built[part];
+    // the nonzero values of each distinct part in the cell: (own column, value)
+    std::vector<std::vector<std::pair<int, int>>> nz(codes.size());
+    std::vector<std::pair<int, long>> row;  // column, value
+    std::vector<std::size_t> at;
+    try {
+      for (std::size_t i = parts.first(part); i < parts.last(part); ++i) {
+        const Cell& cell = cells[i];
+        for (std::size_t d = 0; d < codes.size(); ++d) {
+          nz[d].clear();
+          const Element e = decode_element(codes[d]);
+          for (std::size_t a = 0; a < own[d].size(); ++a) {
+            const int v = element_value(e, own[d][a], cell, factors, effect, reference);
+            if (v != 0) nz[d].emplace_back(static_cast<int>(a), v);
           }
         }
-        row.emplace_back(column, v);
-        std::size_t k = b.part.size();
-        while (k-- > 0) {
-          if (++at[k] < nz[static_cast<std::size_t>(b.part[k])].size()) break;
-          at[k] = 0;
+        row.clear();
+        row.emplace_back(0, 1);  // the constant
+        for (std::size_t t = 0; t < blocks.size(); ++t) {
+          const TermBlock& b = blocks[t];
+          bool empty = false;
+          for (int d : b.part) empty = empty || nz[static_cast<std::size_t>(d)].empty();
+          if (empty) continue;
+          at.assign(b.part.size(), 0);
+          for (;;) {
+            int column = b.first;
+            for (std::size_t k = 0; k < b.part.size(); ++k) {
+              column += nz[static_cast<std::size_t>(b.part[k])][at[k]].first * b.stride[k];
+            }
+            long v = 1;
+            for (std::size_t k = 0; k < b.part.size(); ++k) {
+              v *= nz[static_cast<std::size_t>(b.part[k])][at[k]].second;
+              if (v > kMaxDesignValue || v < -kMaxDesignValue) {
+                throw DesignError{"the column " +
+                                  column_name(columns[static_cast<std::size_t>(column)], factors) +
+                                  " has a value beyond " + std::to_string(kMaxDesignValue) +
+                                  ": give smaller --scores"};
+              }
+            }
+            row.emplace_back(column, v);
+            std::size_t k = b.part.size();
+            while (k-- > 0) {
+              if (++at[k] < nz[static_cast<std::size_t>(b.part[k])].size()) break;
+              at[k] = 0;
+            }
+            if (k == static_cast<std::size_t>(-1)) break;
+          }
         }
-        if (k == static_cast<std::size_t>(-1)) break;
+        // columns increase within a term and from term to term
+        for (const auto& [column, v] : row) x.add(column, static_cast<int>(v));
+        x.end_row();
       }
+    } catch (const DesignError& e) {
+      errors[part] = e.message;
     }
-    // columns increase within a term and from term to term
-    for (const auto& [column, v] : row) x.add(column, static_cast<int>(v));
-    x.end_row();
+  });
+  for (const std::string& e : errors) {
+    if (!e.empty()) throw DesignError{e};
   }
-  return x;
+  return SparseDesign::joined(std::move(built), first);
 }
 
 }  // namespace tabfit::design

@@ -56,7 +56,7 @@ std::string column_name(const Column& column, const std::vector<Factor>& factors
 // design_value does.
 SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Column>& columns,
                           const std::vector<Cell>& cells, const std::vector<Factor>& factors,
-                          Coding coding, const std::vector<int>& reference);
+                          Coding coding, const std::vector<int>& reference, int threads = 1);
 
 }  // namespace tabfit::design
 

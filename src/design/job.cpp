@@ -250,8 +250,9 @@ Job build_job(const Options& o, const Table* read) {
 
   // the design, without the columns that depend on earlier ones
   SparseDesign full =
-      model_design(job.terms, columns, job.cells.kept, job.factors, job.coding, job.reference);
-  const std::vector<int> dependent = tabfit::dependent_columns(full);
+      model_design(job.terms, columns, job.cells.kept, job.factors, job.coding, job.reference,
+                   o.threads);
+  const std::vector<int> dependent = tabfit::dependent_columns(full, o.threads);
   job.columns.clear();
   std::vector<int> keep;
   for (std::size_t j = 0, d = 0; j < columns.size(); ++j) {

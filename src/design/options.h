@@ -45,6 +45,7 @@ struct Options {
   bool every_column_used = true;
   std::vector<std::string> sum_over;  // --sum-over COLUMN
   Sizes sizes;                        // the sizes the job may have
+  int threads = 1;                    // building the design and its rank (the same job on any)
 };
 
 // The options that say what the table is, shared with tabfit-compare:
