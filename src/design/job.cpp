@@ -249,9 +249,8 @@ Job build_job(const Options& o, const Table* read) {
   if (!o.data.empty()) read_counts(job, table, o, first_data);
 
   // the design, without the columns that depend on earlier ones
-  SparseDesign full =
-      model_design(job.terms, columns, job.cells.kept, job.factors, job.coding, job.reference,
-                   o.threads);
+  SparseDesign full = model_design(job.terms, columns, job.cells.kept, job.factors, job.coding,
+                                   job.reference, o.threads);
   const std::vector<int> dependent = tabfit::dependent_columns(full, o.threads);
   job.columns.clear();
   std::vector<int> keep;
