@@ -1,6 +1,7 @@
 #include "compare/text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -151,9 +152,20 @@ void deviance_table(const Analysis& a, const std::vector<const SimulatedP*>& sim
   print_table(rows, 1, out);
 }
 
-// The observed count as typed: whole, or to the digits it needs.
-std::string count_text(double v) {
-  return fmt("%.0f", v) == fmt("%.4f", v) ? fmt("%.0f", v) : fmt("%g", v);
+// The observed count as printf's %g gives it: six significant digits.
+std::string count_text(double v) { return fmt("%g", v); }
+
+// fmt("%.4f", v) by the shortest route: std::to_chars gives the same exactly
+// rounded digits as printf, several times faster (millions of cells).
+std::string fixed4(double v) {
+  if (!std::isfinite(v)) return "-";
+  char buf[400];
+  const std::to_chars_result r =
+      std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
+  std::string s(buf, r.ptr);
+  // a figure that rounds to zero is shown without a sign
+  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
 }
 
 void labelled_fit(const Model& m, std::ostream& out, int threads) {
@@ -177,7 +189,7 @@ void labelled_fit(const Model& m, std::ostream& out, int threads) {
     for (std::size_t k = 0; k < nf; ++k) r[k] = c.levels[k].second;
     r[nf] = count_text(c.observed);
     const double v[4] = {c.fitted, c.pearson, c.adjusted, c.ft};
-    for (std::size_t k = 0; k < 4; ++k) r[nf + 1 + k] = fmt("%.4f", v[k]);
+    for (std::size_t k = 0; k < 4; ++k) r[nf + 1 + k] = fixed4(v[k]);
   };
   std::vector<std::vector<std::size_t>> block_w(blocks.count, std::vector<std::size_t>(ncol, 0));
   for_blocks(blocks, threads, [&](std::size_t b) {

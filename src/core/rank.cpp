@@ -10,44 +10,54 @@ namespace tabfit {
 void cross_products(const Design& x, const double* w, const double* r, int threads, Symmetric& s,
                     std::vector<double>* xr) {
   const int p = x.columns();
-  const std::size_t pp = static_cast<std::size_t>(p) * static_cast<std::size_t>(p);
-  const std::size_t part = pp + static_cast<std::size_t>(p);
+  const std::size_t n = static_cast<std::size_t>(p);
+  // each block's sums in the packed upper triangle, row j's elements (j, j..p-1)
+  // one after another: row j starts at offset[j] + j, so that its element k is at
+  // offset[j] + k (half the storage of the square, and the rows close together)
+  std::vector<std::size_t> offset(n);
+  for (std::size_t j = 0, at = 0; j < n; ++j) {
+    offset[j] = at - j;
+    at += n - j;
+  }
+  const std::size_t packed = n * (n + 1) / 2;
+  const std::size_t part = packed + n;
   const Blocks blocks = make_blocks(x.rows(), part);
   std::vector<std::vector<double>> partial(blocks.count);
   for_blocks(blocks, threads, [&](std::size_t b) {
     std::vector<double>& sum = partial[b];
     sum.assign(part, 0.0);
     double* a = sum.data();
-    double* v = sum.data() + pp;
+    double* v = sum.data() + packed;
     const std::size_t width = static_cast<std::size_t>(x.widest_row());
     std::vector<int> col(width);
     std::vector<double> val(width);
     for (std::size_t i = blocks.first(b); i < blocks.last(b); ++i) {
-      const int n = x.row(i, col.data(), val.data());
+      const int m = x.row(i, col.data(), val.data());
       const double wi = w != nullptr ? w[i] : 1.0;
       bool ones = true;
-      for (int j = 0; j < n; ++j) ones = ones && val[j] == 1.0;
-      for (int j = 0; j < n; ++j) {
-        double* row = a + static_cast<std::size_t>(col[j]) * p;
+      for (int j = 0; j < m; ++j) ones = ones && val[j] == 1.0;
+      for (int j = 0; j < m; ++j) {
+        double* row = a + offset[static_cast<std::size_t>(col[j])];
         if (ones) {  // a row of dummy codes: the weight itself, the same sums
-          for (int k = j; k < n; ++k) row[col[k]] += wi;
+          for (int k = j; k < m; ++k) row[col[k]] += wi;
         } else {
           const double wv = wi * val[j];
-          for (int k = j; k < n; ++k) row[col[k]] += wv * val[k];
+          for (int k = j; k < m; ++k) row[col[k]] += wv * val[k];
         }
         if (r != nullptr) v[col[j]] += val[j] * r[i];
       }
     }
   });
-  s.p = p;
-  s.a.assign(pp, 0.0);
-  if (xr != nullptr) xr->assign(static_cast<std::size_t>(p), 0.0);
+  std::vector<double> total(part, 0.0);
   for (const std::vector<double>& sum : partial) {
-    for (std::size_t e = 0; e < pp; ++e) s.a[e] += sum[e];
-    if (xr != nullptr) {
-      for (int k = 0; k < p; ++k) (*xr)[k] += sum[pp + static_cast<std::size_t>(k)];
-    }
+    for (std::size_t e = 0; e < part; ++e) total[e] += sum[e];
   }
+  s.p = p;
+  s.a.assign(n * n, 0.0);
+  for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t k = j; k < n; ++k) s.a[j * n + k] = total[offset[j] + k];
+  }
+  if (xr != nullptr) xr->assign(total.begin() + static_cast<std::ptrdiff_t>(packed), total.end());
 }
 
 std::vector<char> cholesky_in_order(Symmetric& s, const std::vector<char>& use) {

@@ -1,6 +1,7 @@
 #include "design/observed.h"
 
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "core/quote.h"
@@ -66,9 +67,14 @@ void read_counts(Job& job, const LongTable& table, const Options& o, int first_d
   const std::vector<Factor>& factors = incomplete ? job.observed_factors : job.factors;
   const bool strip = incomplete ? job.pattern >= 0 : first_data > 0;
   double total = 0.0;
+  // the cells come in the order of the table's keys, as a rule: the key after the last
+  // one found is tried first, and the search made only when it is not the cell's
+  auto next = table.counts.begin();
+  Cell key;
   for (const Cell& cell : cells) {
-    const Cell key(cell.begin() + (strip ? 1 : 0), cell.end());
-    auto it = table.counts.find(key);
+    key.assign(cell.begin() + (strip ? 1 : 0), cell.end());
+    auto it = next != table.counts.end() && next->first == key ? next : table.counts.find(key);
+    if (it != table.counts.end()) next = std::next(it);
     double count = 0.0;
     if (it != table.counts.end()) {
       count = it->second.count;

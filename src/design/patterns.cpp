@@ -19,7 +19,12 @@ std::vector<bool> mask_of(const std::vector<int>& cell) {
 
 Patterns find_patterns(const LongTable& table) {
   std::vector<std::vector<bool>> masks;
+  bool full = false;  // the mask of a cell classified on every factor is among them
   for (const auto& [cell, count] : table.counts) {
+    if (std::find(cell.begin(), cell.end(), kUnclassified) == cell.end()) {
+      if (full) continue;  // the most common cell: no mask made for it again
+      full = true;
+    }
     const std::vector<bool> m = mask_of(cell);
     if (std::find(masks.begin(), masks.end(), m) == masks.end()) masks.push_back(m);
   }
