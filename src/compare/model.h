@@ -20,10 +20,11 @@
 
 namespace tabfit::compare {
 
-// The convergence criterion of every fit: scoring stops when no parameter
-// moves by more than kConv / 100, and its figures are those of the pass
-// before, so tabfit's 0.001 would leave them 1e-5 from the maximum; 1e-8
-// brings them within rounding of it, at the cost of a pass or two.
+// The convergence criterion of the scoring of a model over latent factors:
+// scoring stops when no parameter moves by more than kConv / 100, and its
+// figures are those of the pass before, so tabfit's 0.001 would leave them
+// 1e-5 from the maximum; 1e-8 brings them within rounding of it, at the cost
+// of a pass or two. (A complete table's fit has its own, fit::kDirectTol.)
 constexpr double kConv = 1e-8;
 
 // The sizes tabfit-compare takes: its designs are sparse, and its fits go

@@ -21,10 +21,12 @@ namespace tabfit::compare {
 // observed statistic is not lost to rounding.
 constexpr double kTieTol = 1e-9;
 
-// The criterion of the refits: tabfit's own (its bootstrap's too). A refit
-// starts from the observed table's estimates and stops within about 1e-7 of
-// the G2 a criterion of 1e-10 reaches, always above it (G2 is least at the
-// estimates), at four or five passes instead of five or six.
+// The criterion of the refits of a model over latent factors: tabfit's own
+// (its bootstrap's too). A refit starts from the observed table's estimates
+// and stops within about 1e-7 of the G2 a criterion of 1e-10 reaches, always
+// above it (G2 is least at the estimates), at four or five passes instead of
+// five or six. A complete table's refits go straight to the maximum from the
+// observed estimates, to fit::kDirectTol.
 constexpr double kRefitConv = kDefaultConv;
 
 struct Pair {
