@@ -51,4 +51,12 @@ void for_blocks(const Blocks& blocks, int threads, const std::function<void(std:
   if (failure) std::rethrow_exception(failure);
 }
 
+void for_each_index(std::size_t n, int threads, const std::function<void(std::size_t)>& work) {
+  Blocks each;
+  each.rows = n;
+  each.size = 1;
+  each.count = n;
+  for_blocks(each, threads, work);
+}
+
 }  // namespace tabfit

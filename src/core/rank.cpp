@@ -1,5 +1,6 @@
 #include "core/rank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,31 +61,49 @@ void cross_products(const Design& x, const double* w, const double* r, int threa
   if (xr != nullptr) xr->assign(total.begin() + static_cast<std::ptrdiff_t>(packed), total.end());
 }
 
-std::vector<char> cholesky_in_order(Symmetric& s, const std::vector<char>& use) {
+std::vector<char> cholesky_in_order(Symmetric& s, const std::vector<char>& use, int threads) {
   const int p = s.p;
   std::vector<char> independent(static_cast<std::size_t>(p), 0);
   std::vector<double> diagonal(static_cast<std::size_t>(p));
   for (int k = 0; k < p; ++k) diagonal[k] = s.at(k, k);
-  for (int k = 0; k < p; ++k) {
-    const double d = s.at(k, k);
-    const bool wanted = use.empty() || use[static_cast<std::size_t>(k)] != 0;
-    // NaN pivots fail the test too
-    if (!wanted || !(diagonal[k] > 0.0) || !(d > kRankTol * diagonal[k]) || std::isinf(d)) {
-      for (int i = 0; i < k; ++i) s.at(i, k) = 0.0;
-      for (int j = k; j < p; ++j) s.at(k, j) = 0.0;
-      continue;
+  // row k of R subtracted from row i, from column i on
+  const auto subtract = [&s, p](int k, int i) {
+    const double* rk = s.row(k);
+    const double f = rk[i];
+    if (f == 0.0) return;
+    double* ri = &s.at(i, 0);
+    for (int j = i; j < p; ++j) ri[j] -= f * rk[j];
+  };
+  // Panels of kPanel pivots: within a panel the pivots are taken in turn and
+  // update the panel's rows; then every later row takes the panel's updates in
+  // pivot order, the rows shared among the threads. Each element sees the same
+  // subtractions in the same order as when the pivots are taken one by one.
+  constexpr int kPanel = 64;
+  for (int k0 = 0; k0 < p; k0 += kPanel) {
+    const int k1 = std::min(p, k0 + kPanel);
+    for (int k = k0; k < k1; ++k) {
+      const double d = s.at(k, k);
+      const bool wanted = use.empty() || use[static_cast<std::size_t>(k)] != 0;
+      // NaN pivots fail the test too
+      if (!wanted || !(diagonal[k] > 0.0) || !(d > kRankTol * diagonal[k]) || std::isinf(d)) {
+        for (int i = 0; i < k; ++i) s.at(i, k) = 0.0;
+        for (int j = k; j < p; ++j) s.at(k, j) = 0.0;
+        continue;
+      }
+      independent[k] = 1;
+      const double root = std::sqrt(d);
+      double* rk = &s.at(k, 0);
+      rk[k] = root;
+      for (int j = k + 1; j < p; ++j) rk[j] /= root;
+      for (int i = k + 1; i < k1; ++i) subtract(k, i);
     }
-    independent[k] = 1;
-    const double root = std::sqrt(d);
-    double* rk = &s.at(k, 0);
-    rk[k] = root;
-    for (int j = k + 1; j < p; ++j) rk[j] /= root;
-    for (int i = k + 1; i < p; ++i) {
-      const double f = rk[i];
-      if (f == 0.0) continue;
-      double* ri = &s.at(i, 0);
-      for (int j = i; j < p; ++j) ri[j] -= f * rk[j];
-    }
+    const int rows = p - k1;
+    if (rows <= 0) continue;
+    const int use_threads = static_cast<double>(rows) * rows * (k1 - k0) > 1e6 ? threads : 1;
+    for_each_index(static_cast<std::size_t>(rows), use_threads, [&](std::size_t r) {
+      const int i = k1 + static_cast<int>(r);
+      for (int k = k0; k < k1; ++k) subtract(k, i);
+    });
   }
   return independent;
 }
@@ -109,13 +128,16 @@ void cholesky_solve(const Symmetric& r, const std::vector<char>& independent, do
   }
 }
 
-std::vector<double> cholesky_inverse(const Symmetric& r, const std::vector<char>& independent) {
+std::vector<double> cholesky_inverse(const Symmetric& r, const std::vector<char>& independent,
+                                     int threads) {
   const int p = r.p;
   const std::size_t n = static_cast<std::size_t>(p);
-  // T = R^-1 over the independent columns, by columns
+  const int use_threads = static_cast<double>(p) * p * p > 1e7 ? threads : 1;
+  // T = R^-1 over the independent columns, by columns, each on its own
   std::vector<double> t(n * n, 0.0);
-  for (int j = 0; j < p; ++j) {
-    if (!independent[j]) continue;
+  for_each_index(n, use_threads, [&](std::size_t jj) {
+    const int j = static_cast<int>(jj);
+    if (!independent[jj]) return;
     double* tj = &t[static_cast<std::size_t>(j) * n];
     tj[j] = 1.0 / r.at(j, j);
     for (int i = j - 1; i >= 0; --i) {
@@ -125,18 +147,20 @@ std::vector<double> cholesky_inverse(const Symmetric& r, const std::vector<char>
       for (int k = i + 1; k <= j; ++k) sum += ri[k] * tj[k];
       tj[i] = -sum / ri[i];
     }
-  }
-  // A^-1 = T T': (a, b) = sum over k >= max(a, b) of T(a, k) T(b, k)
+  });
+  // A^-1 = T T': (a, b) = sum over k >= max(a, b) of T(a, k) T(b, k), k in
+  // increasing order; each column b of the lower triangle on its own
   std::vector<double> inv(n * n, 0.0);
-  for (int k = 0; k < p; ++k) {
-    const double* tk = &t[static_cast<std::size_t>(k) * n];
-    for (int b = 0; b <= k; ++b) {
+  for_each_index(n, use_threads, [&](std::size_t bb) {
+    const int b = static_cast<int>(bb);
+    double* col = &inv[bb * n];
+    for (int k = b; k < p; ++k) {
+      const double* tk = &t[static_cast<std::size_t>(k) * n];
       const double f = tk[b];
       if (f == 0.0) continue;
-      double* col = &inv[static_cast<std::size_t>(b) * n];
       for (int a = b; a <= k; ++a) col[a] += tk[a] * f;
     }
-  }
+  });
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (int b = 0; b < p; ++b) {
     for (int a = b; a < p; ++a) {
@@ -151,7 +175,7 @@ std::vector<double> cholesky_inverse(const Symmetric& r, const std::vector<char>
 std::vector<int> dependent_columns(const Design& x, int threads) {
   Symmetric s;
   cross_products(x, nullptr, nullptr, threads, s);
-  const std::vector<char> independent = cholesky_in_order(s);
+  const std::vector<char> independent = cholesky_in_order(s, {}, threads);
   std::vector<int> dependent;
   for (int k = 0; k < x.columns(); ++k) {
     if (!independent[static_cast<std::size_t>(k)]) dependent.push_back(k);

@@ -42,7 +42,10 @@ void cross_products(const Design& x, const double* w, const double* r, int threa
 // only those with use[k] (all when use is empty); the rows and columns of
 // the others are set to zero. Returns for each column whether it is
 // independent.
-std::vector<char> cholesky_in_order(Symmetric& s, const std::vector<char>& use = {});
+// The later rows' updates are shared among up to threads threads, with the
+// same bits whatever their number.
+std::vector<char> cholesky_in_order(Symmetric& s, const std::vector<char>& use = {},
+                                    int threads = 1);
 
 // With R from cholesky_in_order: solves R'R x = b over the independent
 // columns, x zero in the others (b is overwritten by x).
@@ -50,7 +53,8 @@ void cholesky_solve(const Symmetric& r, const std::vector<char>& independent, do
 
 // The inverse of A over the independent columns, by columns (leading
 // dimension p), its rows and columns of the others NaN.
-std::vector<double> cholesky_inverse(const Symmetric& r, const std::vector<char>& independent);
+std::vector<double> cholesky_inverse(const Symmetric& r, const std::vector<char>& independent,
+                                     int threads = 1);
 
 // The columns of the design that are dependent, increasing.
 std::vector<int> dependent_columns(const Design& x, int threads = 1);

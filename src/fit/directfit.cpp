@@ -81,7 +81,7 @@ DirectFit direct_fit(const Design& x, const double* y, const std::vector<char>& 
       resid[i] = from_counts ? mu[i] * eta[i] + (y[i] - mu[i]) : y[i] - mu[i];
     }
     cross_products(x, mu.data(), resid.data(), threads, info, &score);
-    pivots = cholesky_in_order(info, independent);
+    pivots = cholesky_in_order(info, independent, threads);
     cholesky_solve(info, pivots, score.data());
     for (int k = 0; k < p; ++k) next[k] = from_counts ? score[k] : f.beta[k] + score[k];
     double next_dev = predict(x, y, next, threads, next_eta, next_mu);
@@ -113,7 +113,7 @@ DirectFit direct_fit(const Design& x, const double* y, const std::vector<char>& 
   // which the criterion has made negligible), and its inverse
   f.rank = 0;
   for (char c : pivots) f.rank += c != 0 ? 1 : 0;
-  f.cov = cholesky_inverse(info, pivots);
+  f.cov = cholesky_inverse(info, pivots, threads);
   bool fitted = false;
   for (std::size_t i = 0; i < n && !fitted; ++i) fitted = mu[i] > kZeroTol;
   if (!fitted && f.fault == 0) f.fault = 3;
