@@ -24,7 +24,11 @@ std::string at_line(const std::string& path, int line) {
 struct Collect {
   const std::string* path = nullptr;
   const RowSink* sink = nullptr;
+  // The row being read: its fields' strings are kept from row to row and
+  // assigned in place, so that a field costs no allocation once the first rows
+  // have been read; nfields of them belong to this row.
   CsvRow current;
+  std::size_t nfields = 0;
   bool in_row = false;
   bool header_seen = false;
   std::size_t columns = 0;
@@ -47,13 +51,20 @@ void on_field(void* text, std::size_t len, void* data) {
     c.in_row = true;
   }
   const std::size_t most = c.header_seen ? c.columns : kMaxColumns;
-  if (c.current.fields.size() == most) {
+  if (c.nfields == most) {
     c.fail(at_line(*c.path, c.current.line) +
            (c.header_seen ? "more fields than the header's " + std::to_string(c.columns)
                           : "more than " + std::to_string(kMaxColumns) + " columns"));
     return;
   }
-  c.current.fields.emplace_back(text ? static_cast<const char*>(text) : "", text ? len : 0);
+  const char* bytes = text ? static_cast<const char*>(text) : "";
+  const std::size_t n = text ? len : 0;
+  if (c.nfields < c.current.fields.size()) {
+    c.current.fields[c.nfields].assign(bytes, n);
+  } else {
+    c.current.fields.emplace_back(bytes, n);
+  }
+  ++c.nfields;
 }
 
 void on_row(int, void* data) {
@@ -63,11 +74,13 @@ void on_row(int, void* data) {
     if (!c.in_row) c.current.line = c.row_start;
     if (!c.header_seen) {
       c.header_seen = true;
-      c.columns = c.current.fields.size();
-    } else if (c.current.fields.size() != c.columns) {
-      c.fail(at_line(*c.path, c.current.line) + std::to_string(c.current.fields.size()) +
+      c.columns = c.nfields;
+    } else if (c.nfields != c.columns) {
+      c.fail(at_line(*c.path, c.current.line) + std::to_string(c.nfields) +
              " fields, the header has " + std::to_string(c.columns));
     }
+    // the sink sees this row's fields alone (a row of more or fewer fields never reaches it)
+    c.current.fields.resize(c.nfields);
     if (!c.error) {
       try {
         (*c.sink)(c.current);
@@ -76,7 +89,7 @@ void on_row(int, void* data) {
       }
     }
   }
-  c.current.fields.clear();  // its storage kept for the next row
+  c.nfields = 0;  // the strings kept, to be assigned in place
   c.in_row = false;
 }
 
