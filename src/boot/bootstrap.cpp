@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
+#include "core/design.h"
+#include "core/rank.h"
+#include "engine/tablefit.h"
 #include "io/record.h"
 #include "report/collapse.h"
 #include "report/oddsprop.h"
@@ -165,6 +169,19 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
   p.go_on_after_fault = true;
   out.em_limit = p.maxem == 0 ? 1 : p.maxem;
 
+  // A job that went straight to the maximum refits each sample so too, from
+  // the main fit's estimates (the EM route should that find no maximum).
+  const bool straight = out.by_scoring && engine::goes_straight(job) && !main.em_run &&
+                        main.beta.size() == static_cast<std::size_t>(job.npar);
+  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const DenseDesign design(job.c.data(), static_cast<std::size_t>(job.nx), job.npar,
+                           static_cast<std::size_t>(job.ldc));
+  std::vector<char> independent;
+  if (straight) {
+    independent.assign(static_cast<std::size_t>(job.npar), 1);
+    for (int k : dependent_columns(design, threads)) independent[static_cast<std::size_t>(k)] = 0;
+  }
+
   std::vector<int> cumtot(static_cast<std::size_t>(job.nj), 0);
   const int total = engine::observed_total(job.obs.data(), job.nj, cumtot.data());
   const int nboot = job.nboot;
@@ -188,10 +205,22 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
     // The refit starts from the fit that the one before it left (the main
     // fit's, for the first sample): the EM is not restarted from a flat
     // table, which saves iterations and is part of what the figures are.
-    engine::Start start;
-    start.xfit = xfit.data();
-    start.reuse_design = true;
-    FitResult r = engine::fitjob(p, start, work);
+    FitResult r;
+    if (straight) {
+      engine::TableProblem tp;
+      tp.design = &design;
+      tp.counts = bobs.data();
+      tp.independent = &independent;
+      tp.start = main.beta.data();
+      tp.threads = threads;
+      r = engine::fit_table(tp);
+    }
+    if (!straight || !r.ok()) {
+      engine::Start start;
+      start.xfit = xfit.data();
+      start.reuse_design = true;
+      r = engine::fitjob(p, start, work);
+    }
     if (refit_failed(r)) ++out.failed;
     out.gsq[b - 1] = r.gsq;
 
