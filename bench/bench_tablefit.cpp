@@ -7,9 +7,9 @@
 
 #include <cmath>
 #include <random>
-#include <thread>
 #include <vector>
 
+#include "core/blocks.h"
 #include "core/design.h"
 #include "fit/directfit.h"
 
@@ -78,8 +78,7 @@ void fit(benchmark::State& state, int factors, int levels) {
   const std::vector<char> all(static_cast<std::size_t>(t.x.columns()), 1);
   tabfit::fit::DirectSettings s;
   s.threads = static_cast<int>(state.range(0));
-  if (s.threads == 0)
-    s.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (s.threads == 0) s.threads = tabfit::default_threads();
   for (auto _ : state) {
     const tabfit::fit::DirectFit f = tabfit::fit::direct_fit(t.x, t.y.data(), all, nullptr, s);
     benchmark::DoNotOptimize(f.cov.data());

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
+#include "core/blocks.h"
 #include "core/design.h"
 #include "core/rank.h"
 #include "engine/tablefit.h"
@@ -173,7 +173,7 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
   // the main fit's estimates (the EM route should that find no maximum).
   const bool straight = out.by_scoring && engine::goes_straight(job) && !main.em_run &&
                         main.beta.size() == static_cast<std::size_t>(job.npar);
-  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = default_threads();
   const DenseDesign design(job.c.data(), static_cast<std::size_t>(job.nx), job.npar,
                            static_cast<std::size_t>(job.ldc));
   std::vector<char> independent;

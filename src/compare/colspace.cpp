@@ -4,10 +4,6 @@
 
 namespace tabfit::compare {
 
-int column_rank(const SparseDesign& design, int threads) {
-  return tabfit::column_rank(design, threads);
-}
-
 bool space_within(const SparseDesign& inner, const SparseDesign& outer, int threads) {
   if (inner.rows() != outer.rows()) return false;
   const std::vector<int> dependent = dependent_columns(outer.beside(inner), threads);

@@ -1,16 +1,13 @@
-// The column spaces of designs over the same cells: rank, and whether one
-// space lies inside another (one model nested in another), by the one rank
-// decision of the designs (core/rank.h): inner lies in outer when none of
-// its columns is independent of outer's columns before it.
+// Whether the column space of one design over the same cells lies inside
+// another's (one model nested in another), by the one rank decision of the
+// designs (core/rank.h): inner lies in outer when none of its columns is
+// independent of outer's columns before it.
 #ifndef TABFIT_COMPARE_COLSPACE_H
 #define TABFIT_COMPARE_COLSPACE_H
 
 #include "core/design.h"
 
 namespace tabfit::compare {
-
-// The number of columns independent of the ones before them.
-int column_rank(const SparseDesign& design, int threads = 1);
 
 // Whether every column of inner lies in the column space of outer; both have
 // a row for each of the same cells (a different number of rows: false).

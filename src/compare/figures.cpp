@@ -16,10 +16,6 @@ namespace {
 // count (a saturated model), and its adjusted residual is not defined.
 constexpr double kLeverageOne = 1e-8;
 
-}  // namespace
-
-namespace {
-
 // g' V g over the nonzero values of g (columns col, values val), V
 // symmetric: each pair of columns once.
 double quadratic(const FitResult& f, const int* col, const double* val, int n) {

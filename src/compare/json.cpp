@@ -110,10 +110,6 @@ Json model_section(const Analysis& a, std::size_t k, bool marks) {
   return j;
 }
 
-}  // namespace
-
-namespace {
-
 Json document(const Analysis& a, bool marks) {
   Json doc;
   doc["program"] = {{"name", "tabfit-compare"}, {"version", "1.2"}};

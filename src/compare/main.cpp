@@ -8,13 +8,13 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "compare/analysis.h"
 #include "compare/json.h"
 #include "compare/mosaic.h"
 #include "compare/options.h"
 #include "compare/text.h"
+#include "core/blocks.h"
 #include "design/error.h"
 
 namespace {
@@ -57,9 +57,7 @@ int run(int argc, char** argv) {
     case tabfit::design::Parsed::run:
       break;
   }
-  const int threads = options.threads > 0
-                          ? options.threads
-                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = options.threads > 0 ? options.threads : tabfit::default_threads();
   Analysis a;
   a.data = options.table.data;
   // the data, read once for every model

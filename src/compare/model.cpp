@@ -14,6 +14,7 @@ design::Sizes compare_sizes() {
   s.table_cells = kCompareCells;
   s.cells = kCompareCells;
   s.parameters = kCompareParameters;
+  s.started_parameters = kCompareParameters;  // its fits need no start values
   s.program = "tabfit-compare";
   return s;
 }
@@ -37,7 +38,6 @@ Model build_model(const design::Options& table, const std::string& formula, int 
   const int n = static_cast<int>(d.design.rows());
   const int nj = static_cast<int>(d.counts.size());
   const int p = static_cast<int>(d.columns.size());
-  m.independent.assign(static_cast<std::size_t>(p), 1);
   m.design_rank = p;  // the builder left the dependent columns out
   if (d.latent > 0) {
     if (n > kMaxCells || p > kMaxParams) {
@@ -99,7 +99,7 @@ FitResult fit_counts(const Model& m, const double* obs, const double* start, eng
   engine::TableProblem problem;
   problem.design = &m.design.design;
   problem.counts = obs;
-  problem.independent = &m.independent;
+  // every column: the builder left the dependent ones out
   problem.start = start;
   problem.threads = threads;
   problem.tol = tol;

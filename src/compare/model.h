@@ -38,8 +38,6 @@ struct Model {
   // An incomplete table's input of the engine's scoring (nx complete cells,
   // nj observed ones); null for a complete table.
   std::unique_ptr<JobData> job;
-  std::vector<char> independent;  // the design's independent columns (all: the builder
-                                  // leaves the others out)
   FitResult fit;
   int design_rank = 0;  // the column rank of the design over the cells (R's rank)
   int zero_cells = 0;   // cells fitted at or below the zero tolerance

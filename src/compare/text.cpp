@@ -40,6 +40,20 @@ std::string left(const std::string& s, std::size_t w) {
 // A table of rows of text, the first row its heading; the first left_cols
 // columns are aligned left, the rest right. A row shorter than the heading
 // ends in a remark, which runs on across the columns that it lacks.
+// A row of a table of ncol columns of widths w, the first left_cols of them
+// to the left; a row of fewer fields ends in a remark, written as it is.
+std::string table_line(const std::vector<std::string>& r, const std::vector<std::size_t>& w,
+                       std::size_t left_cols, std::size_t ncol) {
+  std::string line = " ";
+  for (std::size_t j = 0; j < r.size(); ++j) {
+    line += ' ';
+    const bool remark = r.size() < ncol && j + 1 == r.size();
+    line += remark ? r[j] : j < left_cols ? left(r[j], w[j]) : right(r[j], w[j]);
+  }
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
 void print_table(const std::vector<std::vector<std::string>>& rows, std::size_t left_cols,
                  std::ostream& out) {
   const std::size_t ncol = rows[0].size();
@@ -48,16 +62,7 @@ void print_table(const std::vector<std::vector<std::string>>& rows, std::size_t 
     const std::size_t counted = r.size() < ncol ? r.size() - 1 : r.size();
     for (std::size_t j = 0; j < counted; ++j) w[j] = std::max(w[j], r[j].size());
   }
-  for (const auto& r : rows) {
-    std::string line = " ";
-    for (std::size_t j = 0; j < r.size(); ++j) {
-      line += ' ';
-      const bool remark = r.size() < ncol && j + 1 == r.size();
-      line += remark ? r[j] : j < left_cols ? left(r[j], w[j]) : right(r[j], w[j]);
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out << line << '\n';
-  }
+  for (const auto& r : rows) out << table_line(r, w, left_cols, ncol) << '\n';
 }
 
 std::string df_text(const Model& m) {
@@ -205,19 +210,7 @@ void labelled_fit(const Model& m, std::ostream& out, int threads) {
   for (const auto& bw : block_w) {
     for (std::size_t j = 0; j < ncol; ++j) w[j] = std::max(w[j], bw[j]);
   }
-  const auto line = [&](const std::vector<std::string>& row, std::string& text) {
-    const std::size_t from = text.size();
-    text += ' ';
-    for (std::size_t j = 0; j < row.size(); ++j) {
-      text += ' ';
-      text += j < nf ? left(row[j], w[j]) : right(row[j], w[j]);
-    }
-    text.erase(text.find_last_not_of(' ') + 1 > from ? text.find_last_not_of(' ') + 1 : from);
-    text += '\n';
-  };
-  std::string head;
-  line(header, head);
-  out << head;
+  out << table_line(header, w, nf, ncol) << '\n';
   const std::size_t wave = static_cast<std::size_t>(std::max(1, threads));
   std::vector<std::string> text(blocks.count);
   for (std::size_t first = 0; first < blocks.count; first += wave) {
@@ -230,7 +223,8 @@ void labelled_fit(const Model& m, std::ostream& out, int threads) {
       std::vector<std::string> r(ncol);
       for (std::size_t i = blocks.first(b); i < blocks.last(b); ++i) {
         fields(i, c, r);
-        line(r, text[b]);
+        text[b] += table_line(r, w, nf, ncol);
+        text[b] += '\n';
       }
     });
     for (std::size_t b = first; b < last; ++b) {

@@ -51,6 +51,10 @@ void for_blocks(const Blocks& blocks, int threads, const std::function<void(std:
   if (failure) std::rethrow_exception(failure);
 }
 
+int default_threads() {
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 void for_each_index(std::size_t n, int threads, const std::function<void(std::size_t)>& work) {
   Blocks each;
   each.rows = n;

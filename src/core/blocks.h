@@ -30,6 +30,9 @@ Blocks make_blocks(std::size_t rows, std::size_t partial_doubles);
 // the others; every block is done once, whatever the threads.
 void for_blocks(const Blocks& blocks, int threads, const std::function<void(std::size_t)>& work);
 
+// The threads of a fit that was not given its number: one a core.
+int default_threads();
+
 // Calls work(i) for every i in 0..n-1 (each once, in no set order), on up to
 // threads threads; for work whose every call writes only its own results.
 void for_each_index(std::size_t n, int threads, const std::function<void(std::size_t)>& work);

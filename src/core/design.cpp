@@ -100,6 +100,10 @@ SparseDesign SparseDesign::from_rows(const std::vector<std::vector<int>>& rows, 
   return d;
 }
 
+SparseDesign SparseDesign::from_rows(const std::vector<std::vector<int>>& rows) {
+  return from_rows(rows, rows.empty() ? 0 : static_cast<int>(rows[0].size()));
+}
+
 SparseDesign SparseDesign::joined(std::vector<SparseDesign>&& parts, int columns) {
   SparseDesign d(columns);
   d.pieces_.clear();

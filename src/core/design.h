@@ -69,8 +69,10 @@ class SparseDesign final : public Design {
   std::vector<int> dense_row(std::size_t i) const;
   // Every row in full (small designs: the tests, the job script).
   std::vector<std::vector<int>> dense() const;
-  // The design of rows given in full, each of columns values.
+  // The design of rows given in full, each of columns values (the first
+  // row's number, or 0 without rows, when not given).
   static SparseDesign from_rows(const std::vector<std::vector<int>>& rows, int columns);
+  static SparseDesign from_rows(const std::vector<std::vector<int>>& rows);
   // The design of the columns keep (increasing), numbered from 0 in that order.
   SparseDesign with_columns(const std::vector<int>& keep) const;
   // The design of the columns of this one followed by those of other, over

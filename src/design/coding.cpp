@@ -71,16 +71,25 @@ std::vector<Column> model_columns(const std::vector<Term>& terms,
   return columns;
 }
 
+namespace {
+
+// A product of a column's parts kept within the design's values.
+void check_value(long v, const Column& column, const std::vector<Factor>& factors) {
+  if (v > kMaxDesignValue || v < -kMaxDesignValue) {
+    throw DesignError{"the column " + column_name(column, factors) + " has a value beyond " +
+                      std::to_string(kMaxDesignValue) + ": give smaller --scores"};
+  }
+}
+
+}  // namespace
+
 int design_value(const Column& column, const Cell& cell, const std::vector<Factor>& factors,
                  Coding coding, const std::vector<int>& reference) {
   long v = 1;
   for (std::size_t k = 0; k < column.term.size() && v != 0; ++k) {
     v *= element_value(decode_element(column.term[k]), column.levels[k], cell, factors,
                        coding == Coding::effect, reference);
-    if (v > kMaxDesignValue || v < -kMaxDesignValue) {
-      throw DesignError{"the column " + column_name(column, factors) + " has a value beyond " +
-                        std::to_string(kMaxDesignValue) + ": give smaller --scores"};
-    }
+    check_value(v, column, factors);
   }
   return static_cast<int>(v);
 }
@@ -181,12 +190,7 @@ SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Colu
             long v = 1;
             for (std::size_t k = 0; k < b.part.size(); ++k) {
               v *= nz[static_cast<std::size_t>(b.part[k])][at[k]].second;
-              if (v > kMaxDesignValue || v < -kMaxDesignValue) {
-                throw DesignError{"the column " +
-                                  column_name(columns[static_cast<std::size_t>(column)], factors) +
-                                  " has a value beyond " + std::to_string(kMaxDesignValue) +
-                                  ": give smaller --scores"};
-              }
+              check_value(v, columns[static_cast<std::size_t>(column)], factors);
             }
             row.emplace_back(column, v);
             std::size_t k = b.part.size();

@@ -59,7 +59,7 @@ std::vector<Factor> job_factors(const Options& o, const Table* read, LongTable& 
   }
   if (!o.data.empty()) {
     if (read != nullptr) return read->factors;
-    table = read_long_table(o.data, o.count, declared, rules);
+    table = read_table(o);
     return table.factors;
   }
   if (!o.count.empty()) throw DesignError{"--count needs --data"};
@@ -149,9 +149,7 @@ void check_cells(const Job& job, const Sizes& sizes, long params, long complete)
 void check_parameters(const Job& job, const Options& o) {
   const long cells = static_cast<long>(job.cells.kept.size());
   const long params = static_cast<long>(job.columns.size());
-  const long most = o.fit == "score" || o.sizes.parameters != kMaxParameters
-                        ? o.sizes.parameters
-                        : kMaxStartedParameters;
+  const long most = o.fit == "score" ? o.sizes.parameters : o.sizes.started_parameters;
   if (params > most) {
     // the term with the most columns
     std::size_t widest = 0, columns = 0;

@@ -26,10 +26,11 @@ constexpr double kMaxTotal = 2147483647.0;  // the total of the counts, a 32-bit
 // The sizes a job may have: tabfit's, for a job script; tabfit-compare,
 // which fits in process with a sparse design, sets larger ones.
 struct Sizes {
-  long table_cells = kMaxTableCells;  // cells of the complete table
-  long cells = kMaxCells;             // cells kept
-  long parameters = kMaxParameters;   // columns, dependent ones left out
-  const char* program = "tabfit";     // who takes them, for the messages
+  long table_cells = kMaxTableCells;                // cells of the complete table
+  long cells = kMaxCells;                           // cells kept
+  long parameters = kMaxParameters;                 // columns, dependent ones left out
+  long started_parameters = kMaxStartedParameters;  // the same when tabfit computes start values
+  const char* program = "tabfit";                   // who takes them, for the messages
 };
 
 }  // namespace tabfit::design

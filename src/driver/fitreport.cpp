@@ -1,9 +1,8 @@
 #include "driver/fitreport.h"
 
-#include <algorithm>
-#include <thread>
 #include <utility>
 
+#include "core/blocks.h"
 #include "driver/faults.h"
 #include "driver/messages.h"
 #include "engine/tablefit.h"
@@ -60,9 +59,8 @@ bool mainfit(const JobData& job, engine::Work& work, Results& results) {
     for (const stats::Dependence& d : results.design.dependent) {
       independent[static_cast<std::size_t>(d.column - 1)] = 0;
     }
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     trace.scoring_begins();
-    FitResult straight = engine::fit_job_straight(job, independent, threads);
+    FitResult straight = engine::fit_job_straight(job, independent, default_threads());
     trace.scoring_ends(straight);
     if (straight.ok()) {
       results.fit = std::move(straight);

@@ -18,7 +18,9 @@ FitResult fit_table(const TableProblem& p) {
   settings.tol = p.tol;
   fit::DirectFit f;
   try {
-    f = fit::direct_fit(*p.design, p.counts, *p.independent, p.start, settings);
+    const std::vector<char> all;
+    f = fit::direct_fit(*p.design, p.counts, p.independent != nullptr ? *p.independent : all,
+                        p.start, settings);
   } catch (const std::bad_alloc&) {
     r.fault = 4;
     r.failed = FitStep::score;

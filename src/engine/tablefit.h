@@ -16,7 +16,7 @@ namespace tabfit::engine {
 struct TableProblem {
   const Design* design = nullptr;                  // a row per cell
   const double* counts = nullptr;                  // a count per cell
-  const std::vector<char>* independent = nullptr;  // the design's independent columns
+  const std::vector<char>* independent = nullptr;  // the design's independent columns; null: all
   const double* start = nullptr;                   // parameters to start from; null: the counts
   int threads = 1;
   double tol = fit::kDirectTol;  // the criterion on the change of the deviance

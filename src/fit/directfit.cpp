@@ -10,6 +10,16 @@ namespace tabfit::fit {
 
 namespace {
 
+// A cell's part of the Poisson deviance (halved): y log(y / mu) - (y - mu), mu for a zero count.
+double deviance_term(double y, double mu) { return y > 0.0 ? y * std::log(y / mu) - (y - mu) : mu; }
+
+// The Poisson deviance 2 sum (y log(y / mu) - (y - mu)), in cell order.
+double poisson_deviance(const double* y, const double* mu, std::size_t n) {
+  double d = 0.0;
+  for (std::size_t i = 0; i < n; ++i) d += deviance_term(y[i], mu[i]);
+  return 2.0 * d;
+}
+
 // eta = X beta, mu = exp(eta), and the deviance, in blocks of cells.
 double predict(const Design& x, const double* y, const std::vector<double>& beta, int threads,
                std::vector<double>& eta, std::vector<double>& mu) {
@@ -26,7 +36,7 @@ double predict(const Design& x, const double* y, const std::vector<double>& beta
       for (int j = 0; j < n; ++j) e += val[j] * beta[static_cast<std::size_t>(col[j])];
       eta[i] = e;
       mu[i] = std::exp(e);
-      d += y[i] > 0.0 ? y[i] * std::log(y[i] / mu[i]) - (y[i] - mu[i]) : mu[i];
+      d += deviance_term(y[i], mu[i]);
     }
     dev[b] = d;
   });
@@ -36,14 +46,6 @@ double predict(const Design& x, const double* y, const std::vector<double>& beta
 }
 
 }  // namespace
-
-double poisson_deviance(const double* y, const double* mu, std::size_t n) {
-  double d = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    d += y[i] > 0.0 ? y[i] * std::log(y[i] / mu[i]) - (y[i] - mu[i]) : mu[i];
-  }
-  return 2.0 * d;
-}
 
 DirectFit direct_fit(const Design& x, const double* y, const std::vector<char>& independent,
                      const double* start, const DirectSettings& settings) {
@@ -62,7 +64,9 @@ DirectFit direct_fit(const Design& x, const double* y, const std::vector<char>& 
     }
     dev = poisson_deviance(y, mu.data(), n);
   } else {
-    for (int k = 0; k < p; ++k) f.beta[k] = independent[k] ? start[k] : 0.0;
+    for (int k = 0; k < p; ++k) {
+      f.beta[k] = independent.empty() || independent[static_cast<std::size_t>(k)] ? start[k] : 0.0;
+    }
     dev = predict(x, y, f.beta, threads, eta, mu);
   }
   if (!std::isfinite(dev)) {

@@ -49,13 +49,10 @@ struct DirectFit {
 };
 
 // independent: the design's independent columns (core/rank.h's decision,
-// without weights); start: parameters to start from instead of the counts
+// without weights; empty: every column); start: parameters to start from instead of the counts
 // (null: the counts). std::bad_alloc when the storage cannot be had.
 DirectFit direct_fit(const Design& x, const double* y, const std::vector<char>& independent,
                      const double* start, const DirectSettings& settings);
-
-// The Poisson deviance 2 sum (y log(y / mu) - (y - mu)), a zero count giving 2 mu.
-double poisson_deviance(const double* y, const double* mu, std::size_t n);
 
 }  // namespace tabfit::fit
 

@@ -10,9 +10,7 @@ namespace {
 
 using Rows = std::vector<std::vector<int>>;
 
-SparseDesign d(const Rows& rows) {
-  return SparseDesign::from_rows(rows, static_cast<int>(rows.at(0).size()));
-}
+SparseDesign d(const Rows& rows) { return SparseDesign::from_rows(rows); }
 
 // The 2 x 3 table, cells (a, b) with b fastest: the constant, A's and B's
 // dummy columns, the interaction, and effect-coded A + B.
@@ -26,15 +24,6 @@ const Rows kOnlyA = {{1, 0}, {1, 0}, {1, 0}, {1, 1}, {1, 1}, {1, 1}};
 const Rows kOnlyB = {{1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 0, 1}};
 // A and one interaction column alone, which B's columns do not span.
 const Rows kAWithCell = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 1, 0}};
-
-TEST(ColumnSpace, Rank) {
-  EXPECT_EQ(column_rank(d(kMain)), 4);
-  EXPECT_EQ(column_rank(d(kSaturated)), 6);
-  // a column that repeats the sum of others adds nothing
-  Rows extra = kMain;
-  for (auto& r : extra) r.push_back(r[1] + 2 * r[2]);
-  EXPECT_EQ(column_rank(d(extra)), 4);
-}
 
 TEST(ColumnSpace, Nesting) {
   const struct {

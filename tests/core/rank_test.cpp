@@ -13,9 +13,7 @@ namespace {
 
 using Rows = std::vector<std::vector<int>>;
 
-SparseDesign d(const Rows& rows) {
-  return SparseDesign::from_rows(rows, static_cast<int>(rows.at(0).size()));
-}
+SparseDesign d(const Rows& rows) { return SparseDesign::from_rows(rows); }
 
 // The 2 x 3 table, b fastest: constant, A's dummy, B's two dummies.
 const Rows kMain = {{1, 0, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 1},

@@ -42,6 +42,7 @@ TEST(DesignLimits, EachProgramsSizesAtAndBeyondTheirLimits) {
     o.sizes.table_cells = c.table_cells;
     o.sizes.cells = c.cells;
     o.sizes.parameters = c.parameters;
+    o.sizes.started_parameters = c.parameters;
     o.sizes.program = "tabfit-compare";
     std::string error;
     try {
