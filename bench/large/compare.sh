@@ -34,8 +34,8 @@ case $set_name in
   *) echo "compare.sh: LARGE_SET is main, million or all" >&2; exit 1 ;;
 esac
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-value() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
+# shellcheck source=common.sh
+. "$here/common.sh"
 # One run of tabfit-compare: "seconds peak-KB", its text report in $work/report.
 run_compare() {
   /usr/bin/time -f '%e %M' -o "$work/t" "$compare" --data "$1" --model "$2" --threads "$3" \
@@ -80,13 +80,13 @@ run_compare() {
       echo "$m" >>"$work/mems"
     done
     tf=$(median <"$work/times")
-    mem=$(sort -g "$work/mems" | tail -n 1)
+    mem=$(maximum <"$work/mems")
     line=$(sed -n 4p "$work/report")
     par=$(awk '{ print $(NF - 11) }' <<<"$line")
     g2=$(awk '{ print $(NF - 8) }' <<<"$line")
     printf '%-14s %8d %4s %9s %8.3f %8.3f %7.2f %8.1f %16s %16s %8.1e\n' "$job" "$cells" "$par" \
       "$rname" "$rs" "$tf" "$(awk -v a="$tf" -v b="$rs" 'BEGIN { print a / b }')" \
-      "$(awk -v k="$mem" 'BEGIN { print k / 1024 }')" "$g2" "$rdev" \
+      "$(mb "$mem")" "$g2" "$rdev" \
       "$(awk -v a="$g2" -v b="$rdev" 'BEGIN { d = (a - b) / b; print d < 0 ? -d : d }')"
   done
   [ ! -s "$work/notes" ] || cat "$work/notes"
@@ -99,7 +99,7 @@ run_compare() {
     for t in 1 2 4 "$(nproc)"; do
       read -r s m < <(run_compare "$csv" "$formula" "$t")
       printf '%-14s threads %-3s %8.3f s %8.1f MB\n' "$job" "$t" "$s" \
-        "$(awk -v k="$m" 'BEGIN { print k / 1024 }')"
+        "$(mb "$m")"
     done
   done
   echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) at the end"

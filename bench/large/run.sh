@@ -38,11 +38,8 @@ case $set_name in
   *) echo "run.sh: LARGE_SET is main, scaling or all" >&2; exit 1 ;;
 esac
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-maximum() { sort -g | tail -n 1; }
-mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-# The value of KEY in a file of "key value" lines.
-value() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
+# shellcheck source=common.sh
+. "$here/common.sh"
 # tabfit's statistic printed as "NAME = VALUE" in the report.
 figure() { sed -n "s/^ *$2 *= *\([^ ]*\).*/\1/p" "$1" | head -n 1; }
 # Whether glm's deviance, rounded to the decimals tabfit prints, is tabfit's figure.

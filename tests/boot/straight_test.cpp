@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "engine/fitjob.h"
 #include "engine/tablefit.h"
 #include "support/capture.h"
+#include "support/dummy_job.h"
 
 namespace tabfit::boot {
 namespace {
@@ -24,24 +24,7 @@ engine::Work work;
 
 // A 12 x 10 table (120 cells, beyond 100) under independence, dummy coded.
 void make_job() {
-  set_defaults(job);
-  const int rows = 12, cols = 10, n = rows * cols, npar = 1 + (rows - 1) + (cols - 1);
-  job.hold_design(n, npar);
-  job.hold_counts(n);
-  job.hold_cells(n);
-  job.nx = job.nj = job.nrow = n;
-  job.npar = npar;
-  for (int i = 0; i < n; ++i) {
-    const int a = i / cols, b = i % cols;
-    job.filter[i] = i + 1;
-    std::uint64_t x =
-        static_cast<std::uint64_t>(i) * 6364136223846793005ULL + 1442695040888963407ULL;
-    job.obs[i] = static_cast<double>(3 + (x >> 33) % 17);
-    job.design(i + 1, 1) = 1.0;
-    for (int k = 2; k <= npar; ++k) job.design(i + 1, k) = 0.0;
-    if (a > 0) job.design(i + 1, 1 + a) = 1.0;
-    if (b > 0) job.design(i + 1, rows + b) = 1.0;
-  }
+  testing::make_dummy_job(job, {12, 10}, {{0}, {1}});
   job.nboot = 20;
 }
 

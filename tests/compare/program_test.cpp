@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "compare/run.h"
@@ -13,6 +14,27 @@ namespace tabfit::testing {
 namespace {
 
 const std::string kHec = "tests/design/data/hec.csv";
+
+// A directory of a test's own for the tables it writes, removed with them.
+class TempDir {
+ public:
+  TempDir() : ok_(mkdtemp(name_) != nullptr) {}
+  ~TempDir() {
+    for (const std::string& f : files_) std::remove(f.c_str());
+    if (ok_) rmdir(name_);
+  }
+  bool ok() const { return ok_; }
+  // The path of a file name in it, removed at the end.
+  std::string file(const std::string& name) {
+    files_.push_back(std::string(name_) + "/" + name);
+    return files_.back();
+  }
+
+ private:
+  char name_[32] = "/tmp/tabfit-compare-XXXXXX";
+  bool ok_;
+  std::vector<std::string> files_;
+};
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -157,9 +179,9 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
 // one of 2049 x 2049 cells, above tabfit-compare's 4194304 (2^22), is
 // refused as soon as the row that shows it is read (2049 x 2048 already is).
 TEST(Program, TablesAtAndBeyondTheLimits) {
-  char dir[] = "/tmp/tabfit-compare-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string csv = std::string(dir) + "/big.csv";
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string csv = dir.file("big.csv");
   {
     std::ofstream out(csv);
     out << "A,B,C,n\n";
@@ -173,16 +195,13 @@ TEST(Program, TablesAtAndBeyondTheLimits) {
   EXPECT_EQ(r.status, 0) << r.err;
   // 1 + 20 + 29 + 32 parameters; equal counts are fitted exactly
   EXPECT_NE(r.out.find("\"df\": 20708"), std::string::npos);
-  const std::string wide = std::string(dir) + "/wide.csv";
+  const std::string wide = dir.file("wide.csv");
   {
     std::ofstream out(wide);
     out << "A,B,n\n";
     for (int a = 1; a <= 2049; ++a) out << a << ',' << a << ",1\n";
   }
   r = run_compare({"--data", wide, "--model", "A+B"});
-  std::remove(csv.c_str());
-  std::remove(wide.c_str());
-  rmdir(dir);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "tabfit-compare: " + wide +
                        " line 2050: the table has more than 4194304 cells (2049 x 2048); "
@@ -193,9 +212,9 @@ TEST(Program, TablesAtAndBeyondTheLimits) {
 // A table of more than one block of cells: the same document on 1, 2 and 7
 // threads, to the last digit.
 TEST(Program, SameDocumentWhateverTheThreads) {
-  char dir[] = "/tmp/tabfit-compare-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string csv = std::string(dir) + "/blocks.csv";
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string csv = dir.file("blocks.csv");
   {
     std::ofstream out(csv);
     out << "A,B,C,n\n";
@@ -216,8 +235,6 @@ TEST(Program, SameDocumentWhateverTheThreads) {
     EXPECT_EQ(r.status, 0) << r.err;
     documents.push_back(r.out);
   }
-  std::remove(csv.c_str());
-  rmdir(dir);
   EXPECT_GT(documents[0].size(), 1000000u);
   EXPECT_EQ(documents[0], documents[1]);
   EXPECT_EQ(documents[0], documents[2]);

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include "engine/fitjob.h"
 #include "engine/tablefit.h"
 #include "support/capture.h"
+#include "support/dummy_job.h"
 
 namespace tabfit::engine {
 namespace {
@@ -18,61 +18,33 @@ namespace {
 JobData job;  // static: the record is large
 Work work;
 
-// Counts that are not of the model: a fixed, deterministic pattern.
-double count_of(std::uint64_t i) {
-  std::uint64_t x = i * 6364136223846793005ULL + 1442695040888963407ULL;
-  x ^= x >> 33;
-  return static_cast<double>(1 + x % 29);
+void make_job(const std::vector<int>& levels, const std::vector<std::vector<int>>& terms) {
+  testing::make_dummy_job(job, levels, terms);
+  job.conv = 1e-6;
 }
 
-// A complete table of the given levels, cells with the last factor fastest,
-// and its dummy-coded design: the constant, then for each term the products
-// of its factors' indicators (levels 2.. of each).
-void make_job(const std::vector<int>& levels, const std::vector<std::vector<int>>& terms) {
-  set_defaults(job);
-  int nx = 1;
-  for (int l : levels) nx *= l;
-  std::vector<std::vector<int>> cells(nx, std::vector<int>(levels.size()));
-  for (int i = 0; i < nx; ++i) {
-    int rest = i;
-    for (int f = static_cast<int>(levels.size()) - 1; f >= 0; --f) {
-      cells[i][f] = rest % levels[f];
-      rest /= levels[f];
-    }
-  }
-  // Columns: each a list of (factor, level) pairs that must all hold.
-  std::vector<std::vector<std::pair<int, int>>> columns = {{}};
-  for (const std::vector<int>& term : terms) {
-    std::vector<std::vector<std::pair<int, int>>> made = {{}};
-    for (int f : term) {
-      std::vector<std::vector<std::pair<int, int>>> next;
-      for (const auto& partial : made) {
-        for (int a = 1; a < levels[f]; ++a) {
-          auto c = partial;
-          c.push_back({f, a});
-          next.push_back(c);
-        }
+// The fitted table of A*B + B*C over la x lb x lc cells, in closed form:
+// n(ab.) n(.bc) / n(.b.).
+std::vector<double> ab_bc_fitted(int la, int lb, int lc) {
+  auto cell = [&](int a, int b, int c) { return (a * lb + b) * lc + c; };
+  std::vector<double> nab(la * lb, 0.0), nbc(lb * lc, 0.0), nb(lb, 0.0);
+  for (int a = 0; a < la; ++a) {
+    for (int b = 0; b < lb; ++b) {
+      for (int c = 0; c < lc; ++c) {
+        const double y = job.obs[cell(a, b, c)];
+        nab[a * lb + b] += y;
+        nbc[b * lc + c] += y;
+        nb[b] += y;
       }
-      made = next;
-    }
-    columns.insert(columns.end(), made.begin(), made.end());
-  }
-  const int npar = static_cast<int>(columns.size());
-  job.hold_design(nx, npar);
-  job.hold_counts(nx);
-  job.hold_cells(nx);
-  job.nx = job.nj = job.nrow = nx;
-  job.npar = npar;
-  for (int i = 0; i < nx; ++i) {
-    job.filter[i] = i + 1;
-    job.obs[i] = count_of(static_cast<std::uint64_t>(i));
-    for (int k = 0; k < npar; ++k) {
-      bool on = true;
-      for (const auto& [f, a] : columns[k]) on = on && cells[i][f] == a;
-      job.design(i + 1, k + 1) = on ? 1.0 : 0.0;
     }
   }
-  job.conv = 1e-6;
+  std::vector<double> m(static_cast<std::size_t>(la * lb * lc));
+  for (int a = 0; a < la; ++a) {
+    for (int b = 0; b < lb; ++b) {
+      for (int c = 0; c < lc; ++c) m[cell(a, b, c)] = nab[a * lb + b] * nbc[b * lc + c] / nb[b];
+    }
+  }
+  return m;
 }
 
 FitResult fit_quietly() {
@@ -114,28 +86,12 @@ TEST(LargeTables, DecomposableModelOfThreeFactors) {
   const FitResult r = fit_quietly();
   ASSERT_EQ(r.fault, 0);
   EXPECT_EQ(r.rank, job.npar);
-  std::vector<double> nab(la * lb, 0.0), nbc(lb * lc, 0.0), nb(lb, 0.0);
-  auto cell = [&](int a, int b, int c) { return (a * lb + b) * lc + c; };
-  for (int a = 0; a < la; ++a) {
-    for (int b = 0; b < lb; ++b) {
-      for (int c = 0; c < lc; ++c) {
-        const double y = job.obs[cell(a, b, c)];
-        nab[a * lb + b] += y;
-        nbc[b * lc + c] += y;
-        nb[b] += y;
-      }
-    }
-  }
+  const std::vector<double> m = ab_bc_fitted(la, lb, lc);
   double worst = 0.0, gsq = 0.0;
-  for (int a = 0; a < la; ++a) {
-    for (int b = 0; b < lb; ++b) {
-      for (int c = 0; c < lc; ++c) {
-        const double m = nab[a * lb + b] * nbc[b * lc + c] / nb[b];
-        const double y = job.obs[cell(a, b, c)];
-        worst = std::max(worst, std::fabs(r.xfit[cell(a, b, c)] - m) / m);
-        gsq += 2.0 * y * std::log(y / m);
-      }
-    }
+  for (int i = 0; i < job.nx; ++i) {
+    const double y = job.obs[i];
+    worst = std::max(worst, std::fabs(r.xfit[i] - m[i]) / m[i]);
+    gsq += 2.0 * y * std::log(y / m[i]);
   }
   EXPECT_LT(worst, 1e-6);
   EXPECT_NEAR(r.gsq, gsq, 1e-6 * gsq);
@@ -156,27 +112,9 @@ TEST(LargeTables, StraightToTheMaximumOnTheScriptsDesign) {
   EXPECT_FALSE(s.em_run);
   EXPECT_EQ(s.rank, job.npar);
   EXPECT_EQ(s.df, 960 - job.npar);
-  auto cell = [&](int a, int b, int c) { return (a * lb + b) * lc + c; };
-  std::vector<double> nab(la * lb, 0.0), nbc(lb * lc, 0.0), nb(lb, 0.0);
-  for (int a = 0; a < la; ++a) {
-    for (int b = 0; b < lb; ++b) {
-      for (int c = 0; c < lc; ++c) {
-        const double y = job.obs[cell(a, b, c)];
-        nab[a * lb + b] += y;
-        nbc[b * lc + c] += y;
-        nb[b] += y;
-      }
-    }
-  }
+  const std::vector<double> m = ab_bc_fitted(la, lb, lc);
   double worst = 0.0;
-  for (int a = 0; a < la; ++a) {
-    for (int b = 0; b < lb; ++b) {
-      for (int c = 0; c < lc; ++c) {
-        const double m = nab[a * lb + b] * nbc[b * lc + c] / nb[b];
-        worst = std::max(worst, std::fabs(s.xfit[cell(a, b, c)] - m) / m);
-      }
-    }
-  }
+  for (int i = 0; i < job.nx; ++i) worst = std::max(worst, std::fabs(s.xfit[i] - m[i]) / m[i]);
   EXPECT_LT(worst, 1e-10);
   const FitResult h = fit_quietly();
   EXPECT_NEAR(s.gsq, h.gsq, 1e-6 * h.gsq);
