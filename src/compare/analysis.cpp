@@ -31,12 +31,12 @@ std::vector<Comparison> compare_consecutive(const std::vector<Model>& models) {
     const Model& l = models[static_cast<std::size_t>(c.larger)];
     if (!c.nested || !s.fitted() || !l.fitted()) {
       c.dg2 = c.p = std::nan("");
-      c.ddf = c.nested ? l.design_rank - s.design_rank : 0;
+      c.ddf = c.nested ? l.design_rank() - s.design_rank() : 0;
     } else {
       // The larger model fits at least as well; a difference below zero is rounding.
       c.dg2 = std::max(0.0, s.fit.gsq - l.fit.gsq);
       // an incomplete table: the parameters the observed cells identify
-      c.ddf = s.incomplete() ? l.fit.rank - s.fit.rank : l.design_rank - s.design_rank;
+      c.ddf = s.incomplete() ? l.fit.rank - s.fit.rank : l.design_rank() - s.design_rank();
       c.p = stats::chisq_upper(c.dg2, c.ddf);
     }
     out.push_back(c);

@@ -38,7 +38,6 @@ Model build_model(const design::Options& table, const std::string& formula, int 
   const int n = static_cast<int>(d.design.rows());
   const int nj = static_cast<int>(d.counts.size());
   const int p = static_cast<int>(d.columns.size());
-  m.design_rank = p;  // the builder left the dependent columns out
   if (d.latent > 0) {
     if (n > kMaxCells || p > kMaxParams) {
       throw design::DesignError{"--model '" + formula + "': a model over latent factors has " +
@@ -172,7 +171,7 @@ void fit_model(Model& m, engine::Work& work, int threads) {
   m.df_adjusted = std::max(0, nj - m.zero_cells - f.rank);
   m.loglik = poisson_loglik(m.counts(), f.yfit.data(), nj);
   // an incomplete table identifies the parameters the information matrix's rank counts
-  const int k = m.incomplete() ? f.rank : m.design_rank;
+  const int k = m.incomplete() ? f.rank : m.design_rank();
   m.aic = -2.0 * m.loglik + 2.0 * k;
   m.bic = -2.0 * m.loglik + std::log(static_cast<double>(nj)) * k;
   if (m.zero_cells > 0) {

@@ -39,7 +39,6 @@ struct Model {
   // nj observed ones); null for a complete table.
   std::unique_ptr<JobData> job;
   FitResult fit;
-  int design_rank = 0;  // the column rank of the design over the cells (R's rank)
   int zero_cells = 0;   // cells fitted at or below the zero tolerance
   int df_adjusted = 0;  // df with those cells counted out, at least 0
   double loglik = 0.0, aic = 0.0, bic = 0.0;
@@ -51,6 +50,9 @@ struct Model {
   bool incomplete() const { return !design.filter.empty(); }
   int cells() const { return static_cast<int>(design.counts.size()); }  // observed cells
   int parameters() const { return static_cast<int>(design.columns.size()); }
+  // The column rank of the design over the cells (R's rank): its columns, the
+  // builder having left the dependent ones out by the one rank decision.
+  int design_rank() const { return parameters(); }
   const double* counts() const { return design.counts.data(); }
   // Whether it has a fit: the engine's ended without a fault and, from
   // random starts, some start did not fail.
