@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(g++ make cmake libf2c2-dev libblas-dev libcli11-dev libcsv-dev nlohmann-json3-dev
-          libboost-math-dev)
+          libboost-math-dev libglpk-dev)
 for extra in "$@"; do packages+=("$extra"); done
 
 missing=()

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tabfit {
@@ -43,6 +44,23 @@ class DenseDesign final : public Design {
   std::size_t rows_;
   int columns_;
   std::size_t ld_;
+};
+
+// Some rows of another design (their numbers increasing, from 0), as a
+// design of those rows alone; the other design is referenced, not copied.
+class RowsOf final : public Design {
+ public:
+  RowsOf(const Design& base, std::vector<std::size_t> rows) : base_(base), rows_(std::move(rows)) {}
+  std::size_t rows() const override { return rows_.size(); }
+  int columns() const override { return base_.columns(); }
+  int widest_row() const override { return base_.widest_row(); }
+  int row(std::size_t i, int* col, double* val) const override {
+    return base_.row(rows_[i], col, val);
+  }
+
+ private:
+  const Design& base_;
+  std::vector<std::size_t> rows_;
 };
 
 // Rows of whole-number values, built a row at a time: add() the row's

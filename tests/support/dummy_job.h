@@ -6,6 +6,7 @@
 #ifndef TABFIT_TESTS_SUPPORT_DUMMY_JOB_H
 #define TABFIT_TESTS_SUPPORT_DUMMY_JOB_H
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -21,10 +22,9 @@ inline double pattern_count(std::uint64_t i) {
   return static_cast<double>(1 + x % 29);
 }
 
-// job: set to the defaults and given the table, the design and the counts.
-inline void make_dummy_job(JobData& job, const std::vector<int>& levels,
-                           const std::vector<std::vector<int>>& terms) {
-  set_defaults(job);
+// The cells of every combination of the factors' levels (from 0, the last
+// fastest).
+inline std::vector<std::vector<int>> dummy_cells(const std::vector<int>& levels) {
   int nx = 1;
   for (int l : levels) nx *= l;
   std::vector<std::vector<int>> cells(nx, std::vector<int>(levels.size()));
@@ -35,12 +35,19 @@ inline void make_dummy_job(JobData& job, const std::vector<int>& levels,
       rest /= levels[f];
     }
   }
-  // Columns: each a list of (factor, level) pairs that must all hold.
-  std::vector<std::vector<std::pair<int, int>>> columns = {{}};
+  return cells;
+}
+
+// The columns: each a list of (factor, level) pairs, from 0, that must all
+// hold; the constant first (no pairs).
+using DummyColumn = std::vector<std::pair<int, int>>;
+inline std::vector<DummyColumn> dummy_columns(const std::vector<int>& levels,
+                                              const std::vector<std::vector<int>>& terms) {
+  std::vector<DummyColumn> columns = {{}};
   for (const std::vector<int>& term : terms) {
-    std::vector<std::vector<std::pair<int, int>>> made = {{}};
+    std::vector<DummyColumn> made = {{}};
     for (int f : term) {
-      std::vector<std::vector<std::pair<int, int>>> next;
+      std::vector<DummyColumn> next;
       for (const auto& partial : made) {
         for (int a = 1; a < levels[f]; ++a) {
           auto c = partial;
@@ -52,7 +59,32 @@ inline void make_dummy_job(JobData& job, const std::vector<int>& levels,
     }
     columns.insert(columns.end(), made.begin(), made.end());
   }
-  const int npar = static_cast<int>(columns.size());
+  return columns;
+}
+
+// The design's rows, a value for each column of each cell.
+inline std::vector<std::vector<int>> dummy_rows(const std::vector<int>& levels,
+                                                const std::vector<std::vector<int>>& terms) {
+  const std::vector<std::vector<int>> cells = dummy_cells(levels);
+  const std::vector<DummyColumn> columns = dummy_columns(levels, terms);
+  std::vector<std::vector<int>> rows(cells.size(), std::vector<int>(columns.size()));
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      bool on = true;
+      for (const auto& [f, a] : columns[k]) on = on && cells[i][f] == a;
+      rows[i][k] = on ? 1 : 0;
+    }
+  }
+  return rows;
+}
+
+// job: set to the defaults and given the table, the design and the counts.
+inline void make_dummy_job(JobData& job, const std::vector<int>& levels,
+                           const std::vector<std::vector<int>>& terms) {
+  set_defaults(job);
+  const std::vector<std::vector<int>> rows = dummy_rows(levels, terms);
+  const int nx = static_cast<int>(rows.size());
+  const int npar = static_cast<int>(rows[0].size());
   job.hold_design(nx, npar);
   job.hold_counts(nx);
   job.hold_cells(nx);
@@ -61,11 +93,7 @@ inline void make_dummy_job(JobData& job, const std::vector<int>& levels,
   for (int i = 0; i < nx; ++i) {
     job.filter[i] = i + 1;
     job.obs[i] = pattern_count(static_cast<std::uint64_t>(i));
-    for (int k = 0; k < npar; ++k) {
-      bool on = true;
-      for (const auto& [f, a] : columns[k]) on = on && cells[i][f] == a;
-      job.design(i + 1, k + 1) = on ? 1.0 : 0.0;
-    }
+    for (int k = 0; k < npar; ++k) job.design(i + 1, k + 1) = rows[i][k];
   }
 }
 

@@ -1,0 +1,137 @@
+#include "fit/face.h"
+
+#include <limits>
+
+#include "core/rank.h"
+#include "fit/lp.h"
+
+namespace tabfit::fit {
+
+namespace {
+
+// A direction's move of a column counts when it exceeds this (the
+// directions are scaled into the unit box).
+constexpr double kMoveTol = 1e-9;
+
+// The columns used (the independent ones), numbered as the program's first
+// variables: var[k] for column k, -1 for one left out.
+std::vector<int> variables_of(int p, const std::vector<char>& independent, int& count) {
+  std::vector<int> var(static_cast<std::size_t>(p), -1);
+  count = 0;
+  for (int k = 0; k < p; ++k) {
+    if (independent.empty() || independent[static_cast<std::size_t>(k)]) var[k] = count++;
+  }
+  return var;
+}
+
+// The rows of the program, one a cell: held at 0 unless at_most(i); its
+// coefficients the design's row over the columns used, and extra(i) (a
+// variable, or -1) with coefficient 1.
+template <class AtMost, class Extra>
+void add_cells(const Design& x, const std::vector<int>& var, AtMost at_most, Extra extra,
+               LinearProgram& lp) {
+  const std::size_t n = x.rows();
+  const std::size_t width = static_cast<std::size_t>(x.widest_row());
+  std::vector<int> col(width);
+  std::vector<double> val(width);
+  lp.at_most.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int r = static_cast<int>(i);
+    lp.at_most[i] = at_most(i) ? 1 : 0;
+    const int m = x.row(i, col.data(), val.data());
+    for (int j = 0; j < m; ++j) {
+      const int v = var[static_cast<std::size_t>(col[j])];
+      if (v >= 0) lp.add(r, v, val[j]);
+    }
+    const int e = extra(i);
+    if (e >= 0) lp.add(r, e, 1.0);
+  }
+}
+
+void add_variables(int count, double lower, double upper, double objective, LinearProgram& lp) {
+  lp.lower.insert(lp.lower.end(), static_cast<std::size_t>(count), lower);
+  lp.upper.insert(lp.upper.end(), static_cast<std::size_t>(count), upper);
+  lp.objective.insert(lp.objective.end(), static_cast<std::size_t>(count), objective);
+}
+
+}  // namespace
+
+Face find_face(const Design& x, const double* y, const std::vector<char>& independent,
+               int threads) {
+  Face face;
+  const std::size_t n = x.rows();
+  const int p = x.columns();
+  std::vector<int> zero_of(n, -1);  // each zero count's slack variable, from 0
+  int zeros = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(y[i] > 0.0)) zero_of[i] = zeros++;
+  }
+  if (zeros == 0) return face;
+
+  // the rank test: the positive counts' rows alone
+  int used = 0;
+  const std::vector<int> var = variables_of(p, independent, used);
+  {
+    std::vector<double> w(n);
+    for (std::size_t i = 0; i < n; ++i) w[i] = zero_of[i] < 0 ? 1.0 : 0.0;
+    Symmetric s;
+    cross_products(x, w.data(), nullptr, threads, s);
+    const std::vector<char> kept = cholesky_in_order(s, independent, threads);
+    int rank = 0;
+    for (char k : kept) rank += k ? 1 : 0;
+    if (rank == used) return face;
+  }
+
+  LinearProgram lp;
+  const double inf = std::numeric_limits<double>::infinity();
+  add_variables(used, -inf, inf, 0.0, lp);
+  add_variables(zeros, 0.0, 1.0, 1.0, lp);
+  add_cells(
+      x, var, [&](std::size_t i) { return zero_of[i] >= 0; },
+      [&](std::size_t i) { return zero_of[i] >= 0 ? used + zero_of[i] : -1; }, lp);
+  const std::vector<LpSolution> sol = solve_lp(lp, n <= kExactCells);
+  if (!sol[0].solved) {
+    face.solved = false;
+    return face;
+  }
+  face.zero.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (zero_of[i] >= 0 && sol[0].values[static_cast<std::size_t>(used + zero_of[i])] > 0.5) {
+      face.zero[i] = 1;
+      ++face.cells;
+    }
+  }
+  if (face.cells == 0) face.zero.clear();
+  return face;
+}
+
+std::vector<signed char> runaway_directions(const Design& x, const std::vector<char>& face,
+                                            const std::vector<char>& independent,
+                                            const std::vector<int>& asked) {
+  std::vector<signed char> dir(asked.size(), 0);
+  if (asked.empty() || face.empty()) return dir;
+  int used = 0;
+  const std::vector<int> var = variables_of(x.columns(), independent, used);
+  LinearProgram lp;
+  add_variables(used, -1.0, 1.0, 0.0, lp);
+  add_cells(
+      x, var, [&](std::size_t i) { return face[i] != 0; }, [](std::size_t) { return -1; }, lp);
+  std::vector<SingleObjective> objectives;
+  for (int k : asked) {
+    const int v = var[static_cast<std::size_t>(k)];
+    objectives.push_back({v < 0 ? 0 : v, v < 0 ? 0.0 : 1.0});
+    objectives.push_back({v < 0 ? 0 : v, v < 0 ? 0.0 : -1.0});
+  }
+  const std::vector<LpSolution> sol = solve_lp(lp, false, objectives);
+  for (std::size_t a = 0; a < asked.size(); ++a) {
+    const LpSolution& up = sol[2 * a + 1];
+    const LpSolution& down = sol[2 * a + 2];
+    if (!up.solved || !down.solved) continue;
+    const double most = up.objective, least = -down.objective;
+    if (most > kMoveTol && least >= -kMoveTol) dir[a] = 1;
+    if (least < -kMoveTol && most <= kMoveTol) dir[a] = -1;
+  }
+  return dir;
+}
+
+}  // namespace tabfit::fit

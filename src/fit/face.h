@@ -1,0 +1,58 @@
+// face: the cells that the extended maximum-likelihood fit of a log-linear
+// model to a complete table fits as zero, and where the parameters that the
+// other cells do not identify run to.
+//
+// The maximum-likelihood estimate exists when no direction d of the
+// parameters lowers some cells' X d while leaving none raised among the
+// zero counts and no cell of positive count changed: X d = 0 over the
+// positive counts, X d <= 0 over the zero counts. Otherwise the likelihood
+// rises without end along such a direction, and its supremum is reached in
+// the limit, by the fit of the same model to the other cells, the cells the
+// direction lowers fitted as zero (the face). The largest such set of cells
+// is found by one linear program: maximize the sum of s over the zero
+// counts, subject to X d = 0 over the positive counts, X d + s <= 0 over
+// the zero counts, 0 <= s <= 1. Any two directions add to one that lowers
+// the cells of both, and a direction can be scaled without end, so at the
+// optimum s is 1 exactly on the face and 0 elsewhere. GLPK's simplex finds
+// it, and for programs of up to kExactCells cells GLPK's exact (rational)
+// simplex confirms it on the design's values as they are.
+//
+// Before the program, a test that needs none: when the positive counts'
+// rows alone give the design its full rank, no direction leaves them
+// unchanged but one that leaves every cell unchanged, and there is no face
+// (a table without zeros, and most large tables of few zeros).
+#ifndef TABFIT_FIT_FACE_H
+#define TABFIT_FIT_FACE_H
+
+#include <cstddef>
+#include <vector>
+
+#include "core/design.h"
+
+namespace tabfit::fit {
+
+constexpr std::size_t kExactCells = 20000;
+
+struct Face {
+  std::vector<char> zero;  // each cell: on the face (empty when there is none)
+  std::size_t cells = 0;   // how many are
+  bool solved = true;      // false: GLPK gave up, and the face is taken as empty
+};
+
+// y: a count for each row of x, none below 0; independent: x's independent
+// columns (empty: all); threads: of the rank test.
+// std::bad_alloc when the storage cannot be had.
+Face find_face(const Design& x, const double* y, const std::vector<char>& independent,
+               int threads = 1);
+
+// Where each column asked for runs along the directions of the face: +1
+// when every direction that lowers the face's cells and leaves the other
+// cells unchanged raises it or leaves it, and some raises it; -1 the other
+// way; 0 when it goes either way, or none moves it.
+std::vector<signed char> runaway_directions(const Design& x, const std::vector<char>& face,
+                                            const std::vector<char>& independent,
+                                            const std::vector<int>& asked);
+
+}  // namespace tabfit::fit
+
+#endif
