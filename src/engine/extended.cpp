@@ -1,0 +1,143 @@
+#include "engine/extended.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/defaults.h"
+#include "core/rank.h"
+#include "engine/fitjob.h"
+#include "fit/face.h"
+#include "stats/gof.h"
+
+namespace tabfit::engine {
+
+namespace {
+
+// Which of the columns used are estimable off the face: a column dependent
+// there (in column order) is not, nor is an independent one that some
+// dependent column's combination takes a part of. a: X'WX over the cells off
+// the face; r: its decomposition; kept: the columns r kept.
+std::vector<char> identified(const Symmetric& a, const Symmetric& r, const std::vector<char>& use,
+                             const std::vector<char>& kept) {
+  const int p = a.p;
+  std::vector<char> est(static_cast<std::size_t>(p), 0);
+  for (int k = 0; k < p; ++k) est[k] = kept[k];
+  std::vector<double> b(static_cast<std::size_t>(p));
+  for (int k = 0; k < p; ++k) {
+    if (kept[k] || !(use.empty() || use[k])) continue;
+    // column k's combination of the kept columns before and after it
+    for (int j = 0; j < p; ++j) b[j] = kept[j] ? (j <= k ? a.at(j, k) : a.at(k, j)) : 0.0;
+    cholesky_solve(r, kept, b.data());
+    const double length = std::sqrt(a.at(k, k));
+    for (int j = 0; j < p; ++j) {
+      if (kept[j] && std::fabs(b[j]) * std::sqrt(a.at(j, j)) > kIdentifiedTol * length) est[j] = 0;
+    }
+  }
+  return est;
+}
+
+}  // namespace
+
+ExtendedFit fit_extended(const TableProblem& problem, bool directions) {
+  ExtendedFit e;
+  const Design& x = *problem.design;
+  const std::size_t n = x.rows();
+  const int p = x.columns();
+  const std::vector<char> all;
+  const std::vector<char>& use = problem.independent != nullptr ? *problem.independent : all;
+  fit::Face face;
+  try {
+    face = fit::find_face(x, problem.counts, use, problem.threads);
+  } catch (const std::bad_alloc&) {
+    e.fit.fault = 4;
+    e.fit.failed = FitStep::score;
+    return e;
+  }
+  e.face_found = face.solved;
+  if (face.cells == 0) {
+    e.fit = fit_table(problem);
+    e.estimable.assign(static_cast<std::size_t>(p), 1);
+    for (int k = 0; k < p; ++k) {
+      if (!use.empty() && !use[k]) e.estimable[k] = 0;
+    }
+    e.direction.assign(static_cast<std::size_t>(p), 0);
+    return e;
+  }
+  try {
+    e.face.swap(face.zero);
+    e.face_cells = static_cast<int>(face.cells);
+    // the columns off the face: the rank decision over those cells alone
+    std::vector<double> w(n);
+    std::vector<std::size_t> rows;
+    std::vector<double> y;
+    for (std::size_t i = 0; i < n; ++i) {
+      w[i] = e.face[i] ? 0.0 : 1.0;
+      if (!e.face[i]) {
+        rows.push_back(i);
+        y.push_back(problem.counts[i]);
+      }
+    }
+    Symmetric a;
+    cross_products(x, w.data(), nullptr, problem.threads, a);
+    Symmetric r = a;
+    const std::vector<char> kept = cholesky_in_order(r, use, problem.threads);
+    e.estimable = identified(a, r, use, kept);
+    e.direction.assign(static_cast<std::size_t>(p), 0);
+    if (directions) {
+      std::vector<int> asked;
+      for (int k = 0; k < p; ++k) {
+        if ((use.empty() || use[k]) && !e.estimable[k]) asked.push_back(k);
+      }
+      const std::vector<signed char> d = fit::runaway_directions(x, e.face, use, asked);
+      for (std::size_t j = 0; j < asked.size(); ++j) e.direction[asked[j]] = d[j];
+    }
+    const RowsOf off(x, rows);
+    TableProblem q = problem;
+    q.design = &off;
+    q.counts = y.data();
+    q.independent = &kept;
+    FitResult f = fit_table(q);
+    e.fit = f;
+    if (!f.ok()) return e;
+    FitResult& g = e.fit;
+    g.xfit.assign(n, 0.0);
+    for (std::size_t k = 0; k < rows.size(); ++k) g.xfit[rows[k]] = f.xfit[k];
+    g.yfit = g.xfit;
+    g.total = observed_total(problem.counts, static_cast<int>(n), nullptr);
+    g.df = static_cast<int>(rows.size()) - g.rank;
+    stats::gofstats(problem.counts, g.yfit.data(), static_cast<int>(n), g.xsq, g.gsq, g.ftsq);
+  } catch (const std::bad_alloc&) {
+    e.fit = FitResult();
+    e.fit.fault = 4;
+    e.fit.failed = FitStep::score;
+  }
+  return e;
+}
+
+JobFace job_face(const JobData& job, const FitResult& fit, int threads) {
+  JobFace jf;
+  bool complete = job.nx == job.nj && job.nrow == job.nx;
+  for (int i = 0; complete && i < job.nx; ++i) {
+    complete = job.filter[static_cast<std::size_t>(i)] == i + 1;
+  }
+  if (!complete) {
+    for (int i = 0; i < job.nj; ++i) jf.cells_fitted_zero += fit.yfit[i] <= kZeroTol ? 1 : 0;
+    jf.df_extended = std::max(0, fit.df - jf.cells_fitted_zero);
+    return jf;
+  }
+  const DenseDesign x(job.c.data(), static_cast<std::size_t>(job.nx), job.npar,
+                      static_cast<std::size_t>(job.ldc));
+  const fit::Face face = fit::find_face(x, job.obs.data(), {}, threads);
+  std::vector<double> w(static_cast<std::size_t>(job.nx), 1.0);
+  for (std::size_t i = 0; i < face.zero.size(); ++i) w[i] = face.zero[i] ? 0.0 : 1.0;
+  Symmetric a;
+  cross_products(x, w.data(), nullptr, threads, a);
+  int rank = 0;
+  for (char k : cholesky_in_order(a, {}, threads)) rank += k ? 1 : 0;
+  jf.cells_fitted_zero = static_cast<int>(face.cells);
+  jf.df_extended = job.nx - jf.cells_fitted_zero - rank;
+  return jf;
+}
+
+}  // namespace tabfit::engine

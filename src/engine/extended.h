@@ -1,0 +1,59 @@
+// fit_extended: the extended maximum-likelihood fit of a complete table:
+// the cells of the face (fit/face.h) fitted as zero exactly, the model
+// fitted to the others straight to the maximum (fit/directfit.h) on its
+// design restricted to them, where Newton's method converges in a handful
+// of passes instead of creeping toward estimates that do not exist.
+//
+// Its rank is the rank of the design over the cells off the face, its df
+// those cells less that rank. A parameter (a column) is estimable when the
+// cells off the face identify it: when its column is not a combination of
+// the other columns there, so that every sequence of parameters whose fit
+// tends to the extended one has it tend to the same value. The others have
+// no estimate; where every direction of the face moves one the same way,
+// it runs to +inf or -inf.
+#ifndef TABFIT_ENGINE_EXTENDED_H
+#define TABFIT_ENGINE_EXTENDED_H
+
+#include <vector>
+
+#include "core/fitresult.h"
+#include "core/jobdata.h"
+#include "engine/tablefit.h"
+
+namespace tabfit::engine {
+
+// A coefficient of a column on the others off the face is taken for 0 when
+// its part of the combination is at most this fraction of the column's
+// length (whole-number designs give exact ones far below it).
+constexpr double kIdentifiedTol = 1e-6;
+
+struct ExtendedFit {
+  // Over every cell, those of the face fitted as 0; the estimates 0 and
+  // their covariance NaN in the columns the cells off the face leave
+  // dependent (in column order); rank and df those of the cells off the face.
+  FitResult fit;
+  std::vector<char> face;  // each cell: fitted as zero (empty: none is)
+  int face_cells = 0;
+  bool face_found = true;              // false: the linear program gave up, no face taken
+  std::vector<char> estimable;         // each column
+  std::vector<signed char> direction;  // each column not estimable: +1, -1, or 0
+};
+
+// directions: find where the parameters not estimable run (a linear program
+// for each; refits need none).
+ExtendedFit fit_extended(const TableProblem& problem, bool directions);
+
+// The two figures of the extended fit of a job script's fit: the cells fitted
+// as zero and the df with them counted out. A complete table (every cell
+// observed on its own): the face's cells, and the cells off it less the
+// rank of the design there; an incomplete one: the cells the fit puts at or
+// below the zero tolerance, and df less those cells (at least 0).
+struct JobFace {
+  int cells_fitted_zero = 0;
+  int df_extended = 0;
+};
+JobFace job_face(const JobData& job, const FitResult& fit, int threads = 1);
+
+}  // namespace tabfit::engine
+
+#endif

@@ -1,0 +1,140 @@
+// The extended fit against R's glm fitted to the cells off the face on the
+// columns independent there (tests/engine/extended_reference.R): deviance,
+// df, P, X2 and the estimable parameters' estimates and standard errors; the
+// face's cells fitted as 0 exactly; the columns the cells off the face do not
+// identify; and a table with no face fitted as the plain fit is.
+#include "engine/extended.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "stats/tail.h"
+#include "support/dummy_job.h"
+
+namespace tabfit::engine {
+namespace {
+
+const std::vector<std::vector<int>> kNoThreeWay = {{0}, {1}, {2}, {0, 1}, {0, 2}, {1, 2}};
+
+ExtendedFit fitted(const SparseDesign& x, const std::vector<double>& y, int threads = 1) {
+  TableProblem p;
+  p.design = &x;
+  p.counts = y.data();
+  p.threads = threads;
+  return fit_extended(p, true);
+}
+
+double se(const FitResult& f, int k) { return std::sqrt(f.covariance(k + 1, k + 1)); }
+
+// 2 x 3 x 3, the A x B margin zero at (2, 3), no three-way interaction: the
+// face is that margin's three cells, A=2:B=3 (column 7) is not estimable, and
+// the rest are, with R's figures on the 15 cells off the face.
+TEST(Extended, ZeroMarginIsFittedOnTheOtherCells) {
+  const std::vector<double> y = {5, 8, 3, 6, 2, 9, 4, 7, 5, 3, 6, 8, 9, 4, 2, 0, 0, 0};
+  const SparseDesign x = SparseDesign::from_rows(testing::dummy_rows({2, 3, 3}, kNoThreeWay));
+  const ExtendedFit e = fitted(x, y);
+  const FitResult& f = e.fit;
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ(e.face_cells, 3);
+  for (int i = 15; i < 18; ++i) EXPECT_EQ(f.yfit[i], 0.0);
+  EXPECT_EQ(f.rank, 13);
+  EXPECT_EQ(f.df, 2);  // Bishop, Fienberg and Holland: 4 - 3 cells + 1 parameter
+  EXPECT_NEAR(f.gsq, 8.8427421849032903, 1e-9);
+  EXPECT_NEAR(f.xsq, 8.4609217187814938, 1e-9);
+  EXPECT_NEAR(stats::chisq_upper(f.gsq, f.df), 0.012017743546052499, 1e-11);
+  for (int k = 0; k < 14; ++k) EXPECT_EQ(e.estimable[k] != 0, k != 7) << k;
+  EXPECT_EQ(e.direction[7], -1);
+  // R's (Intercept), A2, B3, A2:C3, B3:C3
+  const struct {
+    int column;
+    double estimate, se;
+  } ref[] = {{0, 1.2632571255516163, 0.46424231145184292},
+             {1, 0.23258132446466548, 0.53929959411607975},
+             {3, 0.12303723556827478, 0.6822909377546722},
+             {9, -0.30409964764683267, 0.60462995132174724},
+             {13, -0.25346735435828954, 0.87601065736238215}};
+  for (const auto& r : ref) {
+    EXPECT_NEAR(f.beta[r.column], r.estimate, 1e-8) << r.column;
+    EXPECT_NEAR(se(f, r.column), r.se, 1e-8) << r.column;
+  }
+  // the same bits on other threads
+  const ExtendedFit t = fitted(x, y, 3);
+  EXPECT_EQ(t.fit.beta, f.beta);
+  EXPECT_EQ(t.fit.gsq, f.gsq);
+}
+
+// Zeros at opposite corners of a 2 x 2 x 2 table: no margin is zero, yet
+// the estimate does not exist; the other six cells are fitted exactly (R:
+// deviance 0 on 0 df), and no parameter is estimable.
+TEST(Extended, FaceWithoutAZeroMargin) {
+  const std::vector<double> y = {0, 3, 2, 4, 5, 1, 3, 0};
+  const SparseDesign x = SparseDesign::from_rows(testing::dummy_rows({2, 2, 2}, kNoThreeWay));
+  const ExtendedFit e = fitted(x, y);
+  ASSERT_TRUE(e.fit.ok());
+  EXPECT_EQ(e.face_cells, 2);
+  EXPECT_EQ(e.fit.df, 0);
+  EXPECT_NEAR(e.fit.gsq, 0.0, 1e-9);
+  for (int i = 0; i < 8; ++i) EXPECT_NEAR(e.fit.yfit[i], y[i], 1e-8) << i;
+  for (char k : e.estimable) EXPECT_EQ(k, 0);
+  EXPECT_EQ(e.direction, std::vector<signed char>({-1, 1, 1, 1, -1, -1, -1}));
+}
+
+// A 2 x 2 table with one zero: under independence the estimate exists (R's
+// deviance 2.7947866650477682 on 1 df) and the fit is the plain one; the
+// saturated model fits the other three cells exactly on 0 df, its constant
+// (the zero cell's log) at -inf and the rest not estimable either, for each
+// involves the constant.
+TEST(Extended, OneZeroOfATwoByTwo) {
+  const std::vector<double> y = {0, 5, 3, 7};
+  const SparseDesign indep = SparseDesign::from_rows(testing::dummy_rows({2, 2}, {{0}, {1}}));
+  const ExtendedFit a = fitted(indep, y);
+  TableProblem p;
+  p.design = &indep;
+  p.counts = y.data();
+  const FitResult plain = fit_table(p);
+  EXPECT_EQ(a.face_cells, 0);
+  EXPECT_TRUE(a.face.empty());
+  EXPECT_EQ(a.fit.df, 1);
+  EXPECT_EQ(a.fit.gsq, plain.gsq);
+  EXPECT_NEAR(a.fit.gsq, 2.7947866650477682, 1e-9);
+  EXPECT_NEAR(a.fit.beta[1], 0.69314718055994562, 1e-9);
+  EXPECT_NEAR(se(a.fit, 2), 0.64549722436728829, 1e-9);
+  for (char k : a.estimable) EXPECT_EQ(k, 1);
+
+  const SparseDesign sat = SparseDesign::from_rows(testing::dummy_rows({2, 2}, {{0}, {1}, {0, 1}}));
+  const ExtendedFit s = fitted(sat, y);
+  ASSERT_TRUE(s.fit.ok());
+  EXPECT_EQ(s.face, std::vector<char>({1, 0, 0, 0}));
+  EXPECT_EQ(s.fit.df, 0);
+  EXPECT_LE(s.fit.nscore, 5);
+  EXPECT_EQ(s.estimable, std::vector<char>({0, 0, 0, 0}));
+  EXPECT_EQ(s.direction, std::vector<signed char>({-1, 1, 1, -1}));
+}
+
+// The figures of a job script's document: the face of a complete table, its
+// df off the face; an incomplete one keeps the cells fitted as zero.
+TEST(Extended, JobFigures) {
+  JobData job;
+  testing::make_dummy_job(job, {2, 3, 3}, kNoThreeWay);
+  const double y[] = {5, 8, 3, 6, 2, 9, 4, 7, 5, 3, 6, 8, 9, 4, 2, 0, 0, 0};
+  for (int i = 0; i < 18; ++i) job.obs[i] = y[i];
+  FitResult f;
+  f.df = 4;
+  f.yfit.assign(18, 1.0);
+  const JobFace jf = job_face(job, f);
+  EXPECT_EQ(jf.cells_fitted_zero, 3);
+  EXPECT_EQ(jf.df_extended, 2);
+  // the same cells observed as one: an incomplete table
+  job.filter[17] = 17;
+  job.nj = 17;
+  f.yfit.assign(17, 1.0);
+  f.yfit[3] = 1e-7;
+  const JobFace partly = job_face(job, f);
+  EXPECT_EQ(partly.cells_fitted_zero, 1);
+  EXPECT_EQ(partly.df_extended, 3);
+}
+
+}  // namespace
+}  // namespace tabfit::engine
