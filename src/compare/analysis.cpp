@@ -35,9 +35,11 @@ std::vector<Comparison> compare_consecutive(const std::vector<Model>& models) {
     } else {
       // The larger model fits at least as well; a difference below zero is rounding.
       c.dg2 = std::max(0.0, s.fit.gsq - l.fit.gsq);
-      // an incomplete table: the parameters the observed cells identify
-      c.ddf = s.incomplete() ? l.fit.rank - s.fit.rank : l.design_rank() - s.design_rank();
-      c.p = stats::chisq_upper(c.dg2, c.ddf);
+      // the difference of the two fits' df: of the extended fits' own, off
+      // their faces, for a complete table; of the parameters the observed
+      // cells identify for an incomplete one
+      c.ddf = s.fit.df - l.fit.df;
+      c.p = c.ddf >= 0 ? stats::chisq_upper(c.dg2, c.ddf) : std::nan("");
     }
     out.push_back(c);
   }

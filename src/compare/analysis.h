@@ -17,7 +17,7 @@ struct Comparison {
   int smaller = 0, larger = 0;  // 0-based; not nested: the earlier, the later
   bool nested = false;
   double dg2 = 0.0;  // NaN when either model has no fit
-  int ddf = 0;       // the difference of the designs' ranks, as R's anova counts it
+  int ddf = 0;       // the difference of the fits' df (not fitted: of the designs' ranks)
   double p = 0.0;
 };
 

@@ -17,15 +17,19 @@ namespace {
 constexpr double kLeverageOne = 1e-8;
 
 // g' V g over the nonzero values of g (columns col, values val), V
-// symmetric: each pair of columns once.
+// symmetric: each pair of columns once; a column whose variance is NaN (the
+// fit left it out, at 0) takes no part.
 double quadratic(const FitResult& f, const int* col, const double* val, int n) {
   const std::size_t p = f.beta.size();
   const double* v = f.cov.data();
   double h = 0.0;
   for (int a = 0; a < n; ++a) {
     const double* va = v + static_cast<std::size_t>(col[a]) * p;
+    if (std::isnan(va[col[a]])) continue;
     double s = 0.0;
-    for (int b = a + 1; b < n; ++b) s += va[col[b]] * val[b];
+    for (int b = a + 1; b < n; ++b) {
+      if (!std::isnan(v[static_cast<std::size_t>(col[b]) * p + col[b]])) s += va[col[b]] * val[b];
+    }
     h += val[a] * (va[col[a]] * val[a] + 2.0 * s);
   }
   return h;
@@ -134,6 +138,13 @@ std::vector<ParameterFigures> parameter_figures(const Model& m) {
                             design::element_level(e, col.levels[j], d.factors));
     }
     const int i = static_cast<int>(k) + 1;
+    if (k < m.estimable.size() && !m.estimable[k]) {
+      p.estimable = false;
+      p.direction = m.direction[k];
+      p.estimate = p.se = p.z = p.p = std::nan("");
+      params.push_back(p);
+      continue;
+    }
     p.estimate = f.beta.empty() ? std::nan("") : f.beta[k];
     const double var = f.beta.empty() ? std::nan("") : f.covariance(i, i);
     p.se = var >= 0.0 ? std::sqrt(var) : std::nan("");

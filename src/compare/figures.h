@@ -9,7 +9,8 @@
 //   fitted count by the parameters over mu (the sum of mu x over its
 //   complete cells, over mu). A cell fitted at or
 //   below the zero tolerance has no residuals (NaN), nor has one whose
-//   leverage is 1 (to 1e-8).
+//   leverage is 1 (to 1e-8). The leverages of an extended fit are those of
+//   its fit to the cells off the face, over the columns it kept.
 #ifndef TABFIT_COMPARE_FIGURES_H
 #define TABFIT_COMPARE_FIGURES_H
 
@@ -33,6 +34,11 @@ struct ParameterFigures {
   std::string term;  // "hair:eye", "mean" for the constant
   std::string name;  // "hair=Brown:eye=Blue", "constant"
   Levels levels;
+  // Estimable: the cells off the face identify it; otherwise estimate, se,
+  // z and p are NaN and direction says where it runs (+1, -1; 0: neither
+  // way alone).
+  bool estimable = true;
+  int direction = 0;
   double estimate, se, z, p;
 };
 

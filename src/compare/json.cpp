@@ -44,13 +44,16 @@ Json fit_section(const Model& m, std::size_t k, bool marks) {
   }
   Json params = Json::array();
   for (const ParameterFigures& p : parameter_figures(m)) {
-    params.push_back({{"term", p.term},
-                      {"name", p.name},
-                      {"levels", levels(p.levels)},
-                      {"estimate", num(p.estimate)},
-                      {"se", num(p.se)},
-                      {"z", num(p.z)},
-                      {"p", num(p.p)}});
+    Json j = {{"term", p.term},
+              {"name", p.name},
+              {"levels", levels(p.levels)},
+              {"estimable", p.estimable},
+              {"estimate", num(p.estimate)},
+              {"se", num(p.se)},
+              {"z", num(p.z)},
+              {"p", num(p.p)}};
+    if (p.direction != 0) j["direction"] = p.direction > 0 ? "+inf" : "-inf";
+    params.push_back(j);
   }
   return {{"cells", cells}, {"parameters", params}};
 }
@@ -92,6 +95,8 @@ Json model_section(const Analysis& a, std::size_t k, bool marks) {
   if (fitted) {
     j["rank"] = f.rank;
     j["df"] = f.df;
+    j["df_cells_minus_rank"] = m.df_cells_minus_rank();
+    j["cells_fitted_zero"] = m.zero_cells;
     j["df_adjusted"] = m.df_adjusted;
     j["G2"] = num(f.gsq);
     j["X2"] = num(f.xsq);

@@ -6,6 +6,7 @@
 #include "core/faults.h"
 #include "design/error.h"
 #include "design/start.h"
+#include "engine/extended.h"
 
 namespace tabfit::compare {
 
@@ -86,6 +87,22 @@ engine::Problem model_problem(const Model& m, const double* obs) {
   return p;
 }
 
+namespace {
+
+engine::TableProblem table_problem(const Model& m, const double* obs, const double* start,
+                                   int threads, double tol) {
+  engine::TableProblem problem;
+  problem.design = &m.design.design;
+  problem.counts = obs;
+  // every column: the builder left the dependent ones out
+  problem.start = start;
+  problem.threads = threads;
+  problem.tol = tol;
+  return problem;
+}
+
+}  // namespace
+
 FitResult fit_counts(const Model& m, const double* obs, const double* start, engine::Work& work,
                      int threads, double tol) {
   if (m.job != nullptr) {
@@ -95,14 +112,7 @@ FitResult fit_counts(const Model& m, const double* obs, const double* start, eng
     from.beta = start;
     return engine::fitjob(problem, from, work);
   }
-  engine::TableProblem problem;
-  problem.design = &m.design.design;
-  problem.counts = obs;
-  // every column: the builder left the dependent ones out
-  problem.start = start;
-  problem.threads = threads;
-  problem.tol = tol;
-  return engine::fit_table(problem);
+  return engine::fit_extended(table_problem(m, obs, start, threads, tol), false).fit;
 }
 
 double poisson_loglik(const double* y, const double* mu, int n) {
@@ -153,27 +163,16 @@ void fit_from_starts(Model& m, engine::Work& work) {
   if (m.starts.best >= 0) m.starts.best_seed = start_seed(seed, m.starts.best + 1);
 }
 
-}  // namespace
-
-void fit_model(Model& m, engine::Work& work, int threads) {
-  if (m.starts.tried > 0) {
-    fit_from_starts(m, work);
-  } else {
-    m.fit = fit_counts(m, m.counts(), nullptr, work, threads);
-  }
-  const int nj = m.cells(), npar = m.parameters();
+// The figures and warnings of an incomplete table's fit: the cells fitted
+// at or below the zero tolerance counted out of df, the parameters the
+// information matrix's rank leaves out.
+void incomplete_figures(Model& m) {
   const FitResult& f = m.fit;
-  if (!m.fitted()) {
-    m.warnings.push_back(m.why_not());
-    return;
-  }
+  const int nj = m.cells(), npar = m.parameters();
   for (int i = 0; i < nj; ++i) m.zero_cells += f.yfit[i] <= kZeroTol ? 1 : 0;
   m.df_adjusted = std::max(0, nj - m.zero_cells - f.rank);
-  m.loglik = poisson_loglik(m.counts(), f.yfit.data(), nj);
-  // an incomplete table identifies the parameters the information matrix's rank counts
-  const int k = m.incomplete() ? f.rank : m.design_rank();
-  m.aic = -2.0 * m.loglik + 2.0 * k;
-  m.bic = -2.0 * m.loglik + std::log(static_cast<double>(nj)) * k;
+  m.estimable.assign(static_cast<std::size_t>(npar), 1);
+  m.direction.assign(static_cast<std::size_t>(npar), 0);
   if (m.zero_cells > 0) {
     m.warnings.push_back(std::to_string(m.zero_cells) +
                          " cell(s) fitted as zero: they take no part in the statistics, and df " +
@@ -185,7 +184,66 @@ void fit_model(Model& m, engine::Work& work, int threads) {
                          " parameter(s) not identified: the information matrix has rank " +
                          std::to_string(f.rank) + " of " + std::to_string(npar));
   }
-  if (f.ipf_capped) m.warnings.push_back("the EM fit stopped at its bound on IPF sweeps");
+}
+
+// The extended fit's figures and warnings: its face, and the parameters the
+// cells off it do not identify.
+void complete_figures(Model& m) {
+  const FitResult& f = m.fit;
+  m.df_adjusted = f.df;
+  if (!m.face_found) {
+    m.warnings.push_back(
+        "the linear program of the cells fitted as zero gave up: the fit is the plain one, "
+        "and estimates that run to infinity are shown where the iterations stopped");
+  }
+  if (m.zero_cells > 0) {
+    m.warnings.push_back(std::to_string(m.zero_cells) +
+                         " cell(s) fitted as zero: the maximum-likelihood estimate does not exist, "
+                         "and the fit is the extended one, df " +
+                         std::to_string(f.df) + " on the other cells");
+  }
+  int hidden = 0;
+  for (char e : m.estimable) hidden += e ? 0 : 1;
+  if (hidden > 0) {
+    m.warnings.push_back(std::to_string(hidden) +
+                         " parameter(s) not estimable: the cells not fitted as zero do not "
+                         "identify them");
+  }
+}
+
+}  // namespace
+
+void fit_model(Model& m, engine::Work& work, int threads) {
+  if (m.starts.tried > 0) {
+    fit_from_starts(m, work);
+  } else if (m.job != nullptr) {
+    m.fit = fit_counts(m, m.counts(), nullptr, work, threads);
+  } else {
+    engine::ExtendedFit e =
+        engine::fit_extended(table_problem(m, m.counts(), nullptr, threads, fit::kDirectTol), true);
+    m.fit = std::move(e.fit);
+    m.zero_cells = e.face_cells;
+    m.estimable = std::move(e.estimable);
+    m.direction = std::move(e.direction);
+    m.face_found = e.face_found;
+  }
+  const int nj = m.cells();
+  const FitResult& f = m.fit;
+  if (!m.fitted()) {
+    m.warnings.push_back(m.why_not());
+    return;
+  }
+  if (m.incomplete()) {
+    incomplete_figures(m);
+  } else {
+    complete_figures(m);
+  }
+  m.loglik = poisson_loglik(m.counts(), f.yfit.data(), nj);
+  // the parameters the fit identifies: off the face of a complete table, by
+  // the information matrix's rank of an incomplete one
+  const int k = m.incomplete() || m.zero_cells > 0 ? f.rank : m.design_rank();
+  m.aic = -2.0 * m.loglik + 2.0 * k;
+  m.bic = -2.0 * m.loglik + std::log(static_cast<double>(nj)) * k;
   if (f.score_capped()) {
     m.warnings.push_back("scoring stopped after " + std::to_string(f.nscore) +
                          " iterations without converging: the estimates are those of the last "

@@ -39,8 +39,18 @@ struct Model {
   // nj observed ones); null for a complete table.
   std::unique_ptr<JobData> job;
   FitResult fit;
-  int zero_cells = 0;   // cells fitted at or below the zero tolerance
-  int df_adjusted = 0;  // df with those cells counted out, at least 0
+  // A complete table: the cells of the face, fitted as zero exactly by the
+  // extended maximum-likelihood fit (engine/extended.h), whose rank and df
+  // are fit's; an incomplete one: the cells fitted at or below the zero
+  // tolerance.
+  int zero_cells = 0;
+  int df_adjusted = 0;  // df with those cells counted out, at least 0 (a complete table: df)
+  // Each column: the cells off the face identify it; and for one they do
+  // not, where it runs (+1, -1; 0: neither way alone). Every column of an
+  // incomplete table is taken as estimable.
+  std::vector<char> estimable;
+  std::vector<signed char> direction;
+  bool face_found = true;  // false: the linear program of the face gave up
   double loglik = 0.0, aic = 0.0, bic = 0.0;
   std::vector<std::string> warnings;  // for standard error and the document
   // A model over latent factors: its table incomplete (the observed cells
@@ -53,6 +63,8 @@ struct Model {
   // The column rank of the design over the cells (R's rank): its columns, the
   // builder having left the dependent ones out by the one rank decision.
   int design_rank() const { return parameters(); }
+  // R's residual df: cells less that rank.
+  int df_cells_minus_rank() const { return cells() - design_rank(); }
   const double* counts() const { return design.counts.data(); }
   // Whether it has a fit: the engine's ended without a fault and, from
   // random starts, some start did not fail.
@@ -74,9 +86,9 @@ Model build_model(const design::Options& table, const std::string& formula, int 
 engine::Problem model_problem(const Model& m, const double* obs);
 
 // The fit of a model to the counts obs (its own, or a simulated table):
-// straight to the maximum for a complete table, from the parameters start
-// (null: from the counts), on up to threads threads; for an incomplete
-// table, scoring alone from start.
+// the extended maximum-likelihood fit for a complete table (its own face),
+// from the parameters start (null: from the counts), on up to threads
+// threads; for an incomplete table, scoring alone from start.
 FitResult fit_counts(const Model& m, const double* obs, const double* start, engine::Work& work,
                      int threads = 1, double tol = fit::kDirectTol);
 

@@ -236,6 +236,12 @@ void labelled_fit(const Model& m, std::ostream& out, int threads) {
   out << "\nParameters of " << m.design.formula << "\n";
   rows.assign(1, {"parameter", "estimate", "se", "z", "P"});
   for (const ParameterFigures& p : parameter_figures(m)) {
+    if (!p.estimable) {
+      rows.push_back({p.name, p.direction > 0   ? "not estimable (+inf)"
+                              : p.direction < 0 ? "not estimable (-inf)"
+                                                : "not estimable"});
+      continue;
+    }
     rows.push_back(
         {p.name, fmt("%.6f", p.estimate), fmt("%.6f", p.se), fmt("%.3f", p.z), pval(p.p)});
   }
