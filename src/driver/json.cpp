@@ -66,10 +66,15 @@ Json status_section(const Outcome& outcome, int status, const Results& r) {
   return s;
 }
 
-Json fit_section(const JobData& job, const FitResult& f, Numbers& num) {
+Json fit_section(const JobData& job, const Results& r, Numbers& num) {
+  const FitResult& f = r.fit;
   Json j;
   j["rank"] = f.rank;
   j["df"] = f.df;
+  if (r.faced) {
+    j["cells_fitted_zero"] = r.face.cells_fitted_zero;
+    j["df_extended"] = r.face.df_extended;
+  }
   j["total"] = f.total;
   j["mean_cell_size"] = num(mean_cell_size(f.total, job.nj), "fit.mean_cell_size");
   if (f.em_run) {
@@ -211,7 +216,7 @@ std::string json_document(const JobData& job, const Results& results, const Outc
   doc["status"] = status_section(outcome, status, results);
   if (results.fitted) {
     const FitResult& f = results.fit;
-    doc["fit"] = fit_section(job, f, num);
+    doc["fit"] = fit_section(job, results, num);
     doc["gof"] = gof_section(f, num);
     doc["cells"] = cells_section(job, f, num);
     Json complete = Json::array();

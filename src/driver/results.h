@@ -9,6 +9,7 @@
 
 #include "boot/bootstrap.h"
 #include "core/fitresult.h"
+#include "engine/extended.h"
 #include "stats/diagnose.h"
 
 namespace tabfit::driver {
@@ -25,6 +26,10 @@ struct Results {
   int ncell = 0;
   std::vector<double> coll;
   boot::BootResult boot;
+  // The document's figures of the extended fit (engine/extended.h), found
+  // when a document is written of a fit that succeeded.
+  bool faced = false;
+  engine::JobFace face;
 
   std::vector<std::string> notes;     // the report's notes, as its Note: lines say them
   std::vector<std::string> warnings;  // standard error's lines for them when the job succeeds

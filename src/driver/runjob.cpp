@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 
 #include "boot/bootstrap.h"
 #include "boot/random.h"
+#include "core/blocks.h"
 #include "core/faults.h"
 #include "core/jobdata.h"
 #include "core/status.h"
@@ -202,6 +204,14 @@ int runjob(JobData& job, Workspace& work, Clock clock, const RunOptions& options
   const int status = status_of(outcome);
   int write_error = io::finish() ? 0 : io::write_error();
   const bool report = options.format == Format::report;
+  if (!report && work.results.fitted) {
+    try {
+      work.results.face = engine::job_face(job, work.results.fit, default_threads());
+      work.results.faced = true;
+    } catch (const std::bad_alloc&) {
+      // the document leaves the two figures out
+    }
+  }
   if (!report) {
     write_error = write_all(options.document_fd,
                             document(options.format, job, work.results, outcome, status));

@@ -5,6 +5,7 @@
 // finite are null with a note, and every number reads back to its double.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/dummy_job.h"
 #include "support/report_figures.h"
 
 namespace tabfit::testing {
@@ -213,6 +215,41 @@ TEST(Json, AFailedJobStillWritesItsStatusAndWhatItComputed) {
   const Json fault = Json::parse(run_json("model 2 2\n1 0\n1 0\ndata 2\n3 4\n").out);
   EXPECT_EQ(fault["status"]["fault"], 5);
   EXPECT_EQ(fault["job"]["parameters"], 2);
+}
+
+// The two figures of the extended fit. A 2 x 3 x 3 table whose A x B margin
+// is zero at (2, 3), under no three-way interaction: the face is that
+// margin's 3 cells, and df 2 on the other 15 (Bishop, Fienberg and Holland's
+// count: 4 - 3 cells + 1 parameter), while the fit's own df stays cells less
+// the information's rank. An incomplete table (latent classes) counts the
+// cells its fit puts at or below the zero tolerance out of its df.
+TEST(Json, TheExtendedFitsFigures) {
+  std::string script = "model 18 14\n";
+  for (const std::vector<int>& row :
+       dummy_rows({2, 3, 3}, {{0}, {1}, {2}, {0, 1}, {0, 2}, {1, 2}})) {
+    for (int v : row) script += std::to_string(v) + " ";
+    script += "\n";
+  }
+  script += "data 18\n5 8 3 6 2 9 4 7 5 3 6 8 9 4 2 0 0 0\n";
+  const RunResult r = run_json(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json doc = Json::parse(r.out);
+  EXPECT_EQ(doc["fit"]["cells_fitted_zero"], 3);
+  EXPECT_EQ(doc["fit"]["df_extended"], 2);
+  EXPECT_EQ(doc["fit"]["df"], doc["gof"]["df"]);
+  EXPECT_EQ(doc["fit"]["df"].get<int>(), 18 - doc["fit"]["rank"].get<int>());
+
+  const RunResult lca = run_in_child("", [] {
+    const std::string path = std::string(TABFIT_ACCEPTANCE_CASES) + "/lca_stouffer_toby.tab";
+    execl(TABFIT_FIXED_CLOCK_BINARY, TABFIT_FIXED_CLOCK_BINARY, "--format=json", path.c_str(),
+          static_cast<char*>(nullptr));
+    return 127;
+  });
+  const Json partly = Json::parse(lca.out);
+  int zero = 0;
+  for (const Json& c : partly["cells"]) zero += c["fitted"].get<double>() <= 1e-5 ? 1 : 0;
+  EXPECT_EQ(partly["fit"]["cells_fitted_zero"], zero);
+  EXPECT_EQ(partly["fit"]["df_extended"], std::max(0, partly["fit"]["df"].get<int>() - zero));
 }
 
 }  // namespace
