@@ -138,9 +138,10 @@ std::vector<ParameterFigures> parameter_figures(const Model& m) {
                             design::element_level(e, col.levels[j], d.factors));
     }
     const int i = static_cast<int>(k) + 1;
-    if (k < m.estimable.size() && !m.estimable[k]) {
+    const engine::ExtendedFit& e = m.extended;
+    if (k < e.estimable.size() && !e.estimable[k]) {
       p.estimable = false;
-      p.direction = m.direction[k];
+      p.direction = e.direction[k];
       p.estimate = p.se = p.z = p.p = std::nan("");
       params.push_back(p);
       continue;

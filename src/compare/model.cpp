@@ -112,7 +112,9 @@ FitResult fit_counts(const Model& m, const double* obs, const double* start, eng
     from.beta = start;
     return engine::fitjob(problem, from, work);
   }
-  return engine::fit_extended(table_problem(m, obs, start, threads, tol), false).fit;
+  engine::TableProblem problem = table_problem(m, obs, start, threads, tol);
+  problem.covariance = false;
+  return engine::fit_extended(problem, false, &m.extended).fit;
 }
 
 double poisson_loglik(const double* y, const double* mu, int n) {
@@ -171,8 +173,8 @@ void incomplete_figures(Model& m) {
   const int nj = m.cells(), npar = m.parameters();
   for (int i = 0; i < nj; ++i) m.zero_cells += f.yfit[i] <= kZeroTol ? 1 : 0;
   m.df_adjusted = std::max(0, nj - m.zero_cells - f.rank);
-  m.estimable.assign(static_cast<std::size_t>(npar), 1);
-  m.direction.assign(static_cast<std::size_t>(npar), 0);
+  m.extended.estimable.assign(static_cast<std::size_t>(npar), 1);
+  m.extended.direction.assign(static_cast<std::size_t>(npar), 0);
   if (m.zero_cells > 0) {
     m.warnings.push_back(std::to_string(m.zero_cells) +
                          " cell(s) fitted as zero: they take no part in the statistics, and df " +
@@ -191,7 +193,7 @@ void incomplete_figures(Model& m) {
 void complete_figures(Model& m) {
   const FitResult& f = m.fit;
   m.df_adjusted = f.df;
-  if (!m.face_found) {
+  if (!m.extended.face_found) {
     m.warnings.push_back(
         "the linear program of the cells fitted as zero gave up: the fit is the plain one, "
         "and estimates that run to infinity are shown where the iterations stopped");
@@ -203,7 +205,7 @@ void complete_figures(Model& m) {
                          std::to_string(f.df) + " on the other cells");
   }
   int hidden = 0;
-  for (char e : m.estimable) hidden += e ? 0 : 1;
+  for (char e : m.extended.estimable) hidden += e ? 0 : 1;
   if (hidden > 0) {
     m.warnings.push_back(std::to_string(hidden) +
                          " parameter(s) not estimable: the cells not fitted as zero do not "
@@ -219,13 +221,11 @@ void fit_model(Model& m, engine::Work& work, int threads) {
   } else if (m.job != nullptr) {
     m.fit = fit_counts(m, m.counts(), nullptr, work, threads);
   } else {
-    engine::ExtendedFit e =
+    m.extended =
         engine::fit_extended(table_problem(m, m.counts(), nullptr, threads, fit::kDirectTol), true);
-    m.fit = std::move(e.fit);
-    m.zero_cells = e.face_cells;
-    m.estimable = std::move(e.estimable);
-    m.direction = std::move(e.direction);
-    m.face_found = e.face_found;
+    m.fit = std::move(m.extended.fit);
+    m.extended.fit = FitResult();
+    m.zero_cells = m.extended.face_cells;
   }
   const int nj = m.cells();
   const FitResult& f = m.fit;

@@ -15,6 +15,7 @@
 #include "core/jobdata.h"
 #include "design/job.h"
 #include "design/options.h"
+#include "engine/extended.h"
 #include "engine/fitjob.h"
 #include "engine/tablefit.h"
 
@@ -45,12 +46,10 @@ struct Model {
   // tolerance.
   int zero_cells = 0;
   int df_adjusted = 0;  // df with those cells counted out, at least 0 (a complete table: df)
-  // Each column: the cells off the face identify it; and for one they do
-  // not, where it runs (+1, -1; 0: neither way alone). Every column of an
-  // incomplete table is taken as estimable.
-  std::vector<char> estimable;
-  std::vector<signed char> direction;
-  bool face_found = true;  // false: the linear program of the face gave up
+  // A complete table: the extended fit's face, the columns independent off
+  // it, which are estimable and where the others run (its fit is fit). An
+  // incomplete table: every column estimable.
+  engine::ExtendedFit extended;
   double loglik = 0.0, aic = 0.0, bic = 0.0;
   std::vector<std::string> warnings;  // for standard error and the document
   // A model over latent factors: its table incomplete (the observed cells
@@ -86,9 +85,11 @@ Model build_model(const design::Options& table, const std::string& formula, int 
 engine::Problem model_problem(const Model& m, const double* obs);
 
 // The fit of a model to the counts obs (its own, or a simulated table):
-// the extended maximum-likelihood fit for a complete table (its own face),
-// from the parameters start (null: from the counts), on up to threads
-// threads; for an incomplete table, scoring alone from start.
+// the extended maximum-likelihood fit for a complete table (its own face,
+// which holds the model's, whose cells must be zero in obs), from the
+// parameters start (null: from the counts), on up to threads threads,
+// without the covariance matrix; for an incomplete table, scoring alone
+// from start.
 FitResult fit_counts(const Model& m, const double* obs, const double* start, engine::Work& work,
                      int threads = 1, double tol = fit::kDirectTol);
 

@@ -199,7 +199,10 @@ Simulation simulate(const std::vector<Model>& models, const std::vector<Pair>& p
     }
     const std::vector<double>* ptrs[3] = {&cols[0], &cols[1], &cols[2]};
     const double observed[3] = {m.fit.gsq, m.fit.xsq, m.fit.ftsq};
-    sim.models[static_cast<std::size_t>(k)] = summarize(ptrs, 3, observed, n);
+    SimulatedP& r = sim.models[static_cast<std::size_t>(k)];
+    r = summarize(ptrs, 3, observed, n);
+    // a fit on 0 df has no test of its fit, simulated or not
+    if (m.fit.df == 0) r.p[0] = r.p[1] = r.p[2] = std::nan("");
   }
   for (std::size_t c = 0; c < pairs.size(); ++c) {
     const std::vector<double>* ptrs[1] = {&slots.diffs[c]};

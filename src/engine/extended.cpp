@@ -39,16 +39,20 @@ std::vector<char> identified(const Symmetric& a, const Symmetric& r, const std::
 
 }  // namespace
 
-ExtendedFit fit_extended(const TableProblem& problem, bool directions) {
+ExtendedFit fit_extended(const TableProblem& problem, bool figures, const ExtendedFit* like) {
   ExtendedFit e;
   const Design& x = *problem.design;
   const std::size_t n = x.rows();
   const int p = x.columns();
   const std::vector<char> all;
-  const std::vector<char>& use = problem.independent != nullptr ? *problem.independent : all;
+  const std::vector<char>& given = problem.independent != nullptr ? *problem.independent : all;
+  // a face known beforehand: its cells must be zero counts here
+  bool known = like != nullptr && like->face_cells > 0;
+  for (std::size_t i = 0; known && i < n; ++i) known = !like->face[i] || !(problem.counts[i] > 0.0);
+  const std::vector<char>& use = known ? like->kept : given;
   fit::Face face;
   try {
-    face = fit::find_face(x, problem.counts, use, problem.threads);
+    face = fit::find_face(x, problem.counts, use, problem.threads, known ? &like->face : nullptr);
   } catch (const std::bad_alloc&) {
     e.fit.fault = 4;
     e.fit.failed = FitStep::score;
@@ -57,34 +61,39 @@ ExtendedFit fit_extended(const TableProblem& problem, bool directions) {
   e.face_found = face.solved;
   if (face.cells == 0) {
     e.fit = fit_table(problem);
-    e.estimable.assign(static_cast<std::size_t>(p), 1);
+    e.kept.assign(static_cast<std::size_t>(p), 1);
     for (int k = 0; k < p; ++k) {
-      if (!use.empty() && !use[k]) e.estimable[k] = 0;
+      if (!given.empty() && !given[k]) e.kept[k] = 0;
     }
+    e.estimable = e.kept;
     e.direction.assign(static_cast<std::size_t>(p), 0);
     return e;
   }
   try {
     e.face.swap(face.zero);
     e.face_cells = static_cast<int>(face.cells);
-    // the columns off the face: the rank decision over those cells alone
-    std::vector<double> w(n);
     std::vector<std::size_t> rows;
     std::vector<double> y;
     for (std::size_t i = 0; i < n; ++i) {
-      w[i] = e.face[i] ? 0.0 : 1.0;
       if (!e.face[i]) {
         rows.push_back(i);
         y.push_back(problem.counts[i]);
       }
     }
-    Symmetric a;
-    cross_products(x, w.data(), nullptr, problem.threads, a);
-    Symmetric r = a;
-    const std::vector<char> kept = cholesky_in_order(r, use, problem.threads);
-    e.estimable = identified(a, r, use, kept);
+    if (known && e.face_cells == like->face_cells && !figures) {
+      e.kept = like->kept;  // the same cells off the face: the same columns
+    } else {
+      // the columns off the face: the rank decision over those cells alone
+      std::vector<double> w(n);
+      for (std::size_t i = 0; i < n; ++i) w[i] = e.face[i] ? 0.0 : 1.0;
+      Symmetric a;
+      cross_products(x, w.data(), nullptr, problem.threads, a);
+      Symmetric r = a;
+      e.kept = cholesky_in_order(r, use, problem.threads);
+      if (figures) e.estimable = identified(a, r, use, e.kept);
+    }
     e.direction.assign(static_cast<std::size_t>(p), 0);
-    if (directions) {
+    if (figures) {
       std::vector<int> asked;
       for (int k = 0; k < p; ++k) {
         if ((use.empty() || use[k]) && !e.estimable[k]) asked.push_back(k);
@@ -96,7 +105,7 @@ ExtendedFit fit_extended(const TableProblem& problem, bool directions) {
     TableProblem q = problem;
     q.design = &off;
     q.counts = y.data();
-    q.independent = &kept;
+    q.independent = &e.kept;
     FitResult f = fit_table(q);
     e.fit = f;
     if (!f.ok()) return e;

@@ -34,14 +34,19 @@ struct ExtendedFit {
   FitResult fit;
   std::vector<char> face;  // each cell: fitted as zero (empty: none is)
   int face_cells = 0;
+  std::vector<char> kept;              // the columns independent over the cells off the face
   bool face_found = true;              // false: the linear program gave up, no face taken
   std::vector<char> estimable;         // each column
   std::vector<signed char> direction;  // each column not estimable: +1, -1, or 0
 };
 
-// directions: find where the parameters not estimable run (a linear program
-// for each; refits need none).
-ExtendedFit fit_extended(const TableProblem& problem, bool directions);
+// figures: find which parameters are estimable and where the others run (a
+// linear program; refits need neither). like: null, or an extended fit of
+// the same design to a table whose face's cells are zero in this one too (the
+// observed table of a simulated one), whose face is then part of this one's
+// and whose columns off the face serve this one's when the faces are the same.
+ExtendedFit fit_extended(const TableProblem& problem, bool figures,
+                         const ExtendedFit* like = nullptr);
 
 // The two figures of the extended fit of a job script's fit: the cells fitted
 // as zero and the df with them counted out. A complete table (every cell

@@ -16,6 +16,7 @@ FitResult fit_table(const TableProblem& p) {
   fit::DirectSettings settings;
   settings.threads = p.threads;
   settings.tol = p.tol;
+  settings.covariance = p.covariance;
   fit::DirectFit f;
   try {
     const std::vector<char> all;

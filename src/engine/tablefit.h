@@ -20,6 +20,7 @@ struct TableProblem {
   const double* start = nullptr;                   // parameters to start from; null: the counts
   int threads = 1;
   double tol = fit::kDirectTol;  // the criterion on the change of the deviance
+  bool covariance = true;        // false: the fit's cov left empty
 };
 
 // fault 3 when no step kept the deviance finite, 4 when the storage cannot

@@ -117,7 +117,7 @@ DirectFit direct_fit(const Design& x, const double* y, const std::vector<char>& 
   // which the criterion has made negligible), and its inverse
   f.rank = 0;
   for (char c : pivots) f.rank += c != 0 ? 1 : 0;
-  f.cov = cholesky_inverse(info, pivots, threads);
+  if (settings.covariance) f.cov = cholesky_inverse(info, pivots, threads);
   bool fitted = false;
   for (std::size_t i = 0; i < n && !fitted; ++i) fitted = mu[i] > kZeroTol;
   if (!fitted && f.fault == 0) f.fault = 3;

@@ -32,6 +32,7 @@ struct DirectSettings {
   int threads = 1;
   int max_iterations = kDirectIterations;
   double tol = kDirectTol;
+  bool covariance = true;  // false: no covariance matrix (a refit that needs none)
 };
 
 struct DirectFit {
@@ -45,7 +46,7 @@ struct DirectFit {
   double deviance = 0.0;
   std::vector<double> beta;  // 0 in the columns the design leaves dependent
   std::vector<double> mu;    // fitted counts
-  std::vector<double> cov;   // p x p by columns
+  std::vector<double> cov;   // p x p by columns (empty when not asked for)
 };
 
 // independent: the design's independent columns (core/rank.h's decision,

@@ -56,43 +56,59 @@ void add_variables(int count, double lower, double upper, double objective, Line
 
 }  // namespace
 
-Face find_face(const Design& x, const double* y, const std::vector<char>& independent,
-               int threads) {
+Face find_face(const Design& x, const double* y, const std::vector<char>& independent, int threads,
+               const std::vector<char>* known) {
   Face face;
   const std::size_t n = x.rows();
   const int p = x.columns();
+  const auto taken = [&](std::size_t i) { return known == nullptr || !(*known)[i]; };
   std::vector<int> zero_of(n, -1);  // each zero count's slack variable, from 0
+  std::vector<std::size_t> rows;    // the rows that take part
   int zeros = 0;
+  std::size_t known_cells = 0;
   for (std::size_t i = 0; i < n; ++i) {
+    if (!taken(i)) {
+      ++known_cells;
+      continue;
+    }
+    rows.push_back(i);
     if (!(y[i] > 0.0)) zero_of[i] = zeros++;
   }
-  if (zeros == 0) return face;
+  const auto with_known = [&](Face f) {
+    if (known_cells == 0) return f;
+    if (f.zero.empty()) f.zero.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) f.zero[i] = f.zero[i] || !taken(i) ? 1 : 0;
+    f.cells += known_cells;
+    return f;
+  };
+  if (zeros == 0) return with_known(face);
 
   // the rank test: the positive counts' rows alone
   int used = 0;
   const std::vector<int> var = variables_of(p, independent, used);
   {
-    std::vector<double> w(n);
-    for (std::size_t i = 0; i < n; ++i) w[i] = zero_of[i] < 0 ? 1.0 : 0.0;
+    std::vector<double> w(n, 0.0);
+    for (std::size_t i : rows) w[i] = zero_of[i] < 0 ? 1.0 : 0.0;
     Symmetric s;
     cross_products(x, w.data(), nullptr, threads, s);
     const std::vector<char> kept = cholesky_in_order(s, independent, threads);
     int rank = 0;
     for (char k : kept) rank += k ? 1 : 0;
-    if (rank == used) return face;
+    if (rank == used) return with_known(face);
   }
 
   LinearProgram lp;
   const double inf = std::numeric_limits<double>::infinity();
   add_variables(used, -inf, inf, 0.0, lp);
   add_variables(zeros, 0.0, 1.0, 1.0, lp);
+  const RowsOf part(x, rows);
   add_cells(
-      x, var, [&](std::size_t i) { return zero_of[i] >= 0; },
-      [&](std::size_t i) { return zero_of[i] >= 0 ? used + zero_of[i] : -1; }, lp);
-  const std::vector<LpSolution> sol = solve_lp(lp, n <= kExactCells);
+      part, var, [&](std::size_t r) { return zero_of[rows[r]] >= 0; },
+      [&](std::size_t r) { return zero_of[rows[r]] >= 0 ? used + zero_of[rows[r]] : -1; }, lp);
+  const std::vector<LpSolution> sol = solve_lp(lp, rows.size() <= kExactCells);
   if (!sol[0].solved) {
     face.solved = false;
-    return face;
+    return with_known(face);
   }
   face.zero.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
@@ -102,7 +118,7 @@ Face find_face(const Design& x, const double* y, const std::vector<char>& indepe
     }
   }
   if (face.cells == 0) face.zero.clear();
-  return face;
+  return with_known(face);
 }
 
 std::vector<signed char> runaway_directions(const Design& x, const std::vector<char>& face,

@@ -40,10 +40,15 @@ struct Face {
 };
 
 // y: a count for each row of x, none below 0; independent: x's independent
-// columns (empty: all); threads: of the rank test.
+// columns (empty: all); threads: of the rank test. known: cells already known
+// to be on the face, or null: then only the other rows take part, and
+// independent is taken as the columns independent over them (the face of a
+// table drawn from an extended fit holds that fit's face, and the rest of
+// it is the face of the rows off it, for a direction of the known face
+// lowers its cells as far as need be and leaves the others).
 // std::bad_alloc when the storage cannot be had.
 Face find_face(const Design& x, const double* y, const std::vector<char>& independent,
-               int threads = 1);
+               int threads = 1, const std::vector<char>* known = nullptr);
 
 // Where each column asked for runs along the directions of the face: +1
 // when every direction that lowers the face's cells and leaves the other

@@ -96,6 +96,7 @@ TEST(Sparse, MonteCarloFromTheExtendedFit) {
   EXPECT_EQ(sim["samples"], 200);
   EXPECT_EQ(sim["failed"], 0);
   EXPECT_TRUE(a["comparisons"][0]["simulated_p"].is_number());
+  EXPECT_TRUE(a["models"][1]["simulated"]["G2_p"].is_null());  // 0 df: no test of fit
 }
 
 }  // namespace

@@ -113,6 +113,34 @@ TEST(Extended, OneZeroOfATwoByTwo) {
   EXPECT_EQ(s.direction, std::vector<signed char>({-1, 1, 1, -1}));
 }
 
+// A refit told the face of the table it was drawn from finds the same face
+// and fit as one that is not told: a table with that face's cells zero and
+// more zeros (here making the A x C margin zero at (2, 3) too: cells 11 and 14
+// join the face), one with no more, and one whose known cells are not all
+// zero (then what it was told is set aside).
+TEST(Extended, AFaceKnownBeforehandGivesTheSameFit) {
+  const SparseDesign x = SparseDesign::from_rows(testing::dummy_rows({2, 3, 3}, kNoThreeWay));
+  const std::vector<double> observed = {5, 8, 3, 6, 2, 9, 4, 7, 5, 3, 6, 8, 9, 4, 2, 0, 0, 0};
+  const ExtendedFit like = fitted(x, observed);
+  const std::vector<std::vector<double>> tables = {
+      {5, 8, 3, 6, 2, 9, 4, 7, 5, 3, 6, 0, 9, 4, 0, 0, 0, 0},
+      {2, 9, 3, 6, 4, 9, 4, 7, 1, 3, 6, 8, 9, 4, 2, 0, 0, 0},
+      {5, 8, 3, 6, 2, 9, 4, 7, 5, 3, 6, 8, 9, 4, 2, 0, 1, 0}};
+  const int faces[] = {5, 3, 0};
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    TableProblem p;
+    p.design = &x;
+    p.counts = tables[t].data();
+    const ExtendedFit told = fit_extended(p, false, &like);
+    const ExtendedFit fresh = fit_extended(p, false);
+    EXPECT_EQ(told.face_cells, faces[t]) << t;
+    EXPECT_EQ(told.face, fresh.face) << t;
+    EXPECT_EQ(told.kept, fresh.kept) << t;
+    EXPECT_EQ(told.fit.df, fresh.fit.df) << t;
+    EXPECT_EQ(told.fit.gsq, fresh.fit.gsq) << t;
+  }
+}
+
 // The figures of a job script's document: the face of a complete table, its
 // df off the face; an incomplete one keeps the cells fitted as zero.
 TEST(Extended, JobFigures) {
