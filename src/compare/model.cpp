@@ -7,6 +7,7 @@
 #include "design/error.h"
 #include "design/start.h"
 #include "engine/extended.h"
+#include "fit/face.h"
 
 namespace tabfit::compare {
 
@@ -195,8 +196,14 @@ void complete_figures(Model& m) {
   m.df_adjusted = f.df;
   if (!m.extended.face_found) {
     m.warnings.push_back(
-        "the linear program of the cells fitted as zero gave up: the fit is the plain one, "
-        "and estimates that run to infinity are shown where the iterations stopped");
+        std::string(m.extended.face_too_large
+                        ? "the zeros may leave the maximum-likelihood estimate not to exist, "
+                          "and the table is larger than the linear program that finds where "
+                          "takes (" +
+                              std::to_string(fit::kFaceCells) + " cells)"
+                        : "the linear program that finds the cells fitted as zero gave up") +
+        ": the fit is the plain one, its estimates that run to infinity shown where the "
+        "iterations stopped, and df counts every cell");
   }
   if (m.zero_cells > 0) {
     m.warnings.push_back(std::to_string(m.zero_cells) +

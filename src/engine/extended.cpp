@@ -59,6 +59,7 @@ ExtendedFit fit_extended(const TableProblem& problem, bool figures, const Extend
     return e;
   }
   e.face_found = face.solved;
+  e.face_too_large = face.too_large;
   if (face.cells == 0) {
     e.fit = fit_table(problem);
     e.kept.assign(static_cast<std::size_t>(p), 1);

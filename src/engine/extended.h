@@ -34,8 +34,12 @@ struct ExtendedFit {
   FitResult fit;
   std::vector<char> face;  // each cell: fitted as zero (empty: none is)
   int face_cells = 0;
-  std::vector<char> kept;              // the columns independent over the cells off the face
-  bool face_found = true;              // false: the linear program gave up, no face taken
+  std::vector<char> kept;  // the columns independent over the cells off the face
+  // false: the face was not found (the linear program gave up, or the table
+  // was too large for it: fit/face.h); the face is then the cells known
+  // beforehand alone, and the fit plain over the others
+  bool face_found = true;
+  bool face_too_large = false;
   std::vector<char> estimable;         // each column
   std::vector<signed char> direction;  // each column not estimable: +1, -1, or 0
 };

@@ -97,6 +97,11 @@ Face find_face(const Design& x, const double* y, const std::vector<char>& indepe
     if (rank == used) return with_known(face);
   }
 
+  if (rows.size() > kFaceCells) {
+    face.solved = false;
+    face.too_large = true;
+    return with_known(face);
+  }
   LinearProgram lp;
   const double inf = std::numeric_limits<double>::infinity();
   add_variables(used, -inf, inf, 0.0, lp);
@@ -105,7 +110,7 @@ Face find_face(const Design& x, const double* y, const std::vector<char>& indepe
   add_cells(
       part, var, [&](std::size_t r) { return zero_of[rows[r]] >= 0; },
       [&](std::size_t r) { return zero_of[rows[r]] >= 0 ? used + zero_of[rows[r]] : -1; }, lp);
-  const std::vector<LpSolution> sol = solve_lp(lp, rows.size() <= kExactCells);
+  const std::vector<LpSolution> sol = solve_lp(lp, true);
   if (!sol[0].solved) {
     face.solved = false;
     return with_known(face);
@@ -125,7 +130,7 @@ std::vector<signed char> runaway_directions(const Design& x, const std::vector<c
                                             const std::vector<char>& independent,
                                             const std::vector<int>& asked) {
   std::vector<signed char> dir(asked.size(), 0);
-  if (asked.empty() || face.empty()) return dir;
+  if (asked.empty() || face.empty() || asked.size() * x.rows() > kDirectionWork) return dir;
   int used = 0;
   const std::vector<int> var = variables_of(x.columns(), independent, used);
   LinearProgram lp;

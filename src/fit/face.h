@@ -14,8 +14,10 @@
 // the zero counts, 0 <= s <= 1. Any two directions add to one that lowers
 // the cells of both, and a direction can be scaled without end, so at the
 // optimum s is 1 exactly on the face and 0 elsewhere. GLPK's simplex finds
-// it, and for programs of up to kExactCells cells GLPK's exact (rational)
-// simplex confirms it on the design's values as they are.
+// it, and GLPK's exact (rational) simplex confirms it on the design's values
+// as they are. The program is made for at most kFaceCells cells: its work
+// grows faster than the square of the cells (8000 cells with a face of
+// 5000 take GLPK some 7 s, 20,000 cells with one of 13,000 some 110 s).
 //
 // Before the program, a test that needs none: when the positive counts'
 // rows alone give the design its full rank, no direction leaves them
@@ -31,12 +33,15 @@
 
 namespace tabfit::fit {
 
-constexpr std::size_t kExactCells = 20000;
+constexpr std::size_t kFaceCells = 10000;
 
 struct Face {
   std::vector<char> zero;  // each cell: on the face (empty when there is none)
   std::size_t cells = 0;   // how many are
-  bool solved = true;      // false: GLPK gave up, and the face is taken as empty
+  // false: the face was not found (cells holds the known cells alone): GLPK
+  // gave up, or the program would have been of more than kFaceCells cells
+  bool solved = true;
+  bool too_large = false;
 };
 
 // y: a count for each row of x, none below 0; independent: x's independent
@@ -50,10 +55,15 @@ struct Face {
 Face find_face(const Design& x, const double* y, const std::vector<char>& independent,
                int threads = 1, const std::vector<char>* known = nullptr);
 
+// The most work of the directions' programs: columns asked for times cells.
+constexpr std::size_t kDirectionWork = 2000000;
+
 // Where each column asked for runs along the directions of the face: +1
 // when every direction that lowers the face's cells and leaves the other
 // cells unchanged raises it or leaves it, and some raises it; -1 the other
-// way; 0 when it goes either way, or none moves it.
+// way; 0 when it goes either way, or none moves it, and for every column when
+// the columns asked for times the cells exceed kDirectionWork (two linear
+// programs a column, each from the last one's basis).
 std::vector<signed char> runaway_directions(const Design& x, const std::vector<char>& face,
                                             const std::vector<char>& independent,
                                             const std::vector<int>& asked);

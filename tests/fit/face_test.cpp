@@ -104,5 +104,26 @@ TEST(Face, DirectionsOfTheParametersItDoesNotIdentify) {
   }
 }
 
+// The program is made for at most kFaceCells cells: a cell of its own column
+// with a zero count is the face of a design of the constant and that column;
+// one cell more than the bound and the face is not sought.
+TEST(Face, NotSoughtBeyondItsBound) {
+  for (const std::size_t n : {kFaceCells, kFaceCells + 1}) {
+    SparseDesign x(2);
+    std::vector<double> y(n, 3.0);
+    y[0] = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      x.add(0, 1);
+      if (i == 0) x.add(1, 1);
+      x.end_row();
+    }
+    const Face f = find_face(x, y.data(), {});
+    const bool beyond = n > kFaceCells;
+    EXPECT_EQ(f.solved, !beyond) << n;
+    EXPECT_EQ(f.too_large, beyond) << n;
+    EXPECT_EQ(f.cells, beyond ? 0u : 1u) << n;
+  }
+}
+
 }  // namespace
 }  // namespace tabfit::fit
