@@ -131,14 +131,16 @@ JobFace job_face(const JobData& job, const FitResult& fit, int threads) {
   for (int i = 0; complete && i < job.nx; ++i) {
     complete = job.filter[static_cast<std::size_t>(i)] == i + 1;
   }
-  if (!complete) {
+  const auto by_tolerance = [&] {
     for (int i = 0; i < job.nj; ++i) jf.cells_fitted_zero += fit.yfit[i] <= kZeroTol ? 1 : 0;
     jf.df_extended = std::max(0, fit.df - jf.cells_fitted_zero);
     return jf;
-  }
+  };
+  if (!complete) return by_tolerance();
   const DenseDesign x(job.c.data(), static_cast<std::size_t>(job.nx), job.npar,
                       static_cast<std::size_t>(job.ldc));
   const fit::Face face = fit::find_face(x, job.obs.data(), {}, threads);
+  if (!face.solved) return by_tolerance();  // the face not found: as an incomplete table
   std::vector<double> w(static_cast<std::size_t>(job.nx), 1.0);
   for (std::size_t i = 0; i < face.zero.size(); ++i) w[i] = face.zero[i] ? 0.0 : 1.0;
   Symmetric a;

@@ -55,8 +55,9 @@ ExtendedFit fit_extended(const TableProblem& problem, bool figures,
 // The two figures of the extended fit of a job script's fit: the cells fitted
 // as zero and the df with them counted out. A complete table (every cell
 // observed on its own): the face's cells, and the cells off it less the
-// rank of the design there; an incomplete one: the cells the fit puts at or
-// below the zero tolerance, and df less those cells (at least 0).
+// rank of the design there; an incomplete one, or a complete one whose face
+// was not found (fit/face.h): the cells the fit puts at or below the zero
+// tolerance, and df less those cells (at least 0).
 struct JobFace {
   int cells_fitted_zero = 0;
   int df_extended = 0;
