@@ -70,7 +70,7 @@ std::vector<double> leverages(const Model& m, int threads) {
     std::vector<double> val(width);
     for (std::size_t i = blocks.first(b); i < blocks.last(b); ++i) {
       const double mu = f.yfit[i];
-      if (!(mu > kZeroTol)) continue;
+      if (!(mu > 0.0)) continue;  // off the face every fitted count is above 0
       const int n = d.design.row(i, col.data(), val.data());
       h[i] = quadratic(f, col.data(), val.data(), n) * mu;
     }
@@ -99,7 +99,9 @@ void CellSource::figures(std::size_t i, CellFigures& c) const {
   c.observed = y;
   c.fitted = mu;
   c.pearson = c.adjusted = c.ft = std::nan("");
-  if (mu > kZeroTol) {
+  // an incomplete table's cells fitted at or below the zero tolerance, and
+  // the face's cells of a complete one, fitted as zero exactly, have none
+  if (mu > (incomplete ? kZeroTol : 0.0)) {
     c.pearson = (y - mu) / std::sqrt(mu);
     c.ft = stats::ftdeviate(y, mu);
     const double hi = h_[i];

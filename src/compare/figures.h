@@ -7,10 +7,11 @@
 //   rstandard(type = "pearson") of the Poisson glm. For an incomplete table
 //   the cells are the observed ones and x is the derivative of the cell's
 //   fitted count by the parameters over mu (the sum of mu x over its
-//   complete cells, over mu). A cell fitted at or
-//   below the zero tolerance has no residuals (NaN), nor has one whose
-//   leverage is 1 (to 1e-8). The leverages of an extended fit are those of
-//   its fit to the cells off the face, over the columns it kept.
+//   complete cells, over mu). A cell fitted as zero (of a complete table: on
+//   the face; of an incomplete one: at or below the zero tolerance) has no
+//   residuals (NaN), nor has one whose leverage is 1 (to 1e-8). The
+//   leverages of an extended fit are those of its fit to the cells off the
+//   face, over the columns it kept.
 #ifndef TABFIT_COMPARE_FIGURES_H
 #define TABFIT_COMPARE_FIGURES_H
 

@@ -157,8 +157,14 @@ void deviance_table(const Analysis& a, const std::vector<const SimulatedP*>& sim
   print_table(rows, 1, out);
 }
 
-// The observed count as printf's %g gives it: six significant digits.
-std::string count_text(double v) { return fmt("%g", v); }
+// A count as it was read: the fewest digits that give it back, never in
+// exponent form (3000000, 2.5).
+std::string count_text(double v) {
+  if (!std::isfinite(v)) return "-";
+  char buf[400];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, r.ptr);
+}
 
 // fmt("%.4f", v) by the shortest route: std::to_chars gives the same exactly
 // rounded digits as printf, several times faster (millions of cells).
@@ -251,7 +257,7 @@ void labelled_fit(const Model& m, std::ostream& out, int threads) {
 }  // namespace
 
 void write_text(const Analysis& a, std::ostream& out, int threads) {
-  out << "tabfit-compare: " << a.data << ", " << a.cells << " cells, total " << fmt("%g", a.total)
+  out << "tabfit-compare: " << a.data << ", " << a.cells << " cells, total " << count_text(a.total)
       << "\n\n";
   models_table(a, out);
   if (a.simulated) simulated_table(a, out);

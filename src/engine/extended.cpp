@@ -62,6 +62,10 @@ ExtendedFit fit_extended(const TableProblem& problem, bool figures, const Extend
   e.face_too_large = face.too_large;
   if (face.cells == 0) {
     e.fit = fit_table(problem);
+    if (e.fit.ok()) {
+      stats::gofstats(problem.counts, e.fit.yfit.data(), static_cast<int>(n), e.fit.xsq, e.fit.gsq,
+                      e.fit.ftsq, 0.0);
+    }
     e.kept.assign(static_cast<std::size_t>(p), 1);
     for (int k = 0; k < p; ++k) {
       if (!given.empty() && !given[k]) e.kept[k] = 0;
@@ -116,7 +120,7 @@ ExtendedFit fit_extended(const TableProblem& problem, bool figures, const Extend
     g.yfit = g.xfit;
     g.total = observed_total(problem.counts, static_cast<int>(n), nullptr);
     g.df = static_cast<int>(rows.size()) - g.rank;
-    stats::gofstats(problem.counts, g.yfit.data(), static_cast<int>(n), g.xsq, g.gsq, g.ftsq);
+    stats::gofstats(problem.counts, g.yfit.data(), static_cast<int>(n), g.xsq, g.gsq, g.ftsq, 0.0);
   } catch (const std::bad_alloc&) {
     e.fit = FitResult();
     e.fit.fault = 4;

@@ -5,7 +5,8 @@
 // of passes instead of creeping toward estimates that do not exist.
 //
 // Its rank is the rank of the design over the cells off the face, its df
-// those cells less that rank. A parameter (a column) is estimable when the
+// those cells less that rank; its statistics are over every cell off the
+// face, however small its fitted count. A parameter (a column) is estimable when the
 // cells off the face identify it: when its column is not a combination of
 // the other columns there, so that every sequence of parameters whose fit
 // tends to the extended one has it tend to the same value. The others have

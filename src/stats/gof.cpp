@@ -14,8 +14,8 @@ double ftdeviate(double o, double e) {
   return std::sqrt(o) + std::sqrt(o + 1.0) - std::sqrt(4.0 * e + 1.0);
 }
 
-void gofstats(const double* obs, const double* yfit, int nj, double& xsq, double& gsq,
-              double& ftsq) {
+void gofstats(const double* obs, const double* yfit, int nj, double& xsq, double& gsq, double& ftsq,
+              double least) {
   xsq = 0.0;
   gsq = 0.0;
   ftsq = 0.0;
@@ -23,13 +23,13 @@ void gofstats(const double* obs, const double* yfit, int nj, double& xsq, double
     const double o = obs[i];
     const double e = yfit[i];
     // A cell with no fitted count takes no part in any of the statistics.
-    if (e > kZeroTol) {
+    if (e > least) {
       const double diff = o - e;
       xsq = xsq + diff * diff / e;
       const double ft = ftdeviate(o, e);
       ftsq = ftsq + ft * ft;
       // An empty observed cell adds nothing to the likelihood ratio.
-      if (o > kZeroTol) gsq = gsq + o * std::log(o / e);
+      if (o > least) gsq = gsq + o * std::log(o / e);
     }
   }
   gsq = 2.0 * gsq;

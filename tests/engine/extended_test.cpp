@@ -141,6 +141,30 @@ TEST(Extended, AFaceKnownBeforehandGivesTheSameFit) {
   }
 }
 
+// Large counts: a 2 x 2 table of counts N, 1, 1, 1 under independence has the
+// closed form mu = row x column / total, the last cell fitted at about 4 / N,
+// far below 1e-5, yet a count of 1 there: G2 counts it (26.3 at N = 3e6).
+TEST(Extended, LargeCountsAgainstTheClosedForm) {
+  const SparseDesign x = SparseDesign::from_rows(testing::dummy_rows({2, 2}, {{0}, {1}}));
+  for (const double big : {10.0, 1e3, 2e6, 3e6, 1e8, 2147483647.0}) {
+    const std::vector<double> y = {big, 1, 1, 1};
+    const ExtendedFit e = fitted(x, y);
+    ASSERT_TRUE(e.fit.ok()) << big;
+    EXPECT_EQ(e.face_cells, 0) << big;
+    EXPECT_EQ(e.fit.rank, 3) << big;
+    EXPECT_EQ(e.fit.df, 1) << big;
+    const double n = big + 3, r = big + 1;
+    const double mu[] = {r * r / n, 2 * r / n, 2 * r / n, 4 / n};
+    double g2 = 0.0;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(e.fit.yfit[i] / mu[i], 1.0, 1e-9) << big << " cell " << i;
+      g2 += 2 * y[i] * std::log(y[i] / mu[i]);
+    }
+    // N log(N / mu) loses the digits of mu's relative error times N
+    EXPECT_NEAR(e.fit.gsq / g2, 1.0, 1e-6) << big;
+  }
+}
+
 // The figures of a job script's document: the face of a complete table, its
 // df off the face; an incomplete one keeps the cells fitted as zero.
 TEST(Extended, JobFigures) {
