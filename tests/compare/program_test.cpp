@@ -178,6 +178,24 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
 // A table of 21 x 30 x 33 = 20790 cells, above a job script's 20000, fits;
 // one of 2049 x 2049 cells, above tabfit-compare's 4194304 (2^22), is
 // refused as soon as the row that shows it is read (2049 x 2048 already is).
+// Counts of millions print as read, and the cell of count 1 that
+// independence fits at 1.3e-6 counts in G2: 26.2831, the closed form's
+// (2 sum y log(y / mu), mu = row x column / total).
+TEST(Program, LargeCountsPrintWholeAndCount) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string csv = dir.file("large.csv");
+  {
+    std::ofstream out(csv);
+    out << "A,B,n\na1,b1,3000000\na1,b2,1\na2,b1,1\na2,b2,1\n";
+  }
+  const RunResult r = run_compare({"--data", csv, "--model", "A+B"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(", 4 cells, total 3000003\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  a1 b1  3000000 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" 26.2831 "), std::string::npos) << r.out;
+}
+
 TEST(Program, TablesAtAndBeyondTheLimits) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
