@@ -1,9 +1,13 @@
 #include "compare/model.h"
 
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
 
 #include "core/defaults.h"
 #include "core/faults.h"
+#include "design/element.h"
 #include "design/error.h"
 #include "design/start.h"
 #include "engine/extended.h"
@@ -100,6 +104,50 @@ engine::TableProblem table_problem(const Model& m, const double* obs, const doub
   problem.threads = threads;
   problem.tol = tol;
   return problem;
+}
+
+// The margins of the model's terms of plain factors, those of zero count
+// alone: for each such term, the cells of each combination of its factors'
+// levels whose counts are all zero (the extended fit finds them on the face
+// without a linear program).
+std::vector<std::vector<std::size_t>> zero_margins(const design::Job& d) {
+  std::vector<std::vector<std::size_t>> groups;
+  std::set<std::vector<int>> terms;
+  for (const design::Column& c : d.columns) {
+    std::vector<int> fs;
+    bool plain = !c.term.empty();
+    for (int code : c.term) {
+      const design::Element e = design::decode_element(code);
+      plain = plain && e.kind == design::Kind::factor;
+      fs.push_back(e.f);
+    }
+    if (plain) terms.insert(fs);
+  }
+  const std::vector<design::Cell>& cells = d.cells.kept;
+  for (const std::vector<int>& fs : terms) {
+    std::map<std::vector<int>, std::size_t> index;  // a margin's levels: its group
+    std::vector<double> total;
+    std::vector<std::size_t> of(cells.size());
+    std::vector<int> key(fs.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      for (std::size_t k = 0; k < fs.size(); ++k)
+        key[k] = cells[i][static_cast<std::size_t>(fs[k])];
+      const auto it = index.emplace(key, total.size()).first;
+      if (it->second == total.size()) total.push_back(0.0);
+      of[i] = it->second;
+      total[it->second] += d.counts[i];
+    }
+    std::vector<std::size_t> slot(total.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (total[of[i]] > 0.0) continue;
+      if (slot[of[i]] == SIZE_MAX) {
+        slot[of[i]] = groups.size();
+        groups.emplace_back();
+      }
+      groups[slot[of[i]]].push_back(i);
+    }
+  }
+  return groups;
 }
 
 }  // namespace
@@ -228,8 +276,10 @@ void fit_model(Model& m, engine::Work& work, int threads) {
   } else if (m.job != nullptr) {
     m.fit = fit_counts(m, m.counts(), nullptr, work, threads);
   } else {
-    m.extended =
-        engine::fit_extended(table_problem(m, m.counts(), nullptr, threads, fit::kDirectTol), true);
+    engine::TableProblem problem = table_problem(m, m.counts(), nullptr, threads, fit::kDirectTol);
+    const std::vector<std::vector<std::size_t>> margins = zero_margins(m.design);
+    problem.groups = &margins;
+    m.extended = engine::fit_extended(problem, true);
     m.fit = std::move(m.extended.fit);
     m.extended.fit = FitResult();
     m.zero_cells = m.extended.face_cells;

@@ -52,7 +52,23 @@ ExtendedFit fit_extended(const TableProblem& problem, bool figures, const Extend
   const std::vector<char>& use = known ? like->kept : given;
   fit::Face face;
   try {
-    face = fit::find_face(x, problem.counts, use, problem.threads, known ? &like->face : nullptr);
+    if (!known && problem.groups != nullptr) {
+      // the zero margins first: the program, if any, takes the other cells
+      std::vector<char> zero =
+          fit::zero_groups_on_face(x, problem.counts, given, *problem.groups, problem.threads);
+      if (!zero.empty()) {
+        std::vector<double> w(n);
+        for (std::size_t i = 0; i < n; ++i) w[i] = zero[i] ? 0.0 : 1.0;
+        Symmetric s;
+        cross_products(x, w.data(), nullptr, problem.threads, s);
+        const std::vector<char> off = cholesky_in_order(s, given, problem.threads);
+        face = fit::find_face(x, problem.counts, off, problem.threads, &zero);
+      } else {
+        face = fit::find_face(x, problem.counts, use, problem.threads);
+      }
+    } else {
+      face = fit::find_face(x, problem.counts, use, problem.threads, known ? &like->face : nullptr);
+    }
   } catch (const std::bad_alloc&) {
     e.fit.fault = 4;
     e.fit.failed = FitStep::score;

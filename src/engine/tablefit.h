@@ -21,6 +21,10 @@ struct TableProblem {
   int threads = 1;
   double tol = fit::kDirectTol;  // the criterion on the change of the deviance
   bool covariance = true;        // false: the fit's cov left empty
+  // The extended fit's (engine/extended.h): groups of cells, such as the
+  // margins of the model's terms, whose zero ones are found on the face
+  // without a linear program (fit/face.h); null: none.
+  const std::vector<std::vector<std::size_t>>* groups = nullptr;
 };
 
 // fault 3 when no step kept the deviance finite, 4 when the storage cannot

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/blocks.h"
 #include "core/rank.h"
 #include "fit/lp.h"
 
@@ -124,6 +125,55 @@ Face find_face(const Design& x, const double* y, const std::vector<char>& indepe
   }
   if (face.cells == 0) face.zero.clear();
   return with_known(face);
+}
+
+std::vector<char> zero_groups_on_face(const Design& x, const double* y,
+                                      const std::vector<char>& independent,
+                                      const std::vector<std::vector<std::size_t>>& groups,
+                                      int threads) {
+  std::vector<const std::vector<std::size_t>*> zero;  // the groups of zero counts alone
+  for (const std::vector<std::size_t>& g : groups) {
+    bool all_zero = !g.empty();
+    for (std::size_t i : g) all_zero = all_zero && !(y[i] > 0.0);
+    if (all_zero) zero.push_back(&g);
+  }
+  std::vector<char> mark;
+  if (zero.empty()) return mark;
+  const int p = x.columns();
+  Symmetric r;
+  cross_products(x, nullptr, nullptr, threads, r);
+  const std::vector<char> kept = cholesky_in_order(r, independent, threads);
+  std::vector<char> on(zero.size(), 0);
+  for_each_index(zero.size(), threads, [&](std::size_t k) {
+    const std::vector<std::size_t>& g = *zero[k];
+    const std::size_t width = static_cast<std::size_t>(x.widest_row());
+    std::vector<int> col(width);
+    std::vector<double> val(width), xv(static_cast<std::size_t>(p), 0.0);
+    for (std::size_t i : g) {
+      const int m = x.row(i, col.data(), val.data());
+      for (int j = 0; j < m; ++j) xv[static_cast<std::size_t>(col[j])] += val[j];
+    }
+    std::vector<double> b = xv;
+    for (int j = 0; j < p; ++j) {
+      if (!kept[static_cast<std::size_t>(j)]) b[static_cast<std::size_t>(j)] = 0.0;
+    }
+    cholesky_solve(r, kept, b.data());
+    // the squared length of the indicator outside the span: |S| - v'X b
+    double inside = 0.0;
+    for (int j = 0; j < p; ++j) {
+      if (kept[static_cast<std::size_t>(j)]) {
+        inside += xv[static_cast<std::size_t>(j)] * b[static_cast<std::size_t>(j)];
+      }
+    }
+    const double length = static_cast<double>(g.size());
+    on[k] = length - inside <= kGroupTol * length ? 1 : 0;
+  });
+  for (std::size_t k = 0; k < zero.size(); ++k) {
+    if (!on[k]) continue;
+    if (mark.empty()) mark.assign(x.rows(), 0);
+    for (std::size_t i : *zero[k]) mark[i] = 1;
+  }
+  return mark;
 }
 
 std::vector<signed char> runaway_directions(const Design& x, const std::vector<char>& face,

@@ -55,6 +55,23 @@ struct Face {
 Face find_face(const Design& x, const double* y, const std::vector<char>& independent,
                int threads = 1, const std::vector<char>* known = nullptr);
 
+// Of groups of cells (each a list of cells, from 0: the cells of one margin
+// of a term of the model, say), those whose counts are all zero and whose
+// indicator lies in the span of the design's columns: each is part of the
+// face, for the combination of the columns that makes its indicator, taken
+// with the sign reversed, lowers its cells and leaves every other cell. The
+// indicator counts as in the span when the part of it outside is at most
+// kGroupTol of its squared length (each group a solve with the Cholesky factor
+// of X'X; the groups on up to threads threads). Returns each cell's mark
+// (empty when no group is on the face). A zero margin of a term of the model
+// is found so without a linear program, and the program then has only the
+// other cells to take.
+constexpr double kGroupTol = 1e-9;
+std::vector<char> zero_groups_on_face(const Design& x, const double* y,
+                                      const std::vector<char>& independent,
+                                      const std::vector<std::vector<std::size_t>>& groups,
+                                      int threads = 1);
+
 // The most work of the directions' programs: columns asked for times cells.
 constexpr std::size_t kDirectionWork = 2000000;
 

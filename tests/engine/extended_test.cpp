@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "stats/tail.h"
@@ -163,6 +164,36 @@ TEST(Extended, LargeCountsAgainstTheClosedForm) {
     // N log(N / mu) loses the digits of mu's relative error times N
     EXPECT_NEAR(e.fit.gsq / g2, 1.0, 1e-6) << big;
   }
+}
+
+// Told the margins of the model's terms, the fit finds the zero ones on the
+// face first and the rest by the program: the same face and fit.
+TEST(Extended, ZeroMarginsFoundFirstGiveTheSameFit) {
+  const std::vector<double> y = {5, 8, 3, 6, 2, 9, 4, 7, 5, 3, 6, 8, 9, 4, 2, 0, 0, 0};
+  const SparseDesign x = SparseDesign::from_rows(testing::dummy_rows({2, 3, 3}, kNoThreeWay));
+  const std::vector<std::vector<int>> cells = testing::dummy_cells({2, 3, 3});
+  std::vector<std::vector<std::size_t>> groups;
+  for (const std::vector<int>& term : kNoThreeWay) {
+    std::map<std::vector<int>, std::vector<std::size_t>> margin;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      std::vector<int> key;
+      for (int f : term) key.push_back(cells[i][f]);
+      margin[key].push_back(i);
+    }
+    for (auto& [key, g] : margin) groups.push_back(g);
+  }
+  TableProblem p;
+  p.design = &x;
+  p.counts = y.data();
+  const ExtendedFit plain = fit_extended(p, true);
+  p.groups = &groups;
+  const ExtendedFit told = fit_extended(p, true);
+  EXPECT_EQ(told.face, plain.face);
+  EXPECT_EQ(told.kept, plain.kept);
+  EXPECT_EQ(told.estimable, plain.estimable);
+  EXPECT_EQ(told.direction, plain.direction);
+  EXPECT_EQ(told.fit.gsq, plain.fit.gsq);
+  EXPECT_EQ(told.fit.beta, plain.fit.beta);
 }
 
 // The figures of a job script's document: the face of a complete table, its

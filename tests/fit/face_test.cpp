@@ -104,6 +104,25 @@ TEST(Face, DirectionsOfTheParametersItDoesNotIdentify) {
   }
 }
 
+// Groups of zero counts whose indicator the design spans are on the face:
+// the A x B margin at (2, 3) of the 2 x 3 x 3 table; the two opposite corners
+// of the 2 x 2 x 2 table under no three-way interaction (their indicator is
+// orthogonal to the three-way contrast), but not one corner alone, nor a
+// group with a count in it.
+TEST(Face, ZeroGroupsTheDesignSpans) {
+  const std::vector<std::vector<int>> no3 = {{0}, {1}, {2}, {0, 1}, {0, 2}, {1, 2}};
+  const SparseDesign margin = SparseDesign::from_rows(testing::dummy_rows({2, 3, 3}, no3));
+  std::vector<char> want(18, 0);
+  want[15] = want[16] = want[17] = 1;
+  EXPECT_EQ(zero_groups_on_face(margin, kZeroMargin.data(), {}, {{15, 16, 17}, {3, 4, 5}}), want);
+
+  const SparseDesign corners = SparseDesign::from_rows(testing::dummy_rows({2, 2, 2}, no3));
+  const std::vector<double> y = {0, 3, 2, 4, 5, 1, 3, 0};
+  EXPECT_EQ(zero_groups_on_face(corners, y.data(), {}, {{0, 7}}),
+            std::vector<char>({1, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_TRUE(zero_groups_on_face(corners, y.data(), {}, {{0}, {7}, {0, 1}}).empty());
+}
+
 // The program is made for at most kFaceCells cells: a cell of its own column
 // with a zero count is the face of a design of the constant and that column;
 // one cell more than the bound and the face is not sought.
