@@ -250,8 +250,8 @@ void complete_figures(Model& m) {
                           "takes (" +
                               std::to_string(fit::kFaceCells) + " cells)"
                         : "the linear program that finds the cells fitted as zero gave up") +
-        ": the fit is the plain one, its estimates that run to infinity shown where the "
-        "iterations stopped, and df counts every cell");
+        ": the cells not found on the face are fitted plainly, estimates that run to "
+        "infinity shown where the iterations stopped and counted in df");
   }
   if (m.zero_cells > 0) {
     m.warnings.push_back(std::to_string(m.zero_cells) +
