@@ -5,16 +5,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iostream>
 
 #include "compare/analysis.h"
+#include "compare/fdout.h"
 #include "compare/json.h"
 #include "compare/mosaic.h"
 #include "compare/options.h"
 #include "compare/text.h"
 #include "core/blocks.h"
+#include "core/status.h"
 #include "design/error.h"
 
 namespace {
@@ -24,6 +27,13 @@ using namespace tabfit::compare;
 int fail(const std::string& message) {
   std::cerr << "tabfit-compare: " << message << '\n';
   return 2;
+}
+
+// What could not be written on standard output, and why: status 3.
+int write_failed(const char* what, int error) {
+  std::cerr << "tabfit-compare: cannot write " << what
+            << " on standard output: " << std::strerror(error) << '\n';
+  return tabfit::kExitWriteError;
 }
 
 // The simulation's progress on standard error, when that is a terminal.
@@ -49,9 +59,13 @@ int run(int argc, char** argv) {
   Options options;
   std::string message;
   switch (parse_options(argc, argv, options, message)) {
-    case tabfit::design::Parsed::help:
-      std::cout << message;
-      return 0;
+    case tabfit::design::Parsed::help: {
+      FdOut buf(1);
+      std::ostream out(&buf);
+      out << message;
+      const int error = buf.flush();
+      return error == 0 ? 0 : write_failed("the help", error);
+    }
     case tabfit::design::Parsed::error:
       return fail(message);
     case tabfit::design::Parsed::run:
@@ -147,13 +161,14 @@ int run(int argc, char** argv) {
     if (!svg) return fail(options.plot + ": cannot write the plot");
   }
   // written as it is formed: the figures of a large table are never held as text
+  FdOut buf(1);
+  std::ostream out(&buf);
   if (options.json) {
-    write_json(a, std::cout, threads);
+    write_json(a, out, threads);
   } else {
-    write_text(a, std::cout, threads);
+    write_text(a, out, threads);
   }
-  std::cout << std::flush;
-  if (!std::cout) return fail("cannot write on standard output");
+  if (const int error = buf.flush(); error != 0) return write_failed("the analysis", error);
   if (failures > 0) {
     std::cerr << "tabfit-compare: " << not_fitted << '\n';
     return 1;

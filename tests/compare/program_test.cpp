@@ -2,11 +2,15 @@
 // the labelled fit of one model, the document's keys, the nested check on
 // formulas, bad input (status 2 and one line), a model the engine cannot fit
 // (its row names the fault, status 1), and a table beyond the limits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "compare/run.h"
 
@@ -194,6 +198,48 @@ TEST(Program, LargeCountsPrintWholeAndCount) {
   EXPECT_NE(r.out.find(", 4 cells, total 3000003\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  a1 b1  3000000 "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" 26.2831 "), std::string::npos) << r.out;
+}
+
+// An analysis or help text that cannot be written: status 3 and the reason,
+// as the other two commands say it.
+TEST(Program, WriteErrorsAreStatusThreeWithTheReason) {
+  const std::vector<std::string> run = {"--data", "tests/compare/data/sparse2x2.csv", "--model",
+                                        "A+B"};
+  const auto full = [] {
+    const int fd = open("/dev/full", O_WRONLY);
+    dup2(fd, 1);
+  };
+  const auto closed = [] { close(1); };
+  const auto broken_pipe = [] {
+    int p[2];
+    if (pipe(p) != 0) _exit(126);
+    close(p[0]);
+    dup2(p[1], 1);
+    signal(SIGPIPE, SIG_IGN);
+  };
+  struct WriteCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void()> prepare;
+    std::string err;
+  } cases[] = {
+      {"/dev/full", run, full,
+       "tabfit-compare: cannot write the analysis on standard output: No space left on device\n"},
+      {"closed", run, closed,
+       "tabfit-compare: cannot write the analysis on standard output: Bad file descriptor\n"},
+      {"a broken pipe", run, broken_pipe,
+       "tabfit-compare: cannot write the analysis on standard output: Broken pipe\n"},
+      {"--help to /dev/full",
+       {"--help"},
+       full,
+       "tabfit-compare: cannot write the help on standard output: No space left on device\n"},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = run_compare(c.args, c.prepare);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST(Program, TablesAtAndBeyondTheLimits) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -13,8 +14,11 @@
 
 namespace tabfit::testing {
 
-inline RunResult run_compare(const std::vector<std::string>& args) {
+// prepare: called in the child first (standard output redirected, say).
+inline RunResult run_compare(const std::vector<std::string>& args,
+                             const std::function<void()>& prepare = nullptr) {
   return run_in_child("", [&] {
+    if (prepare) prepare();
     if (chdir(TABFIT_SOURCE_DIR) != 0) return 126;
     std::vector<char*> argv{const_cast<char*>(TABFIT_COMPARE_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
