@@ -5,6 +5,7 @@
 #include "compare/starts.h"
 #include "core/optionerror.h"
 #include "core/quote.h"
+#include "design/numbers.h"
 
 namespace tabfit::compare {
 
@@ -22,29 +23,32 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
       ->required();
   design::add_latent_option(app, o.table);
   design::add_cell_options(app, o.table);
-  app.add_option("--starts", o.starts,
-                 "with --latent: fit from N random starts, keep the best (10)")
-      ->type_name("N")
-      ->check(CLI::Range(1, 10000));
-  app.add_option("--simulate", o.simulate, "Monte Carlo P values from N simulated tables")
-      ->type_name("N")
-      ->check(CLI::Range(1, 1000000));
-  app.add_option("--seed", o.seed,
-                 "the seed of the simulation or of the random starts, 1 to 2147483647")
-      ->type_name("S")
-      ->check(CLI::Range(1L, 2147483647L));
-  app.add_option("--threads", o.threads, "threads of the simulation (default: the cores)")
-      ->type_name("T")
-      ->check(CLI::Range(1, 1024));
+  // the numbers read below as tabfit-design reads its own (design/numbers.h)
+  std::string starts, simulate, seed, threads, plot_model;
+  CLI::Option* starts_option =
+      app.add_option("--starts", starts,
+                     "with --latent: fit from N random starts, keep the best (10)")
+          ->type_name("N");
+  CLI::Option* simulate_option =
+      app.add_option("--simulate", simulate, "Monte Carlo P values from N simulated tables")
+          ->type_name("N");
+  CLI::Option* seed_option =
+      app.add_option("--seed", seed,
+                     "the seed of the simulation or of the random starts, 1 to 2147483647")
+          ->type_name("S");
+  CLI::Option* threads_option =
+      app.add_option("--threads", threads, "threads of the simulation (default: the cores)")
+          ->type_name("T");
   std::string format = "text";
   app.add_option("--format", format, "text (default) or json")
       ->check(CLI::IsMember({"text", "json"}));
   CLI::Option* plot =
       app.add_option("--plot", o.plot, "a mosaic display of the table, as SVG")->type_name("FILE");
-  app.add_option("--plot-model", o.plot_model, "the model whose residuals shade it (default: last)")
-      ->type_name("K")
-      ->check(CLI::PositiveNumber)
-      ->needs(plot);
+  CLI::Option* plot_model_option =
+      app.add_option("--plot-model", plot_model,
+                     "the model whose residuals shade it (default: last)")
+          ->type_name("K")
+          ->needs(plot);
 
   for (int k = 0; k < argc; ++k) o.table.command.emplace_back(argv[k]);
   try {
@@ -57,6 +61,29 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
     return design::Parsed::error;
   }
   o.json = format == "json";
+  const struct {
+    CLI::Option* option;
+    const std::string& text;
+    long least, most;
+    int* value;
+  } numbers[] = {{starts_option, starts, 1, 10000, &o.starts},
+                 {simulate_option, simulate, 1, 1000000, &o.simulate},
+                 {threads_option, threads, 1, 1024, &o.threads},
+                 {plot_model_option, plot_model, 1, 1000000, &o.plot_model}};
+  long n = 0;
+  for (const auto& x : numbers) {
+    if (x.option->count() == 0) continue;
+    if (!design::read_whole_option(x.option->get_name(), x.text, x.least, x.most, n, message)) {
+      return design::Parsed::error;
+    }
+    *x.value = static_cast<int>(n);
+  }
+  if (seed_option->count() > 0) {
+    if (!design::read_whole_option("--seed", seed, 1, 2147483647L, n, message)) {
+      return design::Parsed::error;
+    }
+    o.seed = n;
+  }
   if (!design::check_table_options(o.table, message)) return design::Parsed::error;
   if (o.table.data.empty()) {
     message = "--data FILE is needed: the models are fitted to its counts";
@@ -68,7 +95,7 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
     return design::Parsed::error;
   }
   if (o.starts > 0 && !latent) {
-    message = "--starts needs --latent: a complete table is fitted once, from the EM fit";
+    message = "--starts needs --latent: a complete table is fitted once, straight to the maximum";
     return design::Parsed::error;
   }
   if (latent && o.simulate > 0) {

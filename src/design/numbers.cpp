@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/quote.h"
+
 namespace tabfit::design {
 
 namespace {
@@ -45,6 +47,14 @@ bool read_whole(const std::string& text, long most, long& value) {
     if (value > most) return false;
   }
   return true;
+}
+
+bool read_whole_option(const std::string& name, const std::string& text, long least, long most,
+                       long& value, std::string& message) {
+  if (read_whole(text, most, value) && value >= least) return true;
+  message = name + " " + tabfit::quoted(text) + ": expected a whole number from " +
+            std::to_string(least) + " to " + std::to_string(most);
+  return false;
 }
 
 }  // namespace tabfit::design

@@ -17,6 +17,14 @@ bool read_real(const std::string& text, double& value);
 // Decimal digits alone, at most most (no sign, no blanks).
 bool read_whole(const std::string& text, long most, long& value);
 
+// The value of the option name (say "--seed") given as text, read by
+// read_whole, from least to most; otherwise false, and message says
+// "--seed '1e3': expected a whole number from 1 to 2147483647" (the text
+// quoted as core/quote.h quotes it). The one wording of every whole-number
+// option of tabfit-design and tabfit-compare.
+bool read_whole_option(const std::string& name, const std::string& text, long least, long most,
+                       long& value, std::string& message);
+
 }  // namespace tabfit::design
 
 #endif

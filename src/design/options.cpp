@@ -139,16 +139,11 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
   if (!check_table_options(o, message)) return Parsed::error;
   long n = 0;
   if (boot_option->count() > 0) {
-    if (!read_whole(boot, kMaxBoot, n)) {
-      return refuse("--boot " + tabfit::quoted(boot) + ": expected a whole number from 0 to 1000");
-    }
+    if (!read_whole_option("--boot", boot, 0, kMaxBoot, n, message)) return Parsed::error;
     o.boot = static_cast<int>(n);
   }
   if (seed_option->count() > 0) {
-    if (!read_whole(seed, 2147483647L, n) || n < 1) {
-      return refuse("--seed " + tabfit::quoted(seed) +
-                    ": expected a whole number from 1 to 2147483647");
-    }
+    if (!read_whole_option("--seed", seed, 1, 2147483647L, n, message)) return Parsed::error;
     o.seed = n;
   }
   if (o.boot_em && !o.boot) return refuse("--boot-em needs --boot");

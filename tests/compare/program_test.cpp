@@ -169,6 +169,15 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
        "tabfit-compare: --plot-model 2: there are only 1 models\n"},
       {{"--data", "tests/compare/data/fractional.csv", "--model", "A+B", "--simulate", "5"},
        "tabfit-compare: --simulate needs whole-number counts"},
+      // numbers read as tabfit-design reads them: decimal digits, the whole word
+      {{"--data", kHec, "--model", "Hair", "--simulate", "0x10"},
+       "tabfit-compare: --simulate '0x10': expected a whole number from 1 to 1000000\n"},
+      {{"--data", kHec, "--model", "Hair", "--simulate", "1e3"},
+       "tabfit-compare: --simulate '1e3': expected a whole number from 1 to 1000000\n"},
+      {{"--data", kHec, "--model", "Hair", "--simulate", "5", "--seed", "12ab"},
+       "tabfit-compare: --seed '12ab': expected a whole number from 1 to 2147483647\n"},
+      {{"--data", kHec, "--model", "Hair", "--simulate", "5", "--threads", "0"},
+       "tabfit-compare: --threads '0': expected a whole number from 1 to 1024\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = run_compare(c.args);
