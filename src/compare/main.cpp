@@ -1,5 +1,6 @@
 // tabfit-compare: fits several log-linear models to one table, in process,
 // and prints the analysis of deviance; with --simulate, Monte Carlo P values.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -7,8 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
+#include <string>
+#include <utility>
 
 #include "compare/analysis.h"
 #include "compare/fdout.h"
@@ -17,6 +19,7 @@
 #include "compare/options.h"
 #include "compare/text.h"
 #include "core/blocks.h"
+#include "core/quote.h"
 #include "core/status.h"
 #include "design/error.h"
 
@@ -48,6 +51,54 @@ void show_progress(long done, long total) {
   std::fflush(stderr);
 }
 
+// The plot's file, made sure of before the fits, so that a plot that cannot
+// be written ends the run at once and not after it: opened for appending
+// (nothing of a file already there is lost should the run end before the
+// plot), and removed again when the run made it and ends without writing it.
+class PlotFile {
+ public:
+  explicit PlotFile(std::string path) : path_(std::move(path)) {}
+  PlotFile(const PlotFile&) = delete;
+  PlotFile& operator=(const PlotFile&) = delete;
+  ~PlotFile() {
+    if (opened_ && !written_ && !existed_) unlink(path_.c_str());
+  }
+  // 0, or the errno of the open that failed.
+  int open_now() {
+    existed_ = access(path_.c_str(), F_OK) == 0;
+    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (fd < 0) return errno;
+    close(fd);
+    opened_ = true;
+    return 0;
+  }
+  // Writes text in place of what the file held: 0, or the errno of the failure.
+  int write(const std::string& text) {
+    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return errno;
+    int error = 0;
+    {
+      FdOut buf(fd);
+      std::ostream out(&buf);
+      out << text;
+      error = buf.flush();
+    }
+    if (close(fd) != 0 && error == 0) error = errno;
+    written_ = true;
+    return error;
+  }
+
+ private:
+  std::string path_;
+  bool existed_ = false, opened_ = false, written_ = false;
+};
+
+int plot_failed(const std::string& path, int error) {
+  std::cerr << "tabfit-compare: cannot write the plot " << tabfit::quoted(path) << ": "
+            << std::strerror(error) << '\n';
+  return tabfit::kExitWriteError;
+}
+
 bool whole_counts(const Model& m) {
   for (double c : m.design.counts) {
     if (c != std::floor(c)) return false;
@@ -72,6 +123,10 @@ int run(int argc, char** argv) {
       break;
   }
   const int threads = options.threads > 0 ? options.threads : tabfit::default_threads();
+  PlotFile plot(options.plot);
+  if (!options.plot.empty()) {
+    if (const int error = plot.open_now(); error != 0) return plot_failed(options.plot, error);
+  }
   Analysis a;
   a.data = options.table.data;
   // the data, read once for every model
@@ -156,9 +211,9 @@ int run(int argc, char** argv) {
   }
   if (!options.plot.empty()) {
     const std::size_t k = options.plot_model > 0 ? options.plot_model - 1 : a.models.size() - 1;
-    std::ofstream svg(options.plot);
-    if (svg) svg << mosaic_svg(a.models[k]);
-    if (!svg) return fail(options.plot + ": cannot write the plot");
+    if (const int error = plot.write(mosaic_svg(a.models[k])); error != 0) {
+      return plot_failed(options.plot, error);
+    }
   }
   // written as it is formed: the figures of a large table are never held as text
   FdOut buf(1);

@@ -249,6 +249,23 @@ TEST(Program, WriteErrorsAreStatusThreeWithTheReason) {
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, c.err);
   }
+  // a plot that cannot be written ends the run before the fits, nothing on
+  // standard output; a run that ends in a mistake leaves no plot file made
+  std::vector<std::string> plot = run;
+  plot.insert(plot.end(), {"--plot", "no-such-dir/x.svg"});
+  const RunResult r = run_compare(plot);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(
+      r.err,
+      "tabfit-compare: cannot write the plot 'no-such-dir/x.svg': No such file or directory\n");
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string svg = dir.file("x.svg");
+  std::vector<std::string> bad = run;
+  bad.insert(bad.end(), {"--model", "A+Q", "--plot", svg});
+  EXPECT_EQ(run_compare(bad).status, 2);
+  EXPECT_NE(access(svg.c_str(), F_OK), 0);
 }
 
 TEST(Program, TablesAtAndBeyondTheLimits) {
