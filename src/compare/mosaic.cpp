@@ -21,10 +21,46 @@ struct Place {
   bool omitted = false;
 };
 
+// The length of the UTF-8 sequence of a character XML allows that starts at
+// s[i] (a tab, line end or printable character; no surrogate, no U+FFFE or
+// U+FFFF, no overlong form), or 0.
+std::size_t xml_char(const std::string& s, std::size_t i) {
+  const auto at = [&](std::size_t k) {
+    return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u;
+  };
+  const unsigned b = at(i);
+  if (b < 0x80) return b >= 0x20 || b == '\t' || b == '\n' || b == '\r' ? 1 : 0;
+  const auto cont = [&](std::size_t k) { return (at(k) & 0xC0u) == 0x80u; };
+  if (b >= 0xC2 && b <= 0xDF) return cont(i + 1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    const unsigned c = at(i + 1);
+    if (!cont(i + 1) || !cont(i + 2)) return 0;
+    if ((b == 0xE0 && c < 0xA0) || (b == 0xED && c >= 0xA0)) return 0;  // overlong, surrogate
+    if (b == 0xEF && c == 0xBF && at(i + 2) >= 0xBE) return 0;          // U+FFFE, U+FFFF
+    return 3;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    const unsigned c = at(i + 1);
+    if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+    if ((b == 0xF0 && c < 0x90) || (b == 0xF4 && c >= 0x90)) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+// Text for the document: the five characters XML reserves as references, and
+// any byte that does not begin a character XML allows in UTF-8 (a control
+// byte, a Latin-1 letter) as U+FFFD, the replacement character.
 std::string escaped(const std::string& s) {
   std::string out;
-  for (char c : s) {
-    switch (c) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = xml_char(s, i);
+    if (n == 0) {
+      out += "&#xFFFD;";
+      ++i;
+      continue;
+    }
+    switch (s[i]) {
       case '&':
         out += "&amp;";
         break;
@@ -38,8 +74,9 @@ std::string escaped(const std::string& s) {
         out += "&quot;";
         break;
       default:
-        out += c;
+        out.append(s, i, n);
     }
+    i += n;
   }
   return out;
 }

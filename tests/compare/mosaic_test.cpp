@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <regex>
 
@@ -127,6 +129,32 @@ TEST(Mosaic, ZeroAndOmittedCellsAreLines) {
   EXPECT_EQ(tiles(svg).size(), m.design.counts.size() - static_cast<std::size_t>(zeros));
   // names are escaped
   EXPECT_EQ(svg.find("<<"), std::string::npos);
+}
+
+// Level names of any bytes: a control byte and a Latin-1 letter (not UTF-8)
+// become U+FFFD, the replacement character, UTF-8 stays as it is, and no
+// byte that XML does not allow is left in the document.
+TEST(Mosaic, AnyBytesOfALevelMakeWellFormedText) {
+  const std::string path = ::testing::TempDir() + "mosaic-odd-levels.csv";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "A,B,n\ncaf\xe9,b1,3\ncaf\xe9,b2,4\ne\x1bx,b1,5\ne\x1bx,b2,2\n"
+        << "ok\xc3\xa9,b1,1\nok\xc3\xa9,b2,6\n";
+  }
+  design::Options o;
+  o.data = path;
+  Model m = build_model(o, "A+B");
+  auto work = std::make_unique<engine::Work>();
+  fit_model(m, *work);
+  const std::string svg = mosaic_svg(m);
+  std::remove(path.c_str());
+  EXPECT_NE(svg.find(">caf&#xFFFD;<"), std::string::npos);
+  EXPECT_NE(svg.find(">e&#xFFFD;x<"), std::string::npos);
+  EXPECT_NE(svg.find(">ok\xc3\xa9<"), std::string::npos);
+  for (unsigned char c : svg) {
+    EXPECT_TRUE(c >= 0x20 || c == '\n' || c == '\t') << static_cast<int>(c);
+    EXPECT_NE(c, 0xe9);
+  }
 }
 
 }  // namespace
