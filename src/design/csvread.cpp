@@ -137,7 +137,9 @@ class Feeder {
       last_ = text[n - 1];
       if (csv_parse(&parser_, text, n, on_field, on_row, &c_) != n) parse_error(c_.line);
       check();
-      c_.pending += n;
+      // a blank line, or a line that ends a row, leaves no field begun: the
+      // bound on a field's bytes starts again
+      c_.pending = parser_.pstate == 0 ? 0 : c_.pending + n;
       if (c_.pending > kMaxFieldBytes) {
         throw DesignError{at_line(*c_.path, c_.line) + "a field of more than " +
                           std::to_string(kMaxFieldBytes) + " bytes"};
