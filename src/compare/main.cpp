@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -183,7 +184,13 @@ int run(int argc, char** argv) {
     const bool tty = isatty(2) == 1;
     if (tty) s.progress = show_progress;
     std::vector<int> index;
-    a.sim = simulate(a.models, simulated_pairs(a.comparisons, a.models, index), s);
+    try {
+      a.sim = simulate(a.models, simulated_pairs(a.comparisons, a.models, index), s);
+    } catch (const std::bad_alloc&) {
+      if (tty) std::fputs("\r\033[K", stderr);
+      return fail("the storage for the refits of " + std::to_string(options.simulate) +
+                  " simulated tables cannot be had");
+    }
     if (tty) std::fputs("\r\033[K", stderr);
   }
 

@@ -3,7 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "compare/random.h"
@@ -71,9 +75,15 @@ void chord_start(const Model& m, const double* obs, double* beta) {
 bool refit(const Model& m, const double* obs, const SimulationSettings& s, engine::Work& work,
            double out[3]) {
   const double conv = s.conv;
+  // a refit whose storage cannot be had is no failed refit: it ends the run
+  const auto storage = [](const FitResult& f) {
+    if (f.fault == 4) throw std::bad_alloc();
+  };
   if (m.job == nullptr) {
     FitResult f = fit_counts(m, obs, m.fit.beta.data(), work, 1, s.tol);
+    storage(f);
     if (!f.ok() || !f.converged) f = fit_counts(m, obs, nullptr, work, 1, s.tol);
+    storage(f);
     if (!f.ok() || !f.converged) return false;
     out[0] = f.gsq;
     out[1] = f.xsq;
@@ -88,10 +98,12 @@ bool refit(const Model& m, const double* obs, const SimulationSettings& s, engin
   engine::Start from_step;
   from_step.beta = start.data();
   FitResult f = engine::fitjob(p, from_step, work);
+  storage(f);
   if (!f.ok() || !f.converged) {
     p = model_problem(m, obs);
     p.conv = conv;
     f = engine::fitjob(p, engine::Start{}, work);
+    storage(f);
   }
   if (!f.ok() || !f.converged) return false;
   out[0] = f.gsq;
@@ -166,28 +178,50 @@ Simulation simulate(const std::vector<Model>& models, const std::vector<Pair>& p
 
   const long total = static_cast<long>(units.size()) * n;
   std::atomic<long> next{0}, done{0};
+  // the first exception of any worker (storage that cannot be had) ends the
+  // others' work and is thrown again once they are joined
+  std::exception_ptr failure;
+  std::mutex failure_lock;
   auto worker = [&] {
-    auto work = std::make_unique<engine::Work>();
-    for (long u = next++; u < total; u = next++) {
-      one_table(models, pairs, settings, units[static_cast<std::size_t>(u / n)],
-                static_cast<int>(u % n), *work, slots);
-      ++done;
+    try {
+      auto work = std::make_unique<engine::Work>();
+      for (long u = next++; u < total; u = next++) {
+        one_table(models, pairs, settings, units[static_cast<std::size_t>(u / n)],
+                  static_cast<int>(u % n), *work, slots);
+        ++done;
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(failure_lock);
+      if (!failure) failure = std::current_exception();
+      next = total;
+      done = total;
     }
   };
+  // a thread that cannot be started leaves its tables to the others (each
+  // table's figures do not depend on which thread refits it)
   const int nthreads = std::max(1, settings.threads);
   std::vector<std::thread> threads;
-  for (int i = 1; i < nthreads; ++i) threads.emplace_back(worker);
-  if (settings.progress) {
-    std::thread last(worker);
+  const auto start = [&threads, &worker] {
+    try {
+      threads.emplace_back(worker);
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  };
+  for (int i = 1; i < nthreads; ++i) {
+    if (!start()) break;
+  }
+  if (settings.progress && start()) {
     while (done.load() < total) {
       settings.progress(done.load(), total);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    last.join();
   } else {
     worker();
   }
   for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
 
   Simulation sim;
   sim.models.resize(nm);

@@ -4,6 +4,7 @@
 // (its row names the fault, status 1), and a table beyond the limits.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <functional>
 
 #include "compare/run.h"
+#include "support/sanitized.h"
 
 namespace tabfit::testing {
 namespace {
@@ -266,6 +268,47 @@ TEST(Program, WriteErrorsAreStatusThreeWithTheReason) {
   bad.insert(bad.end(), {"--model", "A+Q", "--plot", svg});
   EXPECT_EQ(run_compare(bad).status, 2);
   EXPECT_NE(access(svg.c_str(), F_OK), 0);
+}
+
+// Short of address space, with more threads asked for than it can start:
+// never an abort. A run ends in status 0 with the figures of one thread (a
+// thread that cannot be started leaves its tables to the others), or, when
+// the storage of the table, a fit or a refit cannot be had, in status 2 with
+// one line that says so; a refit short of storage is never a failed refit.
+TEST(Program, ShortOfThreadsOrStorageNeverAborts) {
+#ifdef TABFIT_SANITIZED_BUILD
+  GTEST_SKIP() << "the sanitizers need more address space than the cases allow";
+#endif
+  const std::vector<std::string> args = {"--data",        "tests/compare/data/zeromargin.csv",
+                                         "--model",       "A*B + A*C + B*C",
+                                         "--simulate",    "40",
+                                         "--seed",        "4",
+                                         "--format=json", "--threads"};
+  std::vector<std::string> one = args;
+  one.push_back("1");
+  const RunResult reference = run_compare(one);
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  std::vector<std::string> many = args;
+  many.push_back("64");
+  int whole = 0;
+  for (const rlim_t mb : {24, 32, 48, 64, 96, 128, 192, 256, 400}) {
+    SCOPED_TRACE(std::to_string(mb) + " MB");
+    const RunResult r = run_compare(many, [mb] {
+      rlimit lim{};
+      lim.rlim_cur = lim.rlim_max = mb << 20;
+      setrlimit(RLIMIT_AS, &lim);
+    });
+    ASSERT_TRUE(r.status == 0 || r.status == 2) << r.status << " " << r.err;
+    if (r.status == 0) {
+      ++whole;
+      EXPECT_EQ(r.out, reference.out);
+      EXPECT_EQ(r.err, reference.err);
+    } else {
+      EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+      EXPECT_NE(r.err.find("cannot be had"), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_GT(whole, 0);
 }
 
 TEST(Program, TablesAtAndBeyondTheLimits) {
