@@ -37,6 +37,15 @@ std::vector<char> identified(const Symmetric& a, const Symmetric& r, const std::
   return est;
 }
 
+// X'X over the cells not marked (every cell when mark is empty).
+Symmetric cross_products_off(const Design& x, const std::vector<char>& mark, int threads) {
+  std::vector<double> w(x.rows(), 1.0);
+  for (std::size_t i = 0; i < mark.size(); ++i) w[i] = mark[i] ? 0.0 : 1.0;
+  Symmetric a;
+  cross_products(x, w.data(), nullptr, threads, a);
+  return a;
+}
+
 }  // namespace
 
 ExtendedFit fit_extended(const TableProblem& problem, bool figures, const ExtendedFit* like) {
@@ -57,10 +66,7 @@ ExtendedFit fit_extended(const TableProblem& problem, bool figures, const Extend
       std::vector<char> zero =
           fit::zero_groups_on_face(x, problem.counts, given, *problem.groups, problem.threads);
       if (!zero.empty()) {
-        std::vector<double> w(n);
-        for (std::size_t i = 0; i < n; ++i) w[i] = zero[i] ? 0.0 : 1.0;
-        Symmetric s;
-        cross_products(x, w.data(), nullptr, problem.threads, s);
+        Symmetric s = cross_products_off(x, zero, problem.threads);
         const std::vector<char> off = cholesky_in_order(s, given, problem.threads);
         face = fit::find_face(x, problem.counts, off, problem.threads, &zero);
       } else {
@@ -105,10 +111,7 @@ ExtendedFit fit_extended(const TableProblem& problem, bool figures, const Extend
       e.kept = like->kept;  // the same cells off the face: the same columns
     } else {
       // the columns off the face: the rank decision over those cells alone
-      std::vector<double> w(n);
-      for (std::size_t i = 0; i < n; ++i) w[i] = e.face[i] ? 0.0 : 1.0;
-      Symmetric a;
-      cross_products(x, w.data(), nullptr, problem.threads, a);
+      const Symmetric a = cross_products_off(x, e.face, problem.threads);
       Symmetric r = a;
       e.kept = cholesky_in_order(r, use, problem.threads);
       if (figures) e.estimable = identified(a, r, use, e.kept);
@@ -147,26 +150,22 @@ ExtendedFit fit_extended(const TableProblem& problem, bool figures, const Extend
 
 JobFace job_face(const JobData& job, const FitResult& fit, int threads) {
   JobFace jf;
-  bool complete = job.nx == job.nj && job.nrow == job.nx;
-  for (int i = 0; complete && i < job.nx; ++i) {
-    complete = job.filter[static_cast<std::size_t>(i)] == i + 1;
-  }
   const auto by_tolerance = [&] {
     for (int i = 0; i < job.nj; ++i) jf.cells_fitted_zero += fit.yfit[i] <= kZeroTol ? 1 : 0;
     jf.df_extended = std::max(0, fit.df - jf.cells_fitted_zero);
     return jf;
   };
-  if (!complete) return by_tolerance();
+  if (!complete_table(job)) return by_tolerance();
   const DenseDesign x(job.c.data(), static_cast<std::size_t>(job.nx), job.npar,
                       static_cast<std::size_t>(job.ldc));
-  const fit::Face face = fit::find_face(x, job.obs.data(), {}, threads);
+  // a script's design may hold dependent columns: the face is sought over the others
+  std::vector<char> independent(static_cast<std::size_t>(job.npar), 1);
+  for (int k : dependent_columns(x, threads)) independent[static_cast<std::size_t>(k)] = 0;
+  const fit::Face face = fit::find_face(x, job.obs.data(), independent, threads);
   if (!face.solved) return by_tolerance();  // the face not found: as an incomplete table
-  std::vector<double> w(static_cast<std::size_t>(job.nx), 1.0);
-  for (std::size_t i = 0; i < face.zero.size(); ++i) w[i] = face.zero[i] ? 0.0 : 1.0;
-  Symmetric a;
-  cross_products(x, w.data(), nullptr, threads, a);
+  Symmetric a = cross_products_off(x, face.zero, threads);
   int rank = 0;
-  for (char k : cholesky_in_order(a, {}, threads)) rank += k ? 1 : 0;
+  for (char k : cholesky_in_order(a, independent, threads)) rank += k ? 1 : 0;
   jf.cells_fitted_zero = static_cast<int>(face.cells);
   jf.df_extended = job.nx - jf.cells_fitted_zero - rank;
   return jf;

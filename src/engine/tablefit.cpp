@@ -45,13 +45,17 @@ FitResult fit_table(const TableProblem& p) {
   return r;
 }
 
-bool goes_straight(const JobData& job) {
-  if (job.nx <= kBaseStorage && job.npar <= kBaseStorage) return false;
-  if (job.method != 1 || job.nx != job.nj || job.nrow != job.nx) return false;
+bool complete_table(const JobData& job) {
+  if (job.nx != job.nj || job.nrow != job.nx) return false;
   for (int i = 0; i < job.nx; ++i) {
     if (job.filter[static_cast<std::size_t>(i)] != i + 1) return false;
   }
   return true;
+}
+
+bool goes_straight(const JobData& job) {
+  if (job.nx <= kBaseStorage && job.npar <= kBaseStorage) return false;
+  return job.method == 1 && complete_table(job);
 }
 
 FitResult fit_job_straight(const JobData& job, const std::vector<char>& independent, int threads) {

@@ -31,6 +31,11 @@ struct TableProblem {
 // be had; rank is the columns the information identifies, df cells - rank.
 FitResult fit_table(const TableProblem& problem);
 
+// Whether a job script's table is complete: every cell observed on its own
+// (as many observed cells as complete ones, the filter the identity, a
+// design row a cell).
+bool complete_table(const JobData& job);
+
 // Whether a job script's fit goes straight to the maximum: a job beyond the
 // sizes the hybrid method was designed for (more than kBaseStorage cells or
 // parameters) that asks for it (the default method), of a complete table

@@ -209,6 +209,13 @@ TEST(Extended, JobFigures) {
   const JobFace jf = job_face(job, f);
   EXPECT_EQ(jf.cells_fitted_zero, 3);
   EXPECT_EQ(jf.df_extended, 2);
+  // a script's design may repeat a column: the same figures
+  job.hold_design(18, 15);
+  job.npar = 15;
+  for (int i = 1; i <= 18; ++i) job.design(i, 15) = job.design(i, 2);
+  const JobFace twice = job_face(job, f);
+  EXPECT_EQ(twice.cells_fitted_zero, 3);
+  EXPECT_EQ(twice.df_extended, 2);
   // the same cells observed as one: an incomplete table
   job.filter[17] = 17;
   job.nj = 17;
