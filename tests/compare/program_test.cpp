@@ -1,13 +1,12 @@
 // The program as a user meets it: the text table and analysis of deviance,
 // the labelled fit of one model, the document's keys, the nested check on
 // formulas, bad input (status 2 and one line), a model the engine cannot fit
-// (its row names the fault, status 1), and a table beyond the limits.
-#include <fcntl.h>
+// (its row names the fault, status 1), tables at and beyond the limits, large
+// counts, output that cannot be written, and a shortage of threads or storage.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +14,7 @@
 
 #include "compare/run.h"
 #include "support/sanitized.h"
+#include "support/stdout_faults.h"
 
 namespace tabfit::testing {
 namespace {
@@ -190,9 +190,6 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
   }
 }
 
-// A table of 21 x 30 x 33 = 20790 cells, above a job script's 20000, fits;
-// one of 2049 x 2049 cells, above tabfit-compare's 4194304 (2^22), is
-// refused as soon as the row that shows it is read (2049 x 2048 already is).
 // Counts of millions print as read, and the cell of count 1 that
 // independence fits at 1.3e-6 counts in G2: 26.2831, the closed form's
 // (2 sum y log(y / mu), mu = row x column / total).
@@ -216,18 +213,9 @@ TEST(Program, LargeCountsPrintWholeAndCount) {
 TEST(Program, WriteErrorsAreStatusThreeWithTheReason) {
   const std::vector<std::string> run = {"--data", "tests/compare/data/sparse2x2.csv", "--model",
                                         "A+B"};
-  const auto full = [] {
-    const int fd = open("/dev/full", O_WRONLY);
-    dup2(fd, 1);
-  };
-  const auto closed = [] { close(1); };
-  const auto broken_pipe = [] {
-    int p[2];
-    if (pipe(p) != 0) _exit(126);
-    close(p[0]);
-    dup2(p[1], 1);
-    signal(SIGPIPE, SIG_IGN);
-  };
+  const auto full = stdout_to_full_disk;
+  const auto closed = stdout_closed;
+  const auto broken_pipe = stdout_to_broken_pipe;
   struct WriteCase {
     const char* name;
     std::vector<std::string> args;
@@ -311,6 +299,9 @@ TEST(Program, ShortOfThreadsOrStorageNeverAborts) {
   EXPECT_GT(whole, 0);
 }
 
+// A table of 21 x 30 x 33 = 20790 cells, above a job script's 20000, fits;
+// one of 2049 x 2049 cells, above tabfit-compare's 4194304 (2^22), is
+// refused as soon as the row that shows it is read (2049 x 2048 already is).
 TEST(Program, TablesAtAndBeyondTheLimits) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());

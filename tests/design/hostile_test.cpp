@@ -4,9 +4,7 @@
 // with its status and exactly one line of printable ASCII on standard error
 // (none when it succeeds but for warnings); every script written is read by
 // tabfit, which must carry out the statements meant and no others.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -16,6 +14,7 @@
 
 #include "design/run.h"
 #include "support/sanitized.h"
+#include "support/stdout_faults.h"
 
 namespace tabfit::testing {
 namespace {
@@ -339,18 +338,9 @@ TEST(Hostile, MessagesAreOneLineOfPrintableText) {
 // A script or help text that cannot be written: status 3 and the reason.
 TEST(Hostile, WriteErrorsAreStatusThreeWithTheReason) {
   const std::vector<std::string> job{"--factor", "A:2", "--model", "A"};
-  const auto full = [] {
-    const int fd = open("/dev/full", O_WRONLY);
-    dup2(fd, 1);
-  };
-  const auto closed = [] { close(1); };
-  const auto broken_pipe = [] {
-    int p[2];
-    if (pipe(p) != 0) _exit(126);
-    close(p[0]);
-    dup2(p[1], 1);
-    signal(SIGPIPE, SIG_IGN);
-  };
+  const auto full = stdout_to_full_disk;
+  const auto closed = stdout_closed;
+  const auto broken_pipe = stdout_to_broken_pipe;
   struct WriteCase {
     const char* name;
     std::vector<std::string> args;
