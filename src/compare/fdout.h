@@ -20,7 +20,6 @@ class FdOut final : public std::streambuf {
 
   // Writes what is held; 0, or the errno of the first write that failed.
   int flush();
-  int error() const { return error_; }
 
  protected:
   int_type overflow(int_type c) override;

@@ -33,10 +33,9 @@ int fail(const std::string& message) {
   return 2;
 }
 
-// What could not be written on standard output, and why: status 3.
-int write_failed(const char* what, int error) {
-  std::cerr << "tabfit-compare: cannot write " << what
-            << " on standard output: " << std::strerror(error) << '\n';
+// What could not be written, and why: status 3.
+int cannot_write(const std::string& what, int error) {
+  std::cerr << "tabfit-compare: cannot write " << what << ": " << std::strerror(error) << '\n';
   return tabfit::kExitWriteError;
 }
 
@@ -94,12 +93,6 @@ class PlotFile {
   bool existed_ = false, opened_ = false, written_ = false;
 };
 
-int plot_failed(const std::string& path, int error) {
-  std::cerr << "tabfit-compare: cannot write the plot " << tabfit::quoted(path) << ": "
-            << std::strerror(error) << '\n';
-  return tabfit::kExitWriteError;
-}
-
 bool whole_counts(const Model& m) {
   for (double c : m.design.counts) {
     if (c != std::floor(c)) return false;
@@ -116,7 +109,7 @@ int run(int argc, char** argv) {
       std::ostream out(&buf);
       out << message;
       const int error = buf.flush();
-      return error == 0 ? 0 : write_failed("the help", error);
+      return error == 0 ? 0 : cannot_write("the help on standard output", error);
     }
     case tabfit::design::Parsed::error:
       return fail(message);
@@ -126,7 +119,8 @@ int run(int argc, char** argv) {
   const int threads = options.threads > 0 ? options.threads : tabfit::default_threads();
   PlotFile plot(options.plot);
   if (!options.plot.empty()) {
-    if (const int error = plot.open_now(); error != 0) return plot_failed(options.plot, error);
+    if (const int error = plot.open_now(); error != 0)
+      return cannot_write("the plot " + tabfit::quoted(options.plot), error);
   }
   Analysis a;
   a.data = options.table.data;
@@ -219,7 +213,7 @@ int run(int argc, char** argv) {
   if (!options.plot.empty()) {
     const std::size_t k = options.plot_model > 0 ? options.plot_model - 1 : a.models.size() - 1;
     if (const int error = plot.write(mosaic_svg(a.models[k])); error != 0) {
-      return plot_failed(options.plot, error);
+      return cannot_write("the plot " + tabfit::quoted(options.plot), error);
     }
   }
   // written as it is formed: the figures of a large table are never held as text
@@ -230,7 +224,9 @@ int run(int argc, char** argv) {
   } else {
     write_text(a, out, threads);
   }
-  if (const int error = buf.flush(); error != 0) return write_failed("the analysis", error);
+  if (const int error = buf.flush(); error != 0) {
+    return cannot_write("the analysis on standard output", error);
+  }
   if (failures > 0) {
     std::cerr << "tabfit-compare: " << not_fitted << '\n';
     return 1;

@@ -37,9 +37,6 @@ std::string left(const std::string& s, std::size_t w) {
   return s.size() >= w ? s : s + std::string(w - s.size(), ' ');
 }
 
-// A table of rows of text, the first row its heading; the first left_cols
-// columns are aligned left, the rest right. A row shorter than the heading
-// ends in a remark, which runs on across the columns that it lacks.
 // A row of a table of ncol columns of widths w, the first left_cols of them
 // to the left; a row of fewer fields ends in a remark, written as it is.
 std::string table_line(const std::vector<std::string>& r, const std::vector<std::size_t>& w,
@@ -54,6 +51,9 @@ std::string table_line(const std::vector<std::string>& r, const std::vector<std:
   return line;
 }
 
+// A table of rows of text, the first row its heading; the first left_cols
+// columns are aligned left, the rest right. A row shorter than the heading
+// ends in a remark, which runs on across the columns that it lacks.
 void print_table(const std::vector<std::vector<std::string>>& rows, std::size_t left_cols,
                  std::ostream& out) {
   const std::size_t ncol = rows[0].size();
