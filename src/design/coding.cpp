@@ -6,6 +6,7 @@
 #include "design/element.h"
 #include "design/error.h"
 #include "design/limits.h"
+#include "design/termcoding.h"
 
 namespace tabfit::design {
 
@@ -31,11 +32,12 @@ std::vector<int> reference_levels(const std::vector<Factor>& factors, Coding cod
 }
 
 long column_count(const std::vector<Term>& terms, const std::vector<Factor>& factors) {
+  const std::vector<std::vector<Mode>> modes = part_modes(terms);
   long total = 1;  // the constant
-  for (const Term& term : terms) {
+  for (std::size_t t = 0; t < terms.size(); ++t) {
     long n = 1;
-    for (int code : term) {
-      n *= element_column_count(decode_element(code), factors);
+    for (std::size_t k = 0; k < terms[t].size(); ++k) {
+      n *= element_column_count(decode_element(terms[t][k]), modes[t][k], factors);
       if (n > kMaxModelColumns) n = kMaxModelColumns + 1;
     }
     total += n;
@@ -47,17 +49,21 @@ long column_count(const std::vector<Term>& terms, const std::vector<Factor>& fac
 std::vector<Column> model_columns(const std::vector<Term>& terms,
                                   const std::vector<Factor>& factors,
                                   const std::vector<int>& reference) {
+  const std::vector<std::vector<Mode>> modes = part_modes(terms);
   std::vector<Column> columns{Column{}};
-  for (const Term& term : terms) {
+  for (std::size_t t = 0; t < terms.size(); ++t) {
+    const Term& term = terms[t];
     // the columns of each part of the term
     std::vector<std::vector<int>> own;
-    for (int code : term) own.push_back(element_columns(decode_element(code), factors, reference));
+    for (std::size_t k = 0; k < term.size(); ++k) {
+      own.push_back(element_columns(decode_element(term[k]), modes[t][k], factors, reference));
+    }
     bool empty = false;
     for (const auto& o : own) empty = empty || o.empty();
     if (empty) continue;  // a factor of one level has no column
     std::vector<std::size_t> at(term.size(), 0);
     for (;;) {
-      Column c{term, {}};
+      Column c{term, {}, modes[t]};
       for (std::size_t k = 0; k < term.size(); ++k) c.levels.push_back(own[k][at[k]]);
       columns.push_back(c);
       std::size_t k = term.size();
@@ -87,8 +93,8 @@ int design_value(const Column& column, const Cell& cell, const std::vector<Facto
                  Coding coding, const std::vector<int>& reference) {
   long v = 1;
   for (std::size_t k = 0; k < column.term.size() && v != 0; ++k) {
-    v *= element_value(decode_element(column.term[k]), column.levels[k], cell, factors,
-                       coding == Coding::effect, reference);
+    v *= element_value(decode_element(column.term[k]), column.modes[k], column.levels[k], cell,
+                       factors, coding == Coding::effect, reference);
     check_value(v, column, factors);
   }
   return static_cast<int>(v);
@@ -119,21 +125,25 @@ struct TermBlock {
 SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Column>& columns,
                           const std::vector<Cell>& cells, const std::vector<Factor>& factors,
                           Coding coding, const std::vector<int>& reference, int threads) {
-  // the distinct parts of the terms, and the blocks of columns model_columns gives
-  std::vector<int> codes;
+  // the distinct parts of the terms (a part and its mode), and the blocks of
+  // columns model_columns gives
+  const std::vector<std::vector<Mode>> modes = part_modes(terms);
+  std::vector<std::pair<int, Mode>> codes;
   std::vector<std::vector<int>> own;  // own columns of each distinct part
   std::vector<TermBlock> blocks;
   int first = 1;  // after the constant
-  for (const Term& term : terms) {
+  for (std::size_t t = 0; t < terms.size(); ++t) {
+    const Term& term = terms[t];
     TermBlock b;
     b.first = first;
     long size = 1;
-    for (int code : term) {
+    for (std::size_t k = 0; k < term.size(); ++k) {
+      const std::pair<int, Mode> code{term[k], modes[t][k]};
       std::size_t d = 0;
       while (d < codes.size() && codes[d] != code) ++d;
       if (d == codes.size()) {
         codes.push_back(code);
-        own.push_back(element_columns(decode_element(code), factors, reference));
+        own.push_back(element_columns(decode_element(code.first), code.second, factors, reference));
       }
       b.part.push_back(static_cast<int>(d));
       size *= static_cast<long>(own[d].size());
@@ -168,9 +178,10 @@ SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Colu
         const Cell& cell = cells[i];
         for (std::size_t d = 0; d < codes.size(); ++d) {
           nz[d].clear();
-          const Element e = decode_element(codes[d]);
+          const Element e = decode_element(codes[d].first);
           for (std::size_t a = 0; a < own[d].size(); ++a) {
-            const int v = element_value(e, own[d][a], cell, factors, effect, reference);
+            const int v =
+                element_value(e, codes[d].second, own[d][a], cell, factors, effect, reference);
             if (v != 0) nz[d].emplace_back(static_cast<int>(a), v);
           }
         }

@@ -1,8 +1,9 @@
 // Coding the model's terms as columns of the design: dummy coding (a 0/1
 // column for every level but the reference) or effect coding (the same
-// columns, with the reference level -1 in all of them). An interaction's
-// columns are the products of its factors' columns, its last factor's columns
-// varying fastest.
+// columns, with the reference level -1 in all of them), for the parts of a
+// term that design/termcoding.h codes by contrasts; indicators of every level
+// for the others. An interaction's columns are the products of its factors'
+// columns, its last factor's columns varying fastest.
 #ifndef TABFIT_DESIGN_CODING_H
 #define TABFIT_DESIGN_CODING_H
 
@@ -11,6 +12,7 @@
 
 #include "core/design.h"
 #include "design/cells.h"
+#include "design/element.h"
 #include "design/factors.h"
 #include "design/formula.h"
 
@@ -25,11 +27,12 @@ std::vector<int> reference_levels(const std::vector<Factor>& factors, Coding cod
                                   const std::vector<std::string>& options);
 
 // A column of the design: a term and, for each of its parts, the column of
-// that part it stands for (a level of a factor; see element_columns). The constant has an empty
-// term.
+// that part it stands for (a level of a factor; see element_columns) and how
+// the part is coded. The constant has an empty term.
 struct Column {
   Term term;
   std::vector<int> levels;
+  std::vector<Mode> modes;
 };
 
 // The number of columns model_columns gives, saturating above

@@ -1,5 +1,7 @@
 #include "design/element.h"
 
+#include <algorithm>
+
 namespace tabfit::design {
 
 namespace {
@@ -43,24 +45,28 @@ int factor_score(const Factor& f, int level) {
   return f.scores.empty() ? level + 1 : f.scores[level];
 }
 
-std::vector<int> element_columns(const Element& e, const std::vector<Factor>& factors,
+std::vector<int> element_columns(const Element& e, Mode mode, const std::vector<Factor>& factors,
                                  const std::vector<int>& reference) {
   std::vector<int> columns;
   const int k = static_cast<int>(factors[e.f].levels.size());
+  const int ref = mode == Mode::indicators ? -1 : reference[e.f];
   switch (e.kind) {
     case Kind::factor:
     case Kind::same:
       for (int l = 0; l < k; ++l) {
-        if (l != reference[e.f]) columns.push_back(l);
+        if (l != ref) columns.push_back(l);
       }
       break;
     case Kind::diag:
       for (int l = 0; l < k; ++l) columns.push_back(l);
+      if (mode == Mode::indicators && k > 0) columns.push_back(k);
       break;
     case Kind::symm:
       for (int i = 0; i < k; ++i) {
-        for (int j = i; j < k && i != reference[e.f]; ++j) {
-          if (j != reference[e.f]) columns.push_back(i * k + j);
+        for (int j = i; j < k; ++j) {
+          const bool kept =
+              mode == Mode::contrasts ? i != ref && j != ref : !(i == ref && j == ref);
+          if (kept) columns.push_back(i * k + j);
         }
       }
       break;
@@ -72,17 +78,18 @@ std::vector<int> element_columns(const Element& e, const std::vector<Factor>& fa
   return columns;
 }
 
-long element_column_count(const Element& e, const std::vector<Factor>& factors) {
+long element_column_count(const Element& e, Mode mode, const std::vector<Factor>& factors) {
   const long k = static_cast<long>(factors[e.f].levels.size());
   if (k == 0) return 0;  // a factor no row classifies (refused before a job is built)
+  const bool all = mode == Mode::indicators;
   switch (e.kind) {
     case Kind::factor:
     case Kind::same:
-      return k - 1;
+      return all ? k : k - 1;
     case Kind::diag:
-      return k;
+      return all ? k + 1 : k;
     case Kind::symm:
-      return (k - 1) * k / 2;
+      return mode == Mode::contrasts ? (k - 1) * k / 2 : k * (k + 1) / 2 - (all ? 0 : 1);
     case Kind::lin:
     case Kind::level:
       break;
@@ -90,10 +97,12 @@ long element_column_count(const Element& e, const std::vector<Factor>& factors) 
   return 1;
 }
 
-int element_value(const Element& e, int column, const Cell& cell,
+int element_value(const Element& e, Mode mode, int column, const Cell& cell,
                   const std::vector<Factor>& factors, bool effect,
                   const std::vector<int>& reference) {
-  const int ref = reference[e.f];
+  // indicators are 0 or 1 under either coding
+  const int ref = mode == Mode::indicators ? -1 : reference[e.f];
+  effect = effect && mode != Mode::indicators;
   switch (e.kind) {
     case Kind::factor:
       return coded(cell[e.f], column, effect, ref);
@@ -101,8 +110,11 @@ int element_value(const Element& e, int column, const Cell& cell,
       return factor_score(factors[e.f], cell[e.f]);
     case Kind::level:
       return cell[e.f] == e.g ? 1 : 0;
-    case Kind::diag:
-      return cell[e.f] == column && as_level_of(factors, e.f, e.g, cell) == column ? 1 : 0;
+    case Kind::diag: {
+      const int a = cell[e.f], b = as_level_of(factors, e.f, e.g, cell);
+      if (column == static_cast<int>(factors[e.f].levels.size())) return a != b ? 1 : 0;
+      return a == column && b == column ? 1 : 0;
+    }
     case Kind::same:
       return coded(cell[e.f], column, effect, ref) +
              coded(as_level_of(factors, e.f, e.g, cell), column, effect, ref);
@@ -110,6 +122,13 @@ int element_value(const Element& e, int column, const Cell& cell,
       const int k = static_cast<int>(factors[e.f].levels.size());
       const int i = column / k, j = column % k;
       const int a = cell[e.f], b = as_level_of(factors, e.f, e.g, cell);
+      if (mode != Mode::contrasts) {
+        // a factor of the unordered pairs: the reference level's own pair is
+        // -1 in every column under effect coding
+        const int lo = std::min(a, b), hi = std::max(a, b);
+        if (lo == i && hi == j) return 1;
+        return effect && lo == ref && hi == ref ? -1 : 0;
+      }
       const int v = coded(a, i, effect, ref) * coded(b, j, effect, ref);
       return i == j ? v : v + coded(a, j, effect, ref) * coded(b, i, effect, ref);
     }
@@ -139,8 +158,9 @@ std::string element_name(const Element& e, const std::vector<Factor>& factors) {
 std::string element_level(const Element& e, int column, const std::vector<Factor>& factors) {
   const Factor& f = factors[e.f];
   switch (e.kind) {
-    case Kind::factor:
     case Kind::diag:
+      return column == static_cast<int>(f.levels.size()) ? "." : f.levels[column];
+    case Kind::factor:
     case Kind::same:
       return f.levels[column];
     case Kind::symm: {
@@ -173,7 +193,7 @@ LabelPart element_label(const Element& e, int column, const std::vector<Factor>&
       return {"S", f.levels[column / k] + "." + f.levels[column % k]};
     }
     case Kind::diag:
-      return {"D", f.levels[column]};
+      return {"D", column == static_cast<int>(f.levels.size()) ? "." : f.levels[column]};
     case Kind::same:
       return {"", f.levels[column]};
   }

@@ -37,17 +37,30 @@ constexpr int kMaxElementLevels = 1 << 16;   // levels a level element can name
 int encode_element(const Element& e);
 Element decode_element(int code);
 
-// The column codes of a part: a level index (factor, diag, same), i*K+j for
-// the pair of levels i < j of symm, 0 for lin and level. reference: the
-// reference level of each factor.
-std::vector<int> element_columns(const Element& e, const std::vector<Factor>& factors,
+// How a part of a term is coded (design/termcoding.h decides it):
+//   contrasts   every level but the reference (diag: every level, the cells
+//               off the diagonal the reference; symm: the pairs of levels
+//               other than the reference, given the margins of both
+//               factors), under dummy or effect coding;
+//   pairs       symm alone: every unordered pair of levels but the
+//               reference level's own, a factor of the pairs;
+//   indicators  every level, 1 in its cells and 0 elsewhere (diag: and the
+//               cells off the diagonal; symm: every unordered pair).
+// lin and a single level have one column whatever the mode.
+enum class Mode : char { contrasts, pairs, indicators };
+
+// The column codes of a part: a level index (factor, diag, same; K, the
+// number of levels, for diag's cells off the diagonal), i*K+j for the pair
+// of levels i <= j of symm, 0 for lin and level. reference: the reference
+// level of each factor.
+std::vector<int> element_columns(const Element& e, Mode mode, const std::vector<Factor>& factors,
                                  const std::vector<int>& reference);
 
 // The number element_columns gives.
-long element_column_count(const Element& e, const std::vector<Factor>& factors);
+long element_column_count(const Element& e, Mode mode, const std::vector<Factor>& factors);
 
 // The value of a part's column in a cell; effect: effect coding.
-int element_value(const Element& e, int column, const Cell& cell,
+int element_value(const Element& e, Mode mode, int column, const Cell& cell,
                   const std::vector<Factor>& factors, bool effect,
                   const std::vector<int>& reference);
 
@@ -55,7 +68,8 @@ int element_value(const Element& e, int column, const Cell& cell,
 std::string element_name(const Element& e, const std::vector<Factor>& factors);
 
 // The levels a column of a part stands for: "a2" (a factor, diag, same),
-// "a2,a3" (symm), "" (lin, a single level).
+// "." (diag's cells off the diagonal), "a2,a3" (symm), "" (lin, a single
+// level).
 std::string element_level(const Element& e, int column, const std::vector<Factor>& factors);
 
 // A column of a part for the comments: "A=a2", "lin(A)", "symm(A,B)=a2,a3".

@@ -147,14 +147,18 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
   }
 }
 
-// A model that is not hierarchical is written, with a warning.
+// A model that is not hierarchical is written, with a warning: A:B without
+// its margins is coded by every level of A and B, and the column that the
+// others and the constant fix is left out.
 TEST(Errors, NonHierarchicalModelIsWrittenWithAWarning) {
   const RunResult r = run_design({"--factor", "A:2", "--factor", "B:2", "--model", "A:B"}, ".");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
             "tabfit-design: warning: the model is not hierarchical: A:B without A and B; "
-            "written as given\n");
-  EXPECT_NE(r.out.find("\nmodel 4 2\n"), std::string::npos);
+            "written as given\n"
+            "tabfit-design: warning: 1 column(s) left out, fixed by the cells kept or by "
+            "earlier columns: A=2:B=2\n");
+  EXPECT_NE(r.out.find("\nmodel 4 4\n"), std::string::npos);
 }
 
 }  // namespace

@@ -71,11 +71,29 @@ TEST(Coding, DummyAndEffectWithChosenReferences) {
        {"B=b1"},
        {"mean", "Aa1", "Bb2", "Bb3"},
        {{1, 1, -1, -1}, {1, 1, 1, 0}, {1, 1, 0, 1}, {1, -1, -1, -1}, {1, -1, 1, 0}, {1, -1, 0, 1}}},
+      {"A*B",
+       "effect",
+       {"B=b1", "A=a2"},
+       {"mean", "Aa1", "Bb2", "Bb3", "Aa1:Bb2", "Aa1:Bb3"},
+       {{1, 1, -1, -1, -1, -1},
+        {1, 1, 1, 0, 1, 0},
+        {1, 1, 0, 1, 0, 1},
+        {1, -1, -1, -1, 1, 1},
+        {1, -1, 1, 0, -1, 0},
+        {1, -1, 0, 1, 0, -1}}},
+      // without its margins an interaction is coded by every level of its
+      // factors, 0 or 1 under either coding; the last column is fixed by the
+      // others and the constant, and left out
       {"A:B",
        "effect",
        {"B=b1", "A=a2"},
-       {"mean", "Aa1:Bb2", "Aa1:Bb3"},
-       {{1, -1, -1}, {1, 1, 0}, {1, 0, 1}, {1, 1, 1}, {1, -1, 0}, {1, 0, -1}}},
+       {"mean", "Aa1:Bb1", "Aa1:Bb2", "Aa1:Bb3", "Aa2:Bb1", "Aa2:Bb2"},
+       {{1, 1, 0, 0, 0, 0},
+        {1, 0, 1, 0, 0, 0},
+        {1, 0, 0, 1, 0, 0},
+        {1, 0, 0, 0, 1, 0},
+        {1, 0, 0, 0, 0, 1},
+        {1, 0, 0, 0, 0, 0}}},
       {"A*B",
        "dummy",
        {"A=a2"},
@@ -151,14 +169,14 @@ TEST(Labels, ShortUniqueAndNamedAfterTheLevels) {
   struct Case {
     std::vector<Factor> factors;
     const char* model;
-    std::vector<std::string> labels;
+    std::vector<std::string> labels;  // the constant's, then the last term's
   } cases[] = {
       // factor and level whole where they fit
       {{{"eye", {"Brown", "Green"}}}, "eye", {"mean", "eyeGreen"}},
       // longer: the factor's initial and the same number of each level's
       // characters across the term
       {{{"hair", {"Black", "Brown", "Red"}}, {"eye", {"Brown", "Blue"}}},
-       "hair:eye",
+       "hair*eye",
        {"mean", "hBro:eBlu", "hRed:eBlu"}},
       // blanks are dropped, a long main effect keeps 9 characters of the level
       {{{"concern", {"How healthy", "Sex, reproduction"}}}, "concern", {"mean", "cSex,repro"}},
@@ -174,7 +192,7 @@ TEST(Labels, ShortUniqueAndNamedAfterTheLevels) {
         {"C", {"x", "y"}},
         {"D", {"x", "y"}},
         {"E", {"x", "y"}}},
-       "A:B:C:D:E",
+       "A*B*C*D*E",
        {"mean", "AyByCyDyEy"}},
       // six: the column number alone
       {{{"A", {"x", "y"}},
@@ -183,14 +201,18 @@ TEST(Labels, ShortUniqueAndNamedAfterTheLevels) {
         {"D", {"x", "y"}},
         {"E", {"x", "y"}},
         {"F", {"x", "y"}}},
-       "A:B:C:D:E:F",
-       {"mean", "#2"}},
+       "A*B*C*D*E*F",
+       {"mean", "#64"}},
   };
   for (const Case& c : cases) {
     const std::vector<Term> terms = parse_formula(c.model, c.factors, "");
     const std::vector<int> reference(c.factors.size(), 0);
-    EXPECT_EQ(column_labels(model_columns(terms, c.factors, reference), c.factors), c.labels)
-        << c.model;
+    // the constant's label and those of the highest term
+    const std::vector<std::string> all =
+        column_labels(model_columns(terms, c.factors, reference), c.factors);
+    std::vector<std::string> shown{all.front()};
+    shown.insert(shown.end(), all.end() - static_cast<long>(c.labels.size() - 1), all.end());
+    EXPECT_EQ(shown, c.labels) << c.model;
   }
   // a UTF-8 character is not cut
   EXPECT_EQ(prefix("ab\xC3\xA9", 3), "ab");
