@@ -51,7 +51,7 @@ std::vector<double> leverages(const Model& m, int threads) {
     for (std::size_t i = 0; i < d.design.rows(); ++i) {
       std::vector<double>& gj = g[static_cast<std::size_t>(d.filter[i] - 1)];
       const double w = f.xfit[i];
-      const std::vector<int> row = d.design.dense_row(i);
+      const std::vector<double> row = d.design.dense_row(i);
       for (int a = 0; a < p; ++a)
         gj[static_cast<std::size_t>(a)] += w * row[static_cast<std::size_t>(a)];
     }

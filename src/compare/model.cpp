@@ -65,7 +65,7 @@ Model build_model(const design::Options& table, const std::string& formula, int 
     job.hold_design(n, p);
     for (int i = 0; i < n; ++i) {
       job.filter[i] = d.filter[static_cast<std::size_t>(i)];
-      const std::vector<int> row = d.design.dense_row(static_cast<std::size_t>(i));
+      const std::vector<double> row = d.design.dense_row(static_cast<std::size_t>(i));
       for (int k = 0; k < p; ++k) job.design(i + 1, k + 1) = row[static_cast<std::size_t>(k)];
     }
     for (int i = 0; i < nj; ++i) job.obs[i] = d.counts[static_cast<std::size_t>(i)];

@@ -1,6 +1,7 @@
 #include "core/design.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tabfit {
 
@@ -33,20 +34,47 @@ int SparseDesign::row(std::size_t i, int* col, double* val) const {
   for (int j = 0; j < n; ++j) {
     const std::size_t at = b + static_cast<std::size_t>(j);
     col[j] = p.col[at];
-    val[j] = p.val.empty() ? 1.0 : static_cast<double>(p.val[at]);
+    val[j] = value_at(p, at);
   }
   return n;
 }
 
-void SparseDesign::add(int column, int value) {
-  if (value == 0) return;
+double SparseDesign::value_at(const Piece& p, std::size_t at) {
+  switch (p.kept) {
+    case Piece::Kept::ones:
+      break;
+    case Piece::Kept::whole:
+      return static_cast<double>(p.val[at]);
+    case Piece::Kept::real:
+      return p.real[at];
+  }
+  return 1.0;
+}
+
+void SparseDesign::add(int column, double value) {
+  if (value == 0.0) return;
   Piece& p = pieces_.back();
-  if (value != 1 && p.val.empty()) {
+  const bool whole = value == std::trunc(value) && std::fabs(value) <= 2147483647.0;
+  if (!whole && p.kept != Piece::Kept::real) {
+    p.real.reserve(p.col.capacity());
+    if (p.kept == Piece::Kept::ones) {
+      p.real.assign(p.col.size(), 1.0);
+    } else {
+      p.real.assign(p.val.begin(), p.val.end());
+      p.val = std::vector<std::int32_t>();
+    }
+    p.kept = Piece::Kept::real;
+  } else if (value != 1.0 && p.kept == Piece::Kept::ones) {
     p.val.reserve(p.col.capacity());
     p.val.assign(p.col.size(), 1);
+    p.kept = Piece::Kept::whole;
   }
   p.col.push_back(column);
-  if (!p.val.empty()) p.val.push_back(value);
+  if (p.kept == Piece::Kept::real) {
+    p.real.push_back(value);
+  } else if (p.kept == Piece::Kept::whole) {
+    p.val.push_back(static_cast<std::int32_t>(value));
+  }
 }
 
 void SparseDesign::end_row() {
@@ -67,40 +95,40 @@ std::size_t SparseDesign::nonzeros() const {
   return n;
 }
 
-int SparseDesign::value(std::size_t i, int k) const {
+double SparseDesign::value(std::size_t i, int k) const {
   const Piece& p = piece_of(i);
   const auto b = p.col.begin() + static_cast<std::ptrdiff_t>(p.start[i]);
   const auto e = p.col.begin() + static_cast<std::ptrdiff_t>(p.start[i + 1]);
   const auto at = std::lower_bound(b, e, k);
-  if (at == e || *at != k) return 0;
-  return p.val.empty() ? 1 : p.val[static_cast<std::size_t>(at - p.col.begin())];
+  if (at == e || *at != k) return 0.0;
+  return value_at(p, static_cast<std::size_t>(at - p.col.begin()));
 }
 
-std::vector<int> SparseDesign::dense_row(std::size_t i) const {
-  std::vector<int> r(static_cast<std::size_t>(columns_), 0);
+std::vector<double> SparseDesign::dense_row(std::size_t i) const {
+  std::vector<double> r(static_cast<std::size_t>(columns_), 0.0);
   const Piece& p = piece_of(i);
   for (std::size_t j = p.start[i]; j < p.start[i + 1]; ++j) {
-    r[static_cast<std::size_t>(p.col[j])] = p.val.empty() ? 1 : p.val[j];
+    r[static_cast<std::size_t>(p.col[j])] = value_at(p, j);
   }
   return r;
 }
 
-std::vector<std::vector<int>> SparseDesign::dense() const {
-  std::vector<std::vector<int>> d;
+std::vector<std::vector<double>> SparseDesign::dense() const {
+  std::vector<std::vector<double>> d;
   for (std::size_t i = 0; i < rows(); ++i) d.push_back(dense_row(i));
   return d;
 }
 
-SparseDesign SparseDesign::from_rows(const std::vector<std::vector<int>>& rows, int columns) {
+SparseDesign SparseDesign::from_rows(const std::vector<std::vector<double>>& rows, int columns) {
   SparseDesign d(columns);
-  for (const std::vector<int>& r : rows) {
+  for (const std::vector<double>& r : rows) {
     for (std::size_t k = 0; k < r.size(); ++k) d.add(static_cast<int>(k), r[k]);
     d.end_row();
   }
   return d;
 }
 
-SparseDesign SparseDesign::from_rows(const std::vector<std::vector<int>>& rows) {
+SparseDesign SparseDesign::from_rows(const std::vector<std::vector<double>>& rows) {
   return from_rows(rows, rows.empty() ? 0 : static_cast<int>(rows[0].size()));
 }
 
@@ -133,7 +161,7 @@ SparseDesign SparseDesign::with_columns(const std::vector<int>& keep) const {
     const int n = row(i, col.data(), val.data());
     for (int j = 0; j < n; ++j) {
       const int k = renumber[static_cast<std::size_t>(col[j])];
-      if (k >= 0) d.add(k, static_cast<int>(val[j]));
+      if (k >= 0) d.add(k, val[j]);
     }
     d.end_row();
   }
@@ -148,9 +176,9 @@ SparseDesign SparseDesign::beside(const SparseDesign& other) const {
   std::vector<double> val(width);
   for (std::size_t i = 0; i < rows(); ++i) {
     int n = row(i, col.data(), val.data());
-    for (int j = 0; j < n; ++j) d.add(col[j], static_cast<int>(val[j]));
+    for (int j = 0; j < n; ++j) d.add(col[j], val[j]);
     n = other.row(i, col.data(), val.data());
-    for (int j = 0; j < n; ++j) d.add(columns_ + col[j], static_cast<int>(val[j]));
+    for (int j = 0; j < n; ++j) d.add(columns_ + col[j], val[j]);
     d.end_row();
   }
   return d;

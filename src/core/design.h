@@ -63,9 +63,10 @@ class RowsOf final : public Design {
   std::vector<std::size_t> rows_;
 };
 
-// Rows of whole-number values, built a row at a time: add() the row's
-// nonzero values in increasing column order, then end_row(). The values of
-// the rows are kept only once one of them is not 1.
+// Rows of values, built a row at a time: add() the row's nonzero values in
+// increasing column order, then end_row(). The values of the rows are kept
+// only once one of them is not 1, as 32-bit whole numbers while they all are
+// (a factor's codes, whole scores), as doubles once one is not.
 class SparseDesign final : public Design {
  public:
   explicit SparseDesign(int columns = 0) : columns_(columns) {}
@@ -74,7 +75,7 @@ class SparseDesign final : public Design {
   int widest_row() const override { return widest_; }
   int row(std::size_t i, int* col, double* val) const override;
 
-  void add(int column, int value);
+  void add(int column, double value);
   void end_row();
   // Room for rows and nonzero values, so that building them reallocates
   // nothing (std::bad_alloc when it cannot be had).
@@ -82,15 +83,15 @@ class SparseDesign final : public Design {
 
   std::size_t nonzeros() const;
   // Element (i, k), from 0; 0 where the row has no value in column k.
-  int value(std::size_t i, int k) const;
+  double value(std::size_t i, int k) const;
   // Row i with every column's value.
-  std::vector<int> dense_row(std::size_t i) const;
+  std::vector<double> dense_row(std::size_t i) const;
   // Every row in full (small designs: the tests, the job script).
-  std::vector<std::vector<int>> dense() const;
+  std::vector<std::vector<double>> dense() const;
   // The design of rows given in full, each of columns values (the first
   // row's number, or 0 without rows, when not given).
-  static SparseDesign from_rows(const std::vector<std::vector<int>>& rows, int columns);
-  static SparseDesign from_rows(const std::vector<std::vector<int>>& rows);
+  static SparseDesign from_rows(const std::vector<std::vector<double>>& rows, int columns);
+  static SparseDesign from_rows(const std::vector<std::vector<double>>& rows);
   // The design of the columns keep (increasing), numbered from 0 in that order.
   SparseDesign with_columns(const std::vector<int>& keep) const;
   // The design of the columns of this one followed by those of other, over
@@ -108,8 +109,14 @@ class SparseDesign final : public Design {
   struct Piece {
     std::vector<std::size_t> start{0};
     std::vector<std::int32_t> col;
-    std::vector<std::int32_t> val;  // empty while every value of the piece is 1
+    // how the values are kept: not at all while every one is 1, in val while
+    // every one is whole, in real once one is not
+    enum class Kept : char { ones, whole, real } kept = Kept::ones;
+    std::vector<std::int32_t> val;
+    std::vector<double> real;
   };
+  // The value at of a piece.
+  static double value_at(const Piece& p, std::size_t at);
   // The piece of row i, and i's row within it.
   const Piece& piece_of(std::size_t& i) const;
 

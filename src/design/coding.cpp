@@ -80,7 +80,7 @@ std::vector<Column> model_columns(const std::vector<Term>& terms,
 namespace {
 
 // A product of a column's parts kept within the design's values.
-void check_value(long v, const Column& column, const std::vector<Factor>& factors) {
+void check_value(double v, const Column& column, const std::vector<Factor>& factors) {
   if (v > kMaxDesignValue || v < -kMaxDesignValue) {
     throw DesignError{"the column " + column_name(column, factors) + " has a value beyond " +
                       std::to_string(kMaxDesignValue) + ": give smaller --scores"};
@@ -89,15 +89,15 @@ void check_value(long v, const Column& column, const std::vector<Factor>& factor
 
 }  // namespace
 
-int design_value(const Column& column, const Cell& cell, const std::vector<Factor>& factors,
-                 Coding coding, const std::vector<int>& reference) {
-  long v = 1;
+double design_value(const Column& column, const Cell& cell, const std::vector<Factor>& factors,
+                    Coding coding, const std::vector<int>& reference) {
+  double v = 1.0;
   for (std::size_t k = 0; k < column.term.size() && v != 0; ++k) {
     v *= element_value(decode_element(column.term[k]), column.modes[k], column.levels[k], cell,
                        factors, coding == Coding::effect, reference);
     check_value(v, column, factors);
   }
-  return static_cast<int>(v);
+  return v;
 }
 
 std::string column_name(const Column& column, const std::vector<Factor>& factors) {
@@ -170,8 +170,8 @@ SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Colu
   for_blocks(parts, threads, [&](std::size_t part) {
     SparseDesign& x = built[part];
     // the nonzero values of each distinct part in the cell: (own column, value)
-    std::vector<std::vector<std::pair<int, int>>> nz(codes.size());
-    std::vector<std::pair<int, long>> row;  // column, value
+    std::vector<std::vector<std::pair<int, double>>> nz(codes.size());
+    std::vector<std::pair<int, double>> row;  // column, value
     std::vector<std::size_t> at;
     try {
       for (std::size_t i = parts.first(part); i < parts.last(part); ++i) {
@@ -180,7 +180,7 @@ SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Colu
           nz[d].clear();
           const Element e = decode_element(codes[d].first);
           for (std::size_t a = 0; a < own[d].size(); ++a) {
-            const int v =
+            const double v =
                 element_value(e, codes[d].second, own[d][a], cell, factors, effect, reference);
             if (v != 0) nz[d].emplace_back(static_cast<int>(a), v);
           }
@@ -198,7 +198,7 @@ SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Colu
             for (std::size_t k = 0; k < b.part.size(); ++k) {
               column += nz[static_cast<std::size_t>(b.part[k])][at[k]].first * b.stride[k];
             }
-            long v = 1;
+            double v = 1.0;
             for (std::size_t k = 0; k < b.part.size(); ++k) {
               v *= nz[static_cast<std::size_t>(b.part[k])][at[k]].second;
               check_value(v, columns[static_cast<std::size_t>(column)], factors);
@@ -213,7 +213,7 @@ SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Colu
           }
         }
         // columns increase within a term and from term to term
-        for (const auto& [column, v] : row) x.add(column, static_cast<int>(v));
+        for (const auto& [column, v] : row) x.add(column, v);
         x.end_row();
       }
     } catch (const DesignError& e) {

@@ -46,8 +46,8 @@ std::vector<Column> model_columns(const std::vector<Term>& terms,
 
 // The value of a column in a cell: 1, 0 or -1 for factors, a product of
 // scores and counts once lin, same or symm take part.
-int design_value(const Column& column, const Cell& cell, const std::vector<Factor>& factors,
-                 Coding coding, const std::vector<int>& reference);
+double design_value(const Column& column, const Cell& cell, const std::vector<Factor>& factors,
+                    Coding coding, const std::vector<int>& reference);
 
 // "hair=Brown:eye=Blue", or "constant".
 std::string column_name(const Column& column, const std::vector<Factor>& factors);

@@ -41,8 +41,8 @@ int widened_element(int code) {
   return e.kind == Kind::lin ? e.f : code;
 }
 
-int factor_score(const Factor& f, int level) {
-  return f.scores.empty() ? level + 1 : f.scores[level];
+double factor_score(const Factor& f, int level) {
+  return f.scores.empty() ? level + 1.0 : f.scores[level];
 }
 
 std::vector<int> element_columns(const Element& e, Mode mode, const std::vector<Factor>& factors,
@@ -97,9 +97,9 @@ long element_column_count(const Element& e, Mode mode, const std::vector<Factor>
   return 1;
 }
 
-int element_value(const Element& e, Mode mode, int column, const Cell& cell,
-                  const std::vector<Factor>& factors, bool effect,
-                  const std::vector<int>& reference) {
+double element_value(const Element& e, Mode mode, int column, const Cell& cell,
+                     const std::vector<Factor>& factors, bool effect,
+                     const std::vector<int>& reference) {
   // indicators are 0 or 1 under either coding
   const int ref = mode == Mode::indicators ? -1 : reference[e.f];
   effect = effect && mode != Mode::indicators;

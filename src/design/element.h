@@ -60,9 +60,9 @@ std::vector<int> element_columns(const Element& e, Mode mode, const std::vector<
 long element_column_count(const Element& e, Mode mode, const std::vector<Factor>& factors);
 
 // The value of a part's column in a cell; effect: effect coding.
-int element_value(const Element& e, Mode mode, int column, const Cell& cell,
-                  const std::vector<Factor>& factors, bool effect,
-                  const std::vector<int>& reference);
+double element_value(const Element& e, Mode mode, int column, const Cell& cell,
+                     const std::vector<Factor>& factors, bool effect,
+                     const std::vector<int>& reference);
 
 // "A", "lin(A)", "symm(A,B)", "pattern[A]".
 std::string element_name(const Element& e, const std::vector<Factor>& factors);
@@ -84,7 +84,7 @@ struct LabelPart {
 LabelPart element_label(const Element& e, int column, const std::vector<Factor>& factors);
 
 // The scores of a factor: as given, or 1, 2, 3, ...
-int factor_score(const Factor& f, int level);
+double factor_score(const Factor& f, int level);
 
 // The part with every lin(F) read as F: what covers it in the hierarchy.
 int widened_element(int code);

@@ -12,8 +12,8 @@ namespace tabfit::design {
 struct Factor {
   std::string name;
   std::vector<std::string> levels;
-  std::vector<int> scores = {};  // of lin(F), one per level; empty: 1, 2, 3, ...
-  bool unseen = false;           // latent, or the pattern of what was classified: not a column
+  std::vector<double> scores = {};  // of lin(F), one per level; empty: 1, 2, 3, ...
+  bool unseen = false;              // latent, or the pattern of what was classified: not a column
 
   // The index of a level, or -1.
   int level(const std::string& name) const;

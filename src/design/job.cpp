@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/quote.h"
 #include "core/rank.h"
 #include "design/element.h"
 #include "design/error.h"
@@ -68,29 +69,27 @@ std::vector<Factor> job_factors(const Options& o, const Table* read, LongTable& 
   return declared;
 }
 
-// --scores FACTOR=S,S,...: whole numbers, one per level.
+// --scores FACTOR=S,S,...: numbers, one per level.
 void set_scores(const Options& o, std::vector<Factor>& factors) {
   for (const std::string& decl : o.scores) {
-    const std::string where = "--scores '" + decl + "': ";
+    const std::string where = "--scores " + quoted(decl) + ": ";
     const std::size_t eq = decl.find('=');
     if (eq == std::string::npos) throw DesignError{where + "expected FACTOR=SCORE,SCORE,..."};
     const int f = find_factor(factors, trim(decl.substr(0, eq)));
     if (f < 0) {
-      throw DesignError{where + "no factor '" + trim(decl.substr(0, eq)) + "' (the factors are " +
-                        factor_list(factors) + ")"};
+      throw DesignError{where + "no factor " + quoted(trim(decl.substr(0, eq))) +
+                        " (the factors are " + factor_list(factors) + ")"};
     }
     if (!factors[f].scores.empty()) throw DesignError{where + "a second --scores of the factor"};
-    std::vector<int> scores;
+    std::vector<double> scores;
     for (const std::string& piece : split(decl.substr(eq + 1), ',')) {
       const std::string t = trim(piece);
-      const bool minus = !t.empty() && t[0] == '-';
-      long v = 0;
-      if (!read_whole(minus ? t.substr(1) : t, kMaxScore, v)) {
-        throw DesignError{where + "a score must be a whole number from -" +
-                          std::to_string(kMaxScore) + " to " + std::to_string(kMaxScore) +
-                          " (scale scores such as 0.5: the fit is the same, the parameter scaled)"};
+      double v = 0.0;
+      if (!read_real(t, v)) {
+        throw DesignError{where + quoted(t) + " is not a number (a score is a decimal number, " +
+                          "such as 2.5 or -1e-3)"};
       }
-      scores.push_back(static_cast<int>(minus ? -v : v));
+      scores.push_back(v);
     }
     if (scores.size() != factors[f].levels.size()) {
       throw DesignError{where + factors[f].name + " has " +

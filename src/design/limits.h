@@ -19,7 +19,6 @@ constexpr int kMaxStartedParameters = tabfit::kMaxParams;
 constexpr long kMaxTableCells = 100000;     // cells of the complete table, before leaving any out
 constexpr long kMaxModelColumns = 10000;    // columns before dependent ones are left out
 constexpr int kStatementColumns = 72;       // tabfit reads the words of columns 1 to 72
-constexpr int kMaxScore = 9999;             // a score of lin(F), in either direction
 constexpr long kMaxDesignValue = 1000000;   // a value of the design, a product of scores
 constexpr double kMaxTotal = 2147483647.0;  // the total of the counts, a 32-bit integer
 

@@ -291,7 +291,7 @@ std::string shell_command(const std::vector<std::string>& args) {
 
 std::string count_text(double count) {
   char buf[40];
-  if (count == std::floor(count) && count < 1e15) {
+  if (count == std::floor(count) && std::fabs(count) < 1e15) {
     std::snprintf(buf, sizeof buf, "%.0f", count);
     return buf;
   }
@@ -309,7 +309,7 @@ void write_script(const Job& job, std::ostream& out) {
   std::vector<std::string> row_values;
   for (std::size_t i = 0; i < job.design.rows(); ++i) {
     row_values.clear();
-    for (int v : job.design.dense_row(i)) row_values.push_back(std::to_string(v));
+    for (double v : job.design.dense_row(i)) row_values.push_back(count_text(v));
     out << value_line(row_values, 2, compact_design) << '\n';
   }
   // label lines: words count in columns 1 to 72, and a line that another

@@ -23,8 +23,9 @@ std::string shell_command(const std::vector<std::string>& args);
 // end among them) and DEL as \xNN, everything else as it is.
 std::string comment_text(const std::string& text);
 
-// A count as the data statement gives it: the shortest text that reads back
-// as the same double.
+// A count as the data statement gives it, or a value of the design as the
+// model statement does: a whole number below 1e15 in digits, any other the
+// shortest text that reads back as the same double.
 std::string count_text(double count);
 
 }  // namespace tabfit::design

@@ -11,7 +11,7 @@ namespace tabfit::design {
 
 namespace {
 
-using Rows = std::vector<std::vector<int>>;  // the design, a row per cell
+using Rows = std::vector<std::vector<double>>;  // the design, a row per cell
 
 // A uniform draw on [0, 1) from the raw output of the generator, which the
 // standard fixes, so that a seed gives the same start with every library.
@@ -57,7 +57,7 @@ std::vector<double> solve(const std::vector<double>& l, std::vector<double> b, s
 
 // Adds w x x' of a design row to the lower triangle of a (p x p, row major),
 // over the row's nonzero values alone.
-void add_outer(const std::vector<int>& row, double w, std::vector<double>& a) {
+void add_outer(const std::vector<double>& row, double w, std::vector<double>& a) {
   const std::size_t p = row.size();
   std::vector<std::size_t> nonzero;
   for (std::size_t j = 0; j < p; ++j) {
@@ -107,7 +107,7 @@ void refine(const Job& job, const Rows& rows, std::vector<double>& b, std::size_
     }
     std::vector<double> info(p * p, 0.0), grad(p, 0.0);
     for (std::size_t i = 0; i < cells; ++i) {
-      const std::vector<int>& row = rows[i];
+      const std::vector<double>& row = rows[i];
       for (std::size_t j = 0; j < p; ++j) grad[j] += row[j] * (m[i] - mu[i]);
       add_outer(row, mu[i], info);
     }

@@ -8,7 +8,7 @@
 namespace tabfit::compare {
 namespace {
 
-using Rows = std::vector<std::vector<int>>;
+using Rows = std::vector<std::vector<double>>;
 
 SparseDesign d(const Rows& rows) { return SparseDesign::from_rows(rows); }
 

@@ -11,13 +11,13 @@
 namespace tabfit {
 namespace {
 
-using Rows = std::vector<std::vector<int>>;
+using Rows = std::vector<std::vector<double>>;
 
 // Rows whose values are all 1 in some stretches and not in others.
 Rows rows_of(std::size_t n, int columns) {
   Rows rows;
   for (std::size_t i = 0; i < n; ++i) {
-    std::vector<int> r(static_cast<std::size_t>(columns), 0);
+    std::vector<double> r(static_cast<std::size_t>(columns), 0.0);
     r[0] = 1;
     r[1 + i % static_cast<std::size_t>(columns - 1)] = (i / 7) % 3 == 0 ? -2 : 1;
     if (i % 5 == 0) r[static_cast<std::size_t>(columns) - 1] = 1;
@@ -31,12 +31,12 @@ Rows read_rows(const Design& d) {
   std::vector<int> col(static_cast<std::size_t>(d.widest_row()));
   std::vector<double> val(col.size());
   for (std::size_t i = 0; i < d.rows(); ++i) {
-    std::vector<int> r(static_cast<std::size_t>(d.columns()), 0);
+    std::vector<double> r(static_cast<std::size_t>(d.columns()), 0.0);
     const int n = d.row(i, col.data(), val.data());
     for (int j = 0; j < n; ++j) {
       EXPECT_TRUE(j == 0 || col[j] > col[j - 1]) << "row " << i;
       EXPECT_NE(val[j], 0.0);
-      r[static_cast<std::size_t>(col[j])] = static_cast<int>(val[j]);
+      r[static_cast<std::size_t>(col[j])] = val[j];
     }
     rows.push_back(r);
   }
@@ -56,6 +56,26 @@ TEST(Design, DenseAndSparseViewsGiveTheSameRows) {
   EXPECT_EQ(s.value(3, 4), -2);
   EXPECT_EQ(s.value(3, 0), 1);
   EXPECT_EQ(s.value(3, 2), 0);
+}
+
+// Values that are not whole (decimal scores) are kept as they are, whether
+// they come after values kept as whole numbers or after values all 1.
+TEST(Design, ValuesNotWholeAreKeptExactly) {
+  const Rows after_whole = {{1, 1, 0}, {1, -2, 0}, {1, 0, 0.1}, {1, 3, 1}};
+  const Rows after_ones = {{1, 1, 0}, {0, 1, 12.333333333333334}, {1, 0, -0.5}};
+  for (const Rows& rows : {after_whole, after_ones}) {
+    const SparseDesign s = SparseDesign::from_rows(rows, 3);
+    EXPECT_EQ(read_rows(s), rows);
+    EXPECT_EQ(s.dense(), rows);
+    EXPECT_EQ(s.value(2, 2), rows[2][2]);
+    const SparseDesign some = s.with_columns({2});
+    const SparseDesign both = some.beside(s);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(some.value(i, 0), rows[i][2]);
+      EXPECT_EQ(both.dense_row(i),
+                (std::vector<double>{rows[i][2], rows[i][0], rows[i][1], rows[i][2]}));
+    }
+  }
 }
 
 TEST(Design, BuiltInPartsReadsAsBuiltWhole) {
@@ -82,11 +102,11 @@ TEST(Design, BuiltInPartsReadsAsBuiltWhole) {
   const SparseDesign some = joined.with_columns({0, 2, 5});
   const SparseDesign both = some.beside(joined);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::vector<int> r = both.dense_row(i);
+    const std::vector<double> r = both.dense_row(i);
     EXPECT_EQ(r[0], rows[i][0]);
     EXPECT_EQ(r[1], rows[i][2]);
     EXPECT_EQ(r[2], rows[i][5]);
-    EXPECT_EQ(std::vector<int>(r.begin() + 3, r.end()), rows[i]);
+    EXPECT_EQ(std::vector<double>(r.begin() + 3, r.end()), rows[i]);
   }
   // no parts at all: a design of no rows
   EXPECT_EQ(SparseDesign::joined({}, 6).rows(), 0u);

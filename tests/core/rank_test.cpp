@@ -11,7 +11,7 @@
 namespace tabfit {
 namespace {
 
-using Rows = std::vector<std::vector<int>>;
+using Rows = std::vector<std::vector<double>>;
 
 SparseDesign d(const Rows& rows) { return SparseDesign::from_rows(rows); }
 
@@ -19,7 +19,7 @@ SparseDesign d(const Rows& rows) { return SparseDesign::from_rows(rows); }
 const Rows kMain = {{1, 0, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 1},
                     {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 0, 1}};
 
-Rows with_column(Rows rows, int (*value)(const std::vector<int>&)) {
+Rows with_column(Rows rows, double (*value)(const std::vector<double>&)) {
   for (auto& r : rows) r.push_back(value(r));
   return rows;
 }
@@ -31,20 +31,27 @@ TEST(Rank, DependentColumnsInColumnOrder) {
     std::vector<int> dependent;
   } cases[] = {
       {"full rank", kMain, {}},
-      {"a column of zeros", with_column(kMain, [](const std::vector<int>&) { return 0; }), {4}},
-      {"a copy", with_column(kMain, [](const std::vector<int>& r) { return r[2]; }), {4}},
+      {"a column of zeros",
+       with_column(kMain, [](const std::vector<double>&) { return 0.0; }),
+       {4}},
+      {"a copy",
+       with_column(kMain, [](const std::vector<double>& r) -> double { return r[2]; }),
+       {4}},
       {"a combination",
-       with_column(kMain, [](const std::vector<int>& r) { return r[0] - 3 * r[1] + 2 * r[3]; }),
+       with_column(
+           kMain,
+           [](const std::vector<double>& r) -> double { return r[0] - 3 * r[1] + 2 * r[3]; }),
        {4}},
       {"B's reference level, dependent on the constant and B's others",
-       with_column(kMain, [](const std::vector<int>& r) { return 1 - r[2] - r[3]; }),
+       with_column(kMain, [](const std::vector<double>& r) -> double { return 1 - r[2] - r[3]; }),
        {4}},
       {"an interaction cell, independent",
-       with_column(kMain, [](const std::vector<int>& r) { return r[1] * r[2]; }),
+       with_column(kMain, [](const std::vector<double>& r) -> double { return r[1] * r[2]; }),
        {}},
       // large values: the decision is relative to each column's length
       {"a scaled combination",
-       with_column(kMain, [](const std::vector<int>& r) { return 999983 * (r[1] + r[2]); }),
+       with_column(kMain,
+                   [](const std::vector<double>& r) -> double { return 999983 * (r[1] + r[2]); }),
        {4}},
       // once the rows are spanned nothing more is independent
       {"more columns than rows", {{1, 0, 1}, {1, 1, 0}}, {2}},
@@ -59,7 +66,7 @@ TEST(Rank, DependentColumnsInColumnOrder) {
 TEST(Rank, WeightsThatLeaveOutACellChangeTheRank) {
   // the interaction cell (2, 2) spans a column of its own only while that cell weighs
   const SparseDesign x =
-      d(with_column(kMain, [](const std::vector<int>& r) { return r[1] * r[2]; }));
+      d(with_column(kMain, [](const std::vector<double>& r) -> double { return r[1] * r[2]; }));
   const std::vector<double> w = {1, 2, 3, 4, 0, 6};
   Symmetric s;
   cross_products(x, w.data(), nullptr, 1, s);
@@ -69,7 +76,7 @@ TEST(Rank, WeightsThatLeaveOutACellChangeTheRank) {
 
 TEST(Rank, SolveAndInverseOfACrossProductMatrix) {
   // X'X of kMain with a column of zeros after it; the zero column is skipped
-  const SparseDesign x = d(with_column(kMain, [](const std::vector<int>&) { return 0; }));
+  const SparseDesign x = d(with_column(kMain, [](const std::vector<double>&) { return 0.0; }));
   Symmetric s;
   std::vector<double> xr;
   const std::vector<double> r = {1, 2, 3, 4, 5, 6};

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "design/error.h"
 #include "design/job.h"
+#include "design/script.h"
 
 namespace tabfit::design {
 namespace {
@@ -92,7 +95,7 @@ TEST(Formula, RefusalsOfTheNewSyntaxNameThePlace) {
   }
 }
 
-using Rows = std::vector<std::vector<int>>;
+using Rows = std::vector<std::vector<double>>;
 
 // A 3 x 3 table of R (rows) and C (columns), levels 1 2 3, cells in the
 // order 11 12 13 21 22 23 31 32 33.
@@ -255,12 +258,24 @@ TEST(Formula, ScoresAreCheckedAgainstTheFactor) {
   for (auto [scores, message] : std::vector<std::pair<std::string, std::string>>{
            {"R=1,2", "--scores 'R=1,2': R has 3 levels, and 2 scores are given"},
            {"Q=1,2,3", "--scores 'Q=1,2,3': no factor 'Q' (the factors are R, C)"},
-           {"R=1,2.5,3",
-            "--scores 'R=1,2.5,3': a score must be a whole number from -9999 to 9999 (scale "
-            "scores such as 0.5: the fit is the same, the parameter scaled)"},
-           {"R=1,2,10000",
-            "--scores 'R=1,2,10000': a score must be a whole number from -9999 to 9999 (scale "
-            "scores such as 0.5: the fit is the same, the parameter scaled)"},
+           {"R=1,x,3",
+            "--scores 'R=1,x,3': 'x' is not a number (a score is a decimal number, such as 2.5 "
+            "or -1e-3)"},
+           {"R=1,,3",
+            "--scores 'R=1,,3': '' is not a number (a score is a decimal number, such as 2.5 or "
+            "-1e-3)"},
+           {"R=1,inf,3",
+            "--scores 'R=1,inf,3': 'inf' is not a number (a score is a decimal number, such as "
+            "2.5 or -1e-3)"},
+           {"R=1,nan,3",
+            "--scores 'R=1,nan,3': 'nan' is not a number (a score is a decimal number, such as "
+            "2.5 or -1e-3)"},
+           {"R=1,2,1e999",
+            "--scores 'R=1,2,1e999': '1e999' is not a number (a score is a decimal number, such "
+            "as 2.5 or -1e-3)"},
+           {"R=1,2,3\x1b[2J",
+            "--scores 'R=1,2,3\\x1b[2J': '3\\x1b[2J' is not a number (a score is a decimal "
+            "number, such as 2.5 or -1e-3)"},
            {"R", "--scores 'R': expected FACTOR=SCORE,SCORE,..."}}) {
     try {
       square("lin(R)", "dummy", {scores});
@@ -269,6 +284,21 @@ TEST(Formula, ScoresAreCheckedAgainstTheFactor) {
       EXPECT_EQ(e.message, message);
     }
   }
+  // decimal scores, as they are; and written to the digit
+  const Job decimal = square("lin(R)", "dummy", {"R=-0.5,2.5,12.333333333333334"});
+  EXPECT_EQ(decimal.design.dense(), (Rows{{1, -0.5},
+                                          {1, -0.5},
+                                          {1, -0.5},
+                                          {1, 2.5},
+                                          {1, 2.5},
+                                          {1, 2.5},
+                                          {1, 12.333333333333334},
+                                          {1, 12.333333333333334},
+                                          {1, 12.333333333333334}}));
+  std::ostringstream script;
+  write_script(decimal, script);
+  EXPECT_NE(script.str().find("\n 1 -0.5\n"), std::string::npos) << script.str();
+  EXPECT_NE(script.str().find("\n 1 12.333333333333334\n"), std::string::npos);
   // lin(R) twice is lin(R) once; a product beyond a million is refused
   EXPECT_EQ(square("lin(R):lin(C):lin(R)", "dummy", {"R=999,2,3", "C=999,1,1"}).design.value(0, 1),
             998001);

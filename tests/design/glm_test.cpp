@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "design/run.h"
@@ -40,16 +41,24 @@ TEST(Glm, SquareTablesAndScoresGiveRsDeviance) {
     std::vector<std::string> args;
   } cases[] = {
       {"symmetry", {"--model", "same(origin,destination) + symm(origin,destination)"}},
+      // a factor of the unordered pairs alone is the same model
+      {"symmetry", {"--model", "symm(origin,destination)"}},
       {"quasi_symmetry", {"--model", "origin + destination + symm(origin,destination)"}},
       {"quasi_independence", {"--model", "origin + destination + diag(origin,destination)"}},
       {"uniform_association", {"--model", "origin + destination + lin(origin):lin(destination)"}},
       {"uniform_given_scores",
        {"--model", "origin + destination + lin(origin):lin(destination)", "--scores", kScores}},
+      // decimal scores, the last 37/3 to the digit
+      {"uniform_decimal_scores",
+       {"--model", "origin + destination + lin(origin):lin(destination)", "--scores",
+        "destination=0,0.5,2.5,3.75,4.1,7.25,9,12.333333333333334"}},
       {"row_effects", {"--model", "origin + destination + origin:lin(destination)"}},
       {"column_effects", {"--model", "(origin + destination)^1 + lin(origin):destination"}},
   };
   const std::map<std::string, Reference> refs = references();
-  ASSERT_EQ(refs.size(), std::size(cases));
+  std::set<std::string> used;
+  for (const auto& c : cases) used.insert(c.name);
+  ASSERT_EQ(refs.size(), used.size());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> args{"--data", "examples/mobility.csv", "--conv", "1e-8"};

@@ -18,12 +18,14 @@ t$diag <- factor(ifelse(o == d, o, 0))
 t$os <- o
 t$ds <- d
 t$cs <- c(0, 1, 3, 7, 8, 9, 10, 12)[d]  # given scores of the columns
+t$ds2 <- c(0, 0.5, 2.5, 3.75, 4.1, 7.25, 9, 37 / 3)[d]  # decimal scores
 models <- list(
   symmetry = Freq ~ symm,
   quasi_symmetry = Freq ~ origin + destination + symm,
   quasi_independence = Freq ~ origin + destination + diag,
   uniform_association = Freq ~ origin + destination + I(os * ds),
   uniform_given_scores = Freq ~ origin + destination + I(os * cs),
+  uniform_decimal_scores = Freq ~ origin + destination + I(os * ds2),
   row_effects = Freq ~ origin + destination + origin:ds,
   column_effects = Freq ~ origin + destination + destination:os
 )

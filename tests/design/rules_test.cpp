@@ -51,7 +51,7 @@ Job job_of(const std::string& model, const std::string& coding,
   return build_job(o);
 }
 
-using Rows = std::vector<std::vector<int>>;
+using Rows = std::vector<std::vector<double>>;
 
 TEST(Coding, DummyAndEffectWithChosenReferences) {
   struct Case {

@@ -225,9 +225,9 @@ TEST(Json, AFailedJobStillWritesItsStatusAndWhatItComputed) {
 // cells its fit puts at or below the zero tolerance out of its df.
 TEST(Json, TheExtendedFitsFigures) {
   std::string script = "model 18 14\n";
-  for (const std::vector<int>& row :
+  for (const std::vector<double>& row :
        dummy_rows({2, 3, 3}, {{0}, {1}, {2}, {0, 1}, {0, 2}, {1, 2}})) {
-    for (int v : row) script += std::to_string(v) + " ";
+    for (double v : row) script += std::to_string(static_cast<int>(v)) + " ";
     script += "\n";
   }
   script += "data 18\n5 8 3 6 2 9 4 7 5 3 6 8 9 4 2 0 0 0\n";

@@ -138,7 +138,7 @@ TEST(DirectFit, DenseAndSparseDesignsAndAnyThreadsGiveTheSameBits) {
   const std::vector<double> y = counts_of(levels);
   std::vector<double> dense(x.rows() * static_cast<std::size_t>(x.columns()), 0.0);
   for (std::size_t i = 0; i < x.rows(); ++i) {
-    const std::vector<int> r = x.dense_row(i);
+    const std::vector<double> r = x.dense_row(i);
     for (int k = 0; k < x.columns(); ++k) dense[static_cast<std::size_t>(k) * x.rows() + i] = r[k];
   }
   const DenseDesign xd(dense.data(), x.rows(), x.columns(), x.rows());
@@ -165,7 +165,7 @@ TEST(DirectFit, DependentColumnsAreFixedAtZero) {
   const SparseDesign base = dummy_design(levels, {{0}, {1}});
   SparseDesign x(base.columns() + 1);
   for (std::size_t i = 0; i < base.rows(); ++i) {
-    const std::vector<int> r = base.dense_row(i);
+    const std::vector<double> r = base.dense_row(i);
     for (int k = 0; k < base.columns(); ++k) x.add(k, r[k]);
     x.add(base.columns(), i % 4 == 0 ? 1 : 0);
     x.end_row();

@@ -61,7 +61,7 @@ TEST(Face, IsTheCellsTheModelCannotReach) {
 // A column the builder would have left out (a copy of another) changes
 // nothing when it is marked dependent.
 TEST(Face, TakesOnlyTheIndependentColumns) {
-  std::vector<std::vector<int>> rows = testing::dummy_rows({2, 2}, {{0}, {1}, {0, 1}});
+  std::vector<std::vector<double>> rows = testing::dummy_rows({2, 2}, {{0}, {1}, {0, 1}});
   for (auto& r : rows) r.push_back(r[1]);
   const SparseDesign x = SparseDesign::from_rows(rows);
   const std::vector<double> y = {0, 5, 3, 7};

@@ -63,11 +63,11 @@ inline std::vector<DummyColumn> dummy_columns(const std::vector<int>& levels,
 }
 
 // The design's rows, a value for each column of each cell.
-inline std::vector<std::vector<int>> dummy_rows(const std::vector<int>& levels,
-                                                const std::vector<std::vector<int>>& terms) {
+inline std::vector<std::vector<double>> dummy_rows(const std::vector<int>& levels,
+                                                   const std::vector<std::vector<int>>& terms) {
   const std::vector<std::vector<int>> cells = dummy_cells(levels);
   const std::vector<DummyColumn> columns = dummy_columns(levels, terms);
-  std::vector<std::vector<int>> rows(cells.size(), std::vector<int>(columns.size()));
+  std::vector<std::vector<double>> rows(cells.size(), std::vector<double>(columns.size()));
   for (std::size_t i = 0; i < cells.size(); ++i) {
     for (std::size_t k = 0; k < columns.size(); ++k) {
       bool on = true;
@@ -82,7 +82,7 @@ inline std::vector<std::vector<int>> dummy_rows(const std::vector<int>& levels,
 inline void make_dummy_job(JobData& job, const std::vector<int>& levels,
                            const std::vector<std::vector<int>>& terms) {
   set_defaults(job);
-  const std::vector<std::vector<int>> rows = dummy_rows(levels, terms);
+  const std::vector<std::vector<double>> rows = dummy_rows(levels, terms);
   const int nx = static_cast<int>(rows.size());
   const int npar = static_cast<int>(rows[0].size());
   job.hold_design(nx, npar);
