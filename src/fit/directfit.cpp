@@ -113,8 +113,14 @@ DirectFit direct_fit(const Design& x, const double* y, const std::vector<char>& 
     }
   }
   f.deviance = dev;
-  // the information of the last pass (at the estimates but for the last step,
-  // which the criterion has made negligible), and its inverse
+  // the information at the estimates, and its inverse: that of the last pass
+  // is at the estimates but for the last step, which the criterion on the
+  // deviance leaves as large as 1e-6 of them, and the leverages and standard
+  // errors with it
+  if (settings.covariance && f.fault == 0) {
+    cross_products(x, mu.data(), nullptr, threads, info, nullptr);
+    pivots = cholesky_in_order(info, independent, threads);
+  }
   f.rank = 0;
   for (char c : pivots) f.rank += c != 0 ? 1 : 0;
   if (settings.covariance) f.cov = cholesky_inverse(info, pivots, threads);

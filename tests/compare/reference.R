@@ -18,7 +18,10 @@ cases <- list(
   list(name = "drugs", file = "examples/drugs.csv", sep = ",", omit_diagonal = NULL,
        models = c("A+C+M", "A*C+M", "A*C+A*M+C*M")),
   list(name = "mobility", file = "examples/mobility.csv", sep = ",",
-       omit_diagonal = c("origin", "destination"), models = c("origin+destination")))
+       omit_diagonal = c("origin", "destination"), models = c("origin+destination")),
+  # terms without their margins, whose factors R codes by every level
+  list(name = "layered", file = "tests/design/data/layered.csv", sep = ",", omit_diagonal = NULL,
+       models = c("L+orig:dest", "L:orig+orig:dest", "L:orig+L:dest+orig:dest")))
 
 g <- function(x) trimws(formatC(x, digits = 17, format = "g"))
 out <- character()

@@ -34,6 +34,10 @@ const Case kCases[] = {
     {"mobility",
      {"--data", "examples/mobility.csv", "--omit-diagonal", "origin,destination", "--model",
       "origin+destination"}},
+    // terms without their margins: R's columns, and the one R finds aliased left out
+    {"layered",
+     {"--data", "tests/design/data/layered.csv", "--model", "L+orig:dest", "--model",
+      "L:orig+orig:dest", "--model", "L:orig+L:dest+orig:dest"}},
 };
 
 using Rows = std::vector<std::vector<std::string>>;
