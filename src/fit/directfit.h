@@ -12,9 +12,9 @@
 // design leaves independent, and steps to the solution; a step that raises
 // the deviance, or makes it not finite, is halved (at most kHalvings times).
 // Converged when the deviance changes by at most tol (|deviance| + 0.1)
-// (glm's test, with a smaller tol); the covariance is the inverse of X'WX of
-// the last pass (as glm's), NaN in the rows and columns of columns not
-// identified.
+// (glm's test, with a smaller tol); the covariance is the inverse of X'WX at
+// the estimates (glm's is that of its last pass, before the last step), NaN
+// in the rows and columns of columns not identified.
 #ifndef TABFIT_FIT_DIRECTFIT_H
 #define TABFIT_FIT_DIRECTFIT_H
 
