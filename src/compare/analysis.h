@@ -1,11 +1,13 @@
-// The analysis of deviance: the models fitted in order, and each pair of
-// consecutive models, nested when the column space of one design lies inside
-// the other's (checked on the cells), with the difference in G2 and df and
-// its P value; and the Monte Carlo P values when asked for.
+// The analysis of deviance: the models fitted in order, and the pairs of them
+// compared (consecutive ones, those asked for, or every nested pair), each
+// nested when the column space of one design lies inside the other's (checked
+// on the cells), with the difference in G2 and df and its P value; and the
+// Monte Carlo P values when asked for.
 #ifndef TABFIT_COMPARE_ANALYSIS_H
 #define TABFIT_COMPARE_ANALYSIS_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compare/model.h"
@@ -21,12 +23,20 @@ struct Comparison {
   double p = 0.0;
 };
 
+// Which pairs of models are compared.
+enum class Pairs {
+  consecutive,  // each model with the next (the default)
+  given,        // the pairs asked for, nested or not
+  nested,       // every nested pair
+};
+
 struct Analysis {
   std::string data;  // the file, as given
   int cells = 0;
   double total = 0.0;
   std::vector<Model> models;
-  std::vector<Comparison> comparisons;  // one per consecutive pair
+  Pairs pairs = Pairs::consecutive;
+  std::vector<Comparison> comparisons;  // the pairs compared, in order
   bool simulated = false;
   long seed = 0;
   Simulation sim;
@@ -37,7 +47,19 @@ struct Analysis {
 // Freeman-Tukey statistic is not 0 even for an exact fit).
 double fit_p(double statistic, int df);
 
+// Models i and j (0-based, i != j): nested when the column space of either
+// design lies in the other's, the smaller first; not nested, the earlier first.
+Comparison compare_pair(const std::vector<Model>& models, int i, int j);
+
 std::vector<Comparison> compare_consecutive(const std::vector<Model>& models);
+
+// Each pair as given (0-based), nested or not.
+std::vector<Comparison> compare_given(const std::vector<Model>& models,
+                                      const std::vector<std::pair<int, int>>& pairs);
+
+// Every nested pair: i < j in order of i, then j, the pairs that are not
+// nested left out.
+std::vector<Comparison> compare_nested(const std::vector<Model>& models);
 
 // The nested pairs whose models both have fits, in the order of comparisons,
 // with the index of each in comparisons.

@@ -162,7 +162,15 @@ int run(int argc, char** argv) {
 
   auto work = std::make_unique<tabfit::engine::Work>();
   for (Model& m : a.models) fit_model(m, *work, threads);
-  a.comparisons = compare_consecutive(a.models);
+  if (options.test_all) {
+    a.pairs = Pairs::nested;
+    a.comparisons = compare_nested(a.models);
+  } else if (!options.tests.empty()) {
+    a.pairs = Pairs::given;
+    a.comparisons = compare_given(a.models, options.tests);
+  } else {
+    a.comparisons = compare_consecutive(a.models);
+  }
 
   if (options.simulate > 0) {
     a.simulated = true;

@@ -9,11 +9,68 @@
 
 namespace tabfit::compare {
 
+namespace {
+
+// The words of --test, each I,J (two model numbers, 1-based, of the models
+// given, not the same) or all, alone: false, with the message naming the
+// word, for any other.
+bool read_tests(const std::vector<std::string>& words, int models, Options& o,
+                std::string& message) {
+  for (const std::string& word : words) {
+    const std::string what = "--test " + tabfit::quoted(word);
+    if (word == "all") {
+      if (words.size() > 1) {
+        message = what + " goes alone: it compares every nested pair";
+        return false;
+      }
+      o.test_all = true;
+      return true;
+    }
+    const std::size_t comma = word.find(',');
+    const std::string first = word.substr(0, comma);
+    const std::string second = comma == std::string::npos ? "" : word.substr(comma + 1);
+    long numbers[2] = {0, 0};
+    bool whole = true, within = true;
+    const std::string* texts[2] = {&first, &second};
+    for (int k = 0; k < 2; ++k) {
+      const std::string& t = *texts[k];
+      whole = whole && !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+      if (!whole) break;
+      // digits beyond the models given are out of range, however many
+      within = within && design::read_whole(t, models, numbers[k]) && numbers[k] >= 1;
+    }
+    if (!whole) {
+      message = what + ": expected I,J (two model numbers) or all";
+      return false;
+    }
+    if (!within) {
+      message = what + (models == 1 ? ": there is only one model"
+                                    : ": the models are numbered 1 to " + std::to_string(models));
+      return false;
+    }
+    if (numbers[0] == numbers[1]) {
+      message = what + ": a model is compared with another, not with itself";
+      return false;
+    }
+    const std::pair<int, int> pair{static_cast<int>(numbers[0]) - 1,
+                                   static_cast<int>(numbers[1]) - 1};
+    bool listed = false;
+    for (const auto& [i, j] : o.tests) {
+      listed =
+          listed || (i == pair.first && j == pair.second) || (i == pair.second && j == pair.first);
+    }
+    if (!listed) o.tests.push_back(pair);
+  }
+  return true;
+}
+
+}  // namespace
+
 design::Parsed parse_options(int argc, const char* const* argv, Options& o, std::string& message) {
   CLI::App app{
       "Fits several log-linear models to one table and prints an analysis of deviance:\n"
       "df, G2, X2, Freeman-Tukey, AIC and BIC of each, and the test of each nested pair\n"
-      "of consecutive models; with one model, the labelled fit.",
+      "of consecutive models (or of the pairs of --test); with one model, the labelled fit.",
       "tabfit-compare"};
   design::add_table_options(app, o.table);
   app.add_option("--model", o.models, "a formula, e.g. 'hair*eye + sex' (repeatable, in order)")
@@ -21,6 +78,13 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->required();
+  std::vector<std::string> tests;
+  app.add_option("--test", tests,
+                 "I,J: compare models I and J (repeatable); all: every nested pair "
+                 "(default: each model with the next)")
+      ->type_name("I,J|all")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   design::add_latent_option(app, o.table);
   design::add_cell_options(app, o.table);
   // the numbers read below as tabfit-design reads its own (design/numbers.h)
@@ -115,6 +179,9 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
     if (o.starts == 0) o.starts = kDefaultStarts;
   }
   if (o.starts == 0) o.starts = 1;
+  if (!read_tests(tests, static_cast<int>(o.models.size()), o, message)) {
+    return design::Parsed::error;
+  }
   if (o.plot_model > static_cast<int>(o.models.size())) {
     message = "--plot-model " + std::to_string(o.plot_model) + ": there are only " +
               std::to_string(o.models.size()) + " models";

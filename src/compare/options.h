@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/options.h"
@@ -22,6 +23,10 @@ struct Options {
   bool json = false;                // --format=json
   std::string plot;                 // --plot FILE.svg
   int plot_model = 0;               // --plot-model K (1-based); 0: the last
+  // --test I,J: the pairs compared, 0-based as given, each pair once; --test
+  // all: every nested pair; neither: each model with the next
+  std::vector<std::pair<int, int>> tests;
+  bool test_all = false;
 };
 
 // Parses the command line. On error, message is the one line to print; on

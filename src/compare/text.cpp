@@ -132,7 +132,11 @@ void simulated_table(const Analysis& a, std::ostream& out) {
 
 void deviance_table(const Analysis& a, const std::vector<const SimulatedP*>& sim,
                     std::ostream& out) {
-  out << "\nAnalysis of deviance (consecutive models)\n";
+  out << "\nAnalysis of deviance ("
+      << (a.pairs == Pairs::consecutive ? "consecutive models"
+          : a.pairs == Pairs::given     ? "the pairs of --test"
+                                        : "every nested pair")
+      << ")\n";
   std::vector<std::vector<std::string>> rows = {{"models", "dG2", "ddf", "P"}};
   if (a.simulated) {
     rows[0].push_back("MC P");
@@ -267,7 +271,11 @@ void write_text(const Analysis& a, std::ostream& out, int threads) {
     simulated_pairs(a.comparisons, a.models, index);
     for (std::size_t i = 0; i < index.size(); ++i) sim[index[i]] = &a.sim.pairs[i];
   }
-  if (!a.comparisons.empty()) deviance_table(a, sim, out);
+  if (!a.comparisons.empty()) {
+    deviance_table(a, sim, out);
+  } else if (a.pairs == Pairs::nested && a.models.size() > 1) {
+    out << "\nAnalysis of deviance (every nested pair)\n  no pair of the models is nested\n";
+  }
   if (a.models.size() == 1) labelled_fit(a.models[0], out, threads);
 }
 
