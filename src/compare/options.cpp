@@ -114,6 +114,8 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
           ->type_name("K")
           ->needs(plot);
 
+  app.allow_extras(true);  // an unknown option is named below, with the nearest known one
+
   for (int k = 0; k < argc; ++k) o.table.command.emplace_back(argv[k]);
   try {
     app.parse(argc, argv);
@@ -121,9 +123,12 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
     message = app.help();
     return design::Parsed::help;
   } catch (const CLI::ParseError& e) {
+    // an unknown option first: it may be the misspelt name of the one missing
+    if (!design::check_extras(app, message)) return design::Parsed::error;
     message = option_error(e.what()) + "; see --help";
     return design::Parsed::error;
   }
+  if (!design::check_extras(app, message)) return design::Parsed::error;
   o.json = format == "json";
   const struct {
     CLI::Option* option;

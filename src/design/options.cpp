@@ -74,6 +74,15 @@ bool check_table_options(Options& o, std::string& message) {
   return true;
 }
 
+bool check_extras(const CLI::App& app, std::string& message) {
+  const std::vector<std::string> left = app.remaining();
+  if (left.empty()) return true;
+  const std::string& first = left.front();
+  message = names_option(first) ? unknown_option(first, option_names(app))
+                                : "unexpected argument " + tabfit::quoted(first) + "; see --help";
+  return false;
+}
+
 Parsed parse_options(int argc, const char* const* argv, Options& o, std::string& message) {
   CLI::App app{
       "Writes a tabfit job script (design, labels, data and options) for a log-linear\n"
@@ -115,6 +124,8 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
     message = app.help();
     return Parsed::help;
   } catch (const CLI::ParseError& e) {
+    // an unknown option first: it may be the misspelt name of the one missing
+    if (!check_extras(app, message)) return Parsed::error;
     message = option_error(e.what()) + "; see --help";
     return Parsed::error;
   }
@@ -122,20 +133,7 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
     message = what;
     return Parsed::error;
   };
-  if (!app.remaining().empty()) {
-    const std::string first = app.remaining().front();
-    std::string names;
-    for (const CLI::Option* option : app.get_options()) {
-      const std::string name = option->get_name(false, true);
-      if (name.rfind("--", 0) == 0 && name != "--help") names += (names.empty() ? "" : " ") + name;
-    }
-    if (first.rfind("--", 0) == 0) {
-      return refuse("unknown option " + first.substr(0, first.find('=')) + "; see --help (the " +
-                    "options are " + names + ")");
-    }
-    return refuse(option_error("The following argument was not expected: " + first) +
-                  "; see --help");
-  }
+  if (!check_extras(app, message)) return Parsed::error;
   if (!check_table_options(o, message)) return Parsed::error;
   long n = 0;
   if (boot_option->count() > 0) {

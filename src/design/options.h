@@ -63,6 +63,12 @@ void add_latent_option(CLI::App& app, Options& options);
 // one that is not among the choices.
 bool check_table_options(Options& options, std::string& message);
 
+// After a parse that allowed extras: false, with the message, when an
+// argument was left that no option took (the first of them): an unknown
+// option, named with the nearest of app's options (core/optionerror.h), or
+// "unexpected argument 'x'; see --help".
+bool check_extras(const CLI::App& app, std::string& message);
+
 enum class Parsed { run, help, error };
 
 // Parses the command line. On error, message is the one line to print; on

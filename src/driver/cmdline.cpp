@@ -28,6 +28,20 @@ constexpr char kUsage[] =
     "\n"
     "The statement language and the report: man tabfit.\n";
 
+// How the usage errors of tabfit's own words end.
+constexpr char kSeeUsage[] = " (tabfit --help tells the usage)";
+
+// The line for the first argument that no option took: an unknown option in
+// the wording of every command (core/optionerror.h), or a second file; empty
+// when there is none.
+std::string extra_error(const CLI::App& app) {
+  const std::vector<std::string> extra = app.remaining();
+  if (extra.empty()) return "";
+  const std::string& a = extra.front();
+  if (names_option(a)) return unknown_option(a, option_names(app));
+  return "a second FILE " + quoted(a) + ": one script a run" + kSeeUsage;
+}
+
 }  // namespace
 
 Command parse_command(int argc, const char* const* argv) {
@@ -42,13 +56,19 @@ Command parse_command(int argc, const char* const* argv) {
   app.add_option("--format", format);
   app.add_option("FILE", c.file);
   app.allow_extras(true);
+  const auto refuse = [&c](const std::string& line) {
+    c.kind = Command::error;
+    c.message = line;
+    return c;
+  };
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    c.kind = Command::error;
-    c.message = option_error(e.what());
-    return c;
+    // an unknown option first: it may be the misspelt name of one CLI11 finds amiss
+    const std::string extra = extra_error(app);
+    return refuse(extra.empty() ? option_error(e.what()) + kSeeUsage : extra);
   }
+  if (const std::string extra = extra_error(app); !extra.empty()) return refuse(extra);
   const std::vector<std::string>& names = format_names();
   bool known = false;
   std::string choices;
@@ -60,17 +80,7 @@ Command parse_command(int argc, const char* const* argv) {
     choices += (f == 0 ? "" : f + 1 == names.size() ? " or " : ", ") + names[f];
   }
   if (!known) {
-    c.kind = Command::error;
-    c.message = "--format " + tabfit::quoted(format) + ": expected " + choices;
-    return c;
-  }
-  const std::vector<std::string> extra = app.remaining();
-  if (!extra.empty()) {
-    c.kind = Command::error;
-    const std::string& a = extra.front();
-    c.message = a.size() > 1 && a[0] == '-' ? "unknown option " + quoted(a)
-                                            : "a second FILE " + quoted(a) + ": one script a run";
-    return c;
+    return refuse("--format " + tabfit::quoted(format) + ": expected " + choices + kSeeUsage);
   }
   if (help) {
     c.kind = Command::help;

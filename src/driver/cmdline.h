@@ -1,7 +1,8 @@
 // The command line: tabfit [--format=report|json] [FILE], tabfit --help,
 // tabfit --version.
 //   parse_command: what the arguments ask for; Command::error with the
-//   message (without the program's name) for a usage error.
+//   line (without the program's name, with where the usage is told) for a
+//   usage error.
 //   usage: the text of --help.
 #ifndef TABFIT_DRIVER_CMDLINE_H
 #define TABFIT_DRIVER_CMDLINE_H

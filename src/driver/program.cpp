@@ -37,8 +37,7 @@ int program(int argc, char** argv, JobData& job, Workspace& work, Clock clock) {
     case Command::version:
       return put_text(version(), "the version");
     case Command::error:
-      std::fprintf(stderr, "tabfit: %s (tabfit --help tells the usage)\n",
-                   printable(command.message).c_str());
+      std::fprintf(stderr, "tabfit: %s\n", printable(command.message).c_str());
       return kExitInputError;
     case Command::run:
       break;

@@ -161,6 +161,18 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
       {{"--model", "Hair"},
        "tabfit-compare: --data FILE is needed: the models are fitted to its counts\n"},
       {{"--data", kHec}, "tabfit-compare: --model is required; see --help\n"},
+      // an unknown option named as in every command, with the nearest known one, its value
+      // not taken for a stray argument, and before a missing option that it may misspell
+      {{"--data", kHec, "--model", "Hair", "--weights", "w"},
+       "tabfit-compare: unknown option --weights; see --help\n"},
+      {{"--data", kHec, "--modle", "Hair"},
+       "tabfit-compare: unknown option --modle (did you mean --model?); see --help\n"},
+      {{"--data", kHec, "--model", "Hair", "--thread=2"},
+       "tabfit-compare: unknown option --thread (did you mean --threads?); see --help\n"},
+      {{"--data", kHec, "--model", "Hair", "-x"},
+       "tabfit-compare: unknown option -x; see --help\n"},
+      {{"--data", kHec, "--model", "Hair", "--\x1b[2J"},
+       "tabfit-compare: unknown option '--\\x1b[2J'; see --help\n"},
       {{"--data", kHec, "--model", "Hair", "--coding", "dumy"},
        "tabfit-compare: --coding 'dumy': expected treatment (or dummy) or sum (or effect)\n"},
       {{"--data", kHec, "--model", "Hair", "--model", "Hair*Colour"},

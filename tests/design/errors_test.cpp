@@ -98,12 +98,12 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
 #endif
       // the command line
       // the command line, in the program's own words
-      {kGood,
-       {"--model", "A", "--contrasts=sum"},
-       "unknown option --contrasts; see --help (the options are --data --count --factor --levels "
-       "--absent --sum-over --model "
-       "--coding --scores --reference --omit --omit-diagonal --comment --fit --conv "
-       "--boot --boot-em --seed --output --collapse --odds-ratio --prop --latent --map)"},
+      {kGood, {"--model", "A", "--contrasts=sum"}, "unknown option --contrasts; see --help"},
+      // an unknown option named as in every command, with the nearest known one, its value
+      // not taken for a stray argument, and before a missing option that it may misspell
+      {kGood, {"--model", "A", "--weights", "w"}, "unknown option --weights; see --help"},
+      {kGood, {"--modle", "A"}, "unknown option --modle (did you mean --model?); see --help"},
+      {kGood, {"--model", "A", "-x"}, "unknown option -x; see --help"},
       {kGood, {"--model", "A", "stray"}, "unexpected argument 'stray'; see --help"},
       {kGood, {}, "--model is required; see --help"},
       {kGood, {"--model", "A", "--data"}, "--data needs a value; see --help"},

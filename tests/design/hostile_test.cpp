@@ -322,10 +322,7 @@ TEST(Hostile, MessagesAreOneLineOfPrintableText) {
        two,
        {"--model", "A", "--\x1b[31m"},
        2,
-       "tabfit-design: unknown option --\\x1b[31m; see --help (the options are --data --count "
-       "--factor --levels --absent --sum-over --model "
-       "--coding --scores --reference --omit --omit-diagonal --comment --fit --conv "
-       "--boot --boot-em --seed --output --collapse --odds-ratio --prop --latent --map)\n"},
+       "tabfit-design: unknown option '--\\x1b[31m'; see --help\n"},
       {"a --data path with a line end",
        "",
        {"--data", "no\nfile", "--model", "A"},

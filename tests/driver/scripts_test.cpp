@@ -74,7 +74,14 @@ TEST(CommandLine, FileDashHelpVersionAndUsageErrors) {
     std::vector<std::string> args;
     std::string err;
   } usage[] = {
-      {{"--bogus"}, "tabfit: unknown option '--bogus' (tabfit --help tells the usage)\n"},
+      {{"--bogus"}, "tabfit: unknown option --bogus; see --help\n"},
+      // named as in every command, with the nearest known option, its value not taken for a
+      // second FILE, and before what CLI11 finds amiss
+      {{"--weights", "w"}, "tabfit: unknown option --weights; see --help\n"},
+      {{"--formt=json"}, "tabfit: unknown option --formt (did you mean --format?); see --help\n"},
+      {{"-x"}, "tabfit: unknown option -x; see --help\n"},
+      {{"--format=json", "--format=report", "--vesion"},
+       "tabfit: unknown option --vesion (did you mean --version?); see --help\n"},
       {{"a.tab", "b.tab"},
        "tabfit: a second FILE 'b.tab': one script a run (tabfit --help tells the usage)\n"},
       {{"/nonexistent/job.tab"},
@@ -90,7 +97,7 @@ TEST(CommandLine, FileDashHelpVersionAndUsageErrors) {
        "tabfit: --format is given more than once (tabfit --help tells the usage)\n"},
       {{"--\x07"
         "bell"},
-       "tabfit: unknown option '--\\x07bell' (tabfit --help tells the usage)\n"},
+       "tabfit: unknown option '--\\x07bell'; see --help\n"},
   };
   for (const Case& c : usage) {
     const RunResult r = run_args(c.args, kJob);
