@@ -70,7 +70,7 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
   CLI::App app{
       "Fits several log-linear models to one table and prints an analysis of deviance:\n"
       "df, G2, X2, Freeman-Tukey, AIC and BIC of each, and the test of each nested pair\n"
-      "of consecutive models (or of the pairs of --test); with one model, the labelled fit.",
+      "of consecutive models, or of --test's pairs; with one model, the labelled fit.",
       "tabfit-compare"};
   design::add_table_options(app, o.table);
   app.add_option("--model", o.models, "a formula, e.g. 'hair*eye + sex' (repeatable, in order)")
@@ -80,8 +80,7 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
       ->required();
   std::vector<std::string> tests;
   app.add_option("--test", tests,
-                 "I,J: compare models I and J (repeatable); all: every nested pair "
-                 "(default: each model with the next)")
+                 "I,J: compare models I and J (repeatable); all: every nested pair")
       ->type_name("I,J|all")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
