@@ -5,6 +5,7 @@
 #include "core/blocks.h"
 #include "driver/faults.h"
 #include "driver/messages.h"
+#include "engine/recheck.h"
 #include "engine/tablefit.h"
 #include "io/fields.h"
 #include "io/record.h"
@@ -52,13 +53,13 @@ bool mainfit(const JobData& job, engine::Work& work, Results& results) {
   results.design = stats::check_design(job);
   ReportTrace trace(job.iprint);
   bool fitted = false;
+  std::vector<char> independent(static_cast<std::size_t>(job.npar), 1);
+  for (const stats::Dependence& d : results.design.dependent) {
+    independent[static_cast<std::size_t>(d.column - 1)] = 0;
+  }
   if (engine::goes_straight(job)) {
     // beyond the hybrid method's sizes: Newton's method from the counts, the hybrid
     // method only should that find no maximum
-    std::vector<char> independent(static_cast<std::size_t>(job.npar), 1);
-    for (const stats::Dependence& d : results.design.dependent) {
-      independent[static_cast<std::size_t>(d.column - 1)] = 0;
-    }
     trace.scoring_begins();
     FitResult straight = engine::fit_job_straight(job, independent, default_threads());
     trace.scoring_ends(straight);
@@ -71,6 +72,15 @@ bool mainfit(const JobData& job, engine::Work& work, Results& results) {
     engine::Start start;
     start.beta = job.beta.data();
     results.fit = engine::fitjob(engine::main_problem(job), start, work, &trace);
+    // a complete table's scoring that stopped away from the maximum gives way
+    // to Newton's fit from its estimates
+    engine::Recheck rc = engine::recheck_scoring(job, results.fit, independent, default_threads());
+    if (rc.away) {
+      results.fit = std::move(rc.fit);
+      const std::string w = away_warning(rc.cell, rc.scored, rc.maximum);
+      results.notes.push_back(w);
+      results.warnings.push_back(w);
+    }
   }
   const FitResult& r = results.fit;
   if (r.ipf_capped) {

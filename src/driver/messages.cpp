@@ -36,6 +36,15 @@ std::string score_cap_warning(int iterations) {
          " iterations without converging: the estimates are those of the last iteration";
 }
 
+std::string away_warning(int cell, double scored, double maximum) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "observed cell %d fitted at %.6g where the maximum has %.6g", cell,
+                scored, maximum);
+  return std::string("scoring stopped away from the maximum (") + buf +
+         "): the fit reported is Newton's from scoring's estimates, whose decomposition keeps "
+         "the directions that the generalized inverse dropped at these counts";
+}
+
 std::string boot_failed_warning(int failed, int samples) {
   return std::to_string(failed) + " of " + std::to_string(samples) +
          " bootstrap refits failed (a fault, an iteration bound, or a statistic that is not "

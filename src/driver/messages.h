@@ -18,6 +18,9 @@ std::string ipf_cap_warning();
 std::string ipf_cap_note();
 std::string score_cap_note(int iterations);
 std::string score_cap_warning(int iterations);
+// Scoring stopped away from the maximum (engine/recheck.h): observed cell
+// `cell` fitted at scored there, at maximum by Newton's fit reported instead.
+std::string away_warning(int cell, double scored, double maximum);
 std::string boot_failed_warning(int failed, int samples);
 std::string scatter_stop_message(int value);
 std::string bootmax_message(int nboot);

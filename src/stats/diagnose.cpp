@@ -102,7 +102,10 @@ ZeroFits zero_fits(const JobData& job, const FitResult& fit) {
     if (job.filter[i] >= 1 && job.filter[i] <= job.nj) receives[job.filter[i] - 1] = true;
   }
   for (int j = 0; j < job.nj; ++j) {
-    if (!receives[j] || fit.yfit[j] > kZeroTol) continue;
+    // the cells that take no part in the statistics (stats/gof.h)
+    if (!receives[j] || fit.yfit[j] > kZeroTol || (job.obs[j] > kZeroTol && fit.yfit[j] > 0.0)) {
+      continue;
+    }
     ++z.cells;
     if (job.obs[j] > kZeroTol) ++z.with_counts;
   }
@@ -138,8 +141,9 @@ std::vector<std::string> fit_warnings(const JobData& job, const FitResult& fit,
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6g", fit.gsq);
     w.push_back(std::string("the likelihood-ratio chi-square is ") + buf +
-                ", below zero beyond rounding: the fit is not valid (look at the design's scale "
-                "and try fit em)");
+                ", below zero beyond rounding: the fitted total exceeds the observed one (a "
+                "design whose columns do not give the constant, or a fit that is not valid: look "
+                "at the design's scale and try fit em)");
   }
   return w;
 }

@@ -22,8 +22,10 @@ void gofstats(const double* obs, const double* yfit, int nj, double& xsq, double
   for (int i = 0; i < nj; ++i) {
     const double o = obs[i];
     const double e = yfit[i];
-    // A cell with no fitted count takes no part in any of the statistics.
-    if (e > least) {
+    // A cell with no fitted count takes no part in any of the statistics; a
+    // count fitted above 0 always does, however small its fitted count (a
+    // count of 1 fitted at 1e-6 is a maximum, and far from its fit).
+    if (e > least || (o > least && e > 0.0)) {
       const double diff = o - e;
       xsq = xsq + diff * diff / e;
       const double ft = ftdeviate(o, e);

@@ -1,13 +1,17 @@
-// The fit summary: total of counts, mean observed cell size and rank.
+// The fit summary: total of counts, mean observed cell size and rank; and
+// the main fit of a complete table whose scoring stops away from the maximum.
 #include "driver/fitreport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <string>
 
 #include "core/fitresult.h"
 #include "core/jobdata.h"
 #include "support/capture.h"
+#include "support/report_figures.h"
 
 namespace tabfit::driver {
 namespace {
@@ -39,6 +43,37 @@ TEST(FitSummary, FiguresWidenInALargerJob) {
             "  Mean observed cell size = *********\n"
             "\n"
             "  Rank of design matrix   = 100\n");
+}
+
+// A count of millions beside three counts of 1 under independence. The
+// maximum has a closed form, row total x column total / total: 2.0, 2.0 and
+// 4/(y + 3) beside the large count y. The designed method's scoring ends with
+// those cells fitted at 1e-36 and rank 1 (its generalized inverse drops the
+// directions of cells fitted so far below the large one): the report gives
+// Newton's fit from its estimates, with one warning, and the chi-squares
+// count the cell of 1 fitted at 1.3e-6 (its share of G2 is 27).
+TEST(MainFit, LargeCountsGiveTheMaximumOfIndependence) {
+  for (double y : {3e6, 3e8, 2147483000.0}) {
+    for (const char* method : {"", "fit em\n"}) {
+      SCOPED_TRACE(std::to_string(y) + " " + method);
+      char data[64];
+      std::snprintf(data, sizeof data, "%.0f 1 1 1\n", y);
+      const std::string script =
+          std::string("model 4 3\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n") + method + "data 4\n" + data;
+      const testing::RunResult r = testing::run_program(TABFIT_BINARY, script);
+      ASSERT_EQ(r.status, 0) << r.err;
+      const std::map<std::string, std::string> fig = testing::read_report(r.out);
+      const double n = y + 3.0, row = y + 1.0;
+      const double mu11 = row * row / n, mu12 = 2.0 * row / n, mu22 = 4.0 / n;
+      const double g2 =
+          2.0 * (y * std::log(y / mu11) + 2.0 * std::log(1.0 / mu12) + std::log(1.0 / mu22));
+      EXPECT_EQ(fig.at("rank"), "3");
+      EXPECT_EQ(fig.at("df"), "1");
+      EXPECT_NEAR(testing::number(fig.at("gibbs")), g2, testing::half_unit(fig.at("gibbs")));
+      EXPECT_NE(r.err.find("scoring stopped away from the maximum"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("fitted as zero"), std::string::npos) << r.err;
+    }
+  }
 }
 
 }  // namespace

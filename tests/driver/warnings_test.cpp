@@ -45,12 +45,28 @@ TEST(Warnings, EachSituationWithItsLineAndNoneForCleanFits) {
         "estimates and standard errors depend on the generalized inverse; [5] blond is a "
         "combination of [1] mean [2] black [3] brown [4] red; [9] e.green is a combination of "
         "[1] mean [6] e.brown [7] e.blue [8] e.hazel"}},
+      // The third cell's weight of 1e200 leaves scoring's generalized inverse
+      // a rank of 1; on a complete table Newton's fit from its estimates
+      // reaches the maximum, 1.5, 1.5 and 3.
       {"a design value of 1e100 with scoring alone",
        "model 3 2\n1 0\n1 1\n1 1e100\nfit score\ndata 3\n1 2 3\n",
+       {"scoring stopped away from the maximum (observed cell 3 fitted at 7.38906 where the "
+        "maximum has 3): the fit reported is Newton's from scoring's estimates, whose "
+        "decomposition keeps the directions that the generalized inverse dropped at these "
+        "counts"}},
+      {"the same design, its last cell pooled with a fourth",
+       "model 4 2\n1 0\n1 1\n1 1e100\n1 1e100\nfit score\ncells 4\n1 2 3 3\n"
+       "data 3\n1 2 3\n",
        {"1 of the 2 parameters is not identified by the fit (its information matrix has rank "
-        "1): their estimates and standard errors depend on the generalized inverse",
-        "the likelihood-ratio chi-square is -2.63574, below zero beyond rounding: the fit is "
-        "not valid (look at the design's scale and try fit em)"}},
+        "1): their estimates and standard errors depend on the generalized inverse"}},
+      // Without the constant the fitted total need not be the observed one: the
+      // maximum of column (1, 2) for counts 1, 10 fits 3 and 9, and G2 =
+      // 2 (log(1/3) + 10 log(10/9)).
+      {"a design without the constant",
+       "model 2 1\n1\n2\ndata 2\n1 10\n",
+       {"the likelihood-ratio chi-square is -0.0900143, below zero beyond rounding: the fitted "
+        "total exceeds the observed one (a design whose columns do not give the constant, or a "
+        "fit that is not valid: look at the design's scale and try fit em)"}},
       {"a criterion of 0 that scoring never meets",
        "model 6 4\n1 1 1 0\n1 1 0 1\n1 1 -1 -1\n1 -1 1 0\n1 -1 0 1\n1 -1 -1 -1\n"
        "data 6\n10 20 30 40 25 15\nconv 0\n",

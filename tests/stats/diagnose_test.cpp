@@ -118,8 +118,9 @@ TEST(FitWarnings, EachSituationAndNoneForACleanFit) {
   std::vector<std::string> w = fit_warnings(job, fit, check_design(job));
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0],
-            "the likelihood-ratio chi-square is -2.63574, below zero beyond rounding: the fit is "
-            "not valid (look at the design's scale and try fit em)");
+            "the likelihood-ratio chi-square is -2.63574, below zero beyond rounding: the fitted "
+            "total exceeds the observed one (a design whose columns do not give the constant, or "
+            "a fit that is not valid: look at the design's scale and try fit em)");
 
   // Parameters the design does not identify, named as the report names them.
   design({{1, 1, 0}, {1, 0, 1}, {1, 1, 0}, {1, 0, 1}});

@@ -51,9 +51,9 @@ TEST(GofStats, ExactFitLeavesOnlyTheFreemanTukeyTerm) {
 }
 
 TEST(GofStats, CellsWithoutFittedCountTakeNoPart) {
-  // The first three cells have fitted counts at or below 1e-5 and add nothing,
-  // whatever their observed counts; the last one is the reference cell.
-  const double obs[] = {5.0, 0.0, 3.0, 4.0};
+  // The first three cells add nothing: an empty cell fitted at 1e-5, and
+  // counts fitted at 0 or below; the last one is the reference cell.
+  const double obs[] = {0.0, 5.0, 3.0, 4.0};
   const double fit[] = {1e-5, 0.0, -2.0, 2.0};
   const Gof g = run(obs, fit, 4);
   const Gof ref = run(obs + 3, fit + 3, 1);
@@ -63,12 +63,27 @@ TEST(GofStats, CellsWithoutFittedCountTakeNoPart) {
   EXPECT_DOUBLE_EQ(ref.xsq, 2.0);
   EXPECT_DOUBLE_EQ(ref.gsq, 8.0 * std::log(2.0));
 
-  // Just above the tolerance the cell counts.
-  const double obs2[] = {1.0};
+  // Just above the tolerance an empty cell counts.
+  const double obs2[] = {0.0};
   const double fit2[] = {2e-5};
   const Gof g2 = run(obs2, fit2, 1);
-  EXPECT_NEAR(g2.xsq, (1.0 - 2e-5) * (1.0 - 2e-5) / 2e-5, 1e-6);
-  EXPECT_GT(g2.gsq, 0.0);
+  EXPECT_DOUBLE_EQ(g2.xsq, 2e-5);
+  EXPECT_EQ(g2.gsq, 0.0);
+}
+
+// A count fitted above 0 counts however small its fitted count: a count of 1
+// fitted at 1.3e-6 (the maximum of independence for 3000000, 1, 1, 1) is far
+// from its fit, not a cell without one.
+TEST(GofStats, ACountFittedAboveZeroAlwaysCounts) {
+  const double obs[] = {1.0, 5.0};
+  const double fit[] = {4.0 / 3000003.0, 1e-5};
+  const Gof g = run(obs, fit, 2);
+  EXPECT_DOUBLE_EQ(g.xsq,
+                   (1.0 - fit[0]) * (1.0 - fit[0]) / fit[0] + (5.0 - 1e-5) * (5.0 - 1e-5) / 1e-5);
+  EXPECT_DOUBLE_EQ(g.gsq, 2.0 * (std::log(1.0 / fit[0]) + 5.0 * std::log(5.0 / 1e-5)));
+  const double d0 = 1.0 + std::sqrt(2.0) - std::sqrt(4.0 * fit[0] + 1.0);
+  const double d1 = std::sqrt(5.0) + std::sqrt(6.0) - std::sqrt(4e-5 + 1.0);
+  EXPECT_DOUBLE_EQ(g.ftsq, d0 * d0 + d1 * d1);
 }
 
 TEST(GofStats, EmptyObservedCellAddsNothingToTheLikelihoodRatio) {

@@ -1,0 +1,74 @@
+#include "engine/recheck.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/design.h"
+#include "engine/tablefit.h"
+
+namespace tabfit::engine {
+
+namespace {
+
+// The Poisson deviance (halved) of fitted counts mu: infinite where a count
+// is fitted at 0 or below.
+double deviance(const double* y, const std::vector<double>& mu) {
+  double d = 0.0;
+  for (std::size_t i = 0; i < mu.size(); ++i) {
+    if (y[i] > 0.0) {
+      if (!(mu[i] > 0.0)) return std::numeric_limits<double>::infinity();
+      d += y[i] * std::log(y[i] / mu[i]) - (y[i] - mu[i]);
+    } else {
+      d += mu[i];
+    }
+  }
+  return d;
+}
+
+}  // namespace
+
+Recheck recheck_scoring(const JobData& job, const FitResult& scored,
+                        const std::vector<char>& independent, int threads) {
+  Recheck rc;
+  if (!scored.ok() || !scored.converged || !complete_table(job) ||
+      scored.beta.size() != static_cast<std::size_t>(job.npar) ||
+      scored.yfit.size() != static_cast<std::size_t>(job.nj)) {
+    return rc;
+  }
+  const DenseDesign x(job.c.data(), static_cast<std::size_t>(job.nx), job.npar,
+                      static_cast<std::size_t>(job.ldc));
+  TableProblem p;
+  p.design = &x;
+  p.counts = job.obs.data();
+  p.independent = &independent;
+  p.start = scored.beta.data();
+  p.threads = threads;
+  FitResult straight = fit_table(p);
+  if (!straight.ok()) {
+    // estimates whose fitted counts overflow: from the counts, as glm starts
+    p.start = nullptr;
+    straight = fit_table(p);
+  }
+  if (!straight.ok()) return rc;
+  double most = 0.0;
+  for (int j = 0; j < job.nj; ++j) {
+    const double s = scored.yfit[static_cast<std::size_t>(j)];
+    const double m = straight.yfit[static_cast<std::size_t>(j)];
+    const double moved = std::fabs(s - m) / (std::fabs(m) + 1.0);
+    if (moved > most) {
+      most = moved;
+      rc.cell = j + 1;
+      rc.scored = s;
+      rc.maximum = m;
+    }
+  }
+  const double before = deviance(job.obs.data(), scored.yfit);
+  const double after = deviance(job.obs.data(), straight.yfit);
+  if (most > kAwayTol && after < before - 1e-9 * (std::fabs(before) + 1.0)) {
+    rc.away = true;
+    rc.fit = std::move(straight);
+  }
+  return rc;
+}
+
+}  // namespace tabfit::engine
