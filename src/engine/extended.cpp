@@ -100,11 +100,12 @@ ExtendedFit fit_extended(const TableProblem& problem, bool figures, const Extend
     e.face.swap(face.zero);
     e.face_cells = static_cast<int>(face.cells);
     std::vector<std::size_t> rows;
-    std::vector<double> y;
+    std::vector<double> y, offset;
     for (std::size_t i = 0; i < n; ++i) {
       if (!e.face[i]) {
         rows.push_back(i);
         y.push_back(problem.counts[i]);
+        if (problem.offset != nullptr) offset.push_back(problem.offset[i]);
       }
     }
     if (known && e.face_cells == like->face_cells && !figures) {
@@ -129,6 +130,7 @@ ExtendedFit fit_extended(const TableProblem& problem, bool figures, const Extend
     TableProblem q = problem;
     q.design = &off;
     q.counts = y.data();
+    q.offset = problem.offset != nullptr ? offset.data() : nullptr;
     q.independent = &e.kept;
     FitResult f = fit_table(q);
     e.fit = f;

@@ -4,6 +4,10 @@
 // design restricted to them, where Newton's method converges in a handful
 // of passes instead of creeping toward estimates that do not exist.
 //
+// The face is the design's and the zero counts' alone: an offset (the
+// problem's, the log of each cell's exposure) moves no cell onto it or off
+// it, and the fit off the face takes the offsets of the cells it keeps.
+//
 // Its rank is the rank of the design over the cells off the face, its df
 // those cells less that rank; its statistics are over every cell off the
 // face, however small its fitted count. A parameter (a column) is estimable when the

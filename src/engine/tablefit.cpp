@@ -21,7 +21,7 @@ FitResult fit_table(const TableProblem& p) {
   try {
     const std::vector<char> all;
     f = fit::direct_fit(*p.design, p.counts, p.independent != nullptr ? *p.independent : all,
-                        p.start, settings);
+                        p.start, settings, p.offset);
   } catch (const std::bad_alloc&) {
     r.fault = 4;
     r.failed = FitStep::score;

@@ -18,6 +18,9 @@ struct TableProblem {
   const double* counts = nullptr;                  // a count per cell
   const std::vector<char>* independent = nullptr;  // the design's independent columns; null: all
   const double* start = nullptr;                   // parameters to start from; null: the counts
+  // A value per cell added to X beta, mu = exp(X beta + offset): the log of
+  // each cell's exposure, for rates; null: none.
+  const double* offset = nullptr;
   int threads = 1;
   double tol = fit::kDirectTol;  // the criterion on the change of the deviance
   bool covariance = true;        // false: the fit's cov left empty

@@ -20,9 +20,10 @@ double poisson_deviance(const double* y, const double* mu, std::size_t n) {
   return 2.0 * d;
 }
 
-// eta = X beta, mu = exp(eta), and the deviance, in blocks of cells.
-double predict(const Design& x, const double* y, const std::vector<double>& beta, int threads,
-               std::vector<double>& eta, std::vector<double>& mu) {
+// eta = X beta + offset, mu = exp(eta), and the deviance, in blocks of cells.
+double predict(const Design& x, const double* y, const double* offset,
+               const std::vector<double>& beta, int threads, std::vector<double>& eta,
+               std::vector<double>& mu) {
   const Blocks blocks = make_blocks(x.rows(), 1);
   std::vector<double> dev(blocks.count, 0.0);
   for_blocks(blocks, threads, [&](std::size_t b) {
@@ -34,6 +35,7 @@ double predict(const Design& x, const double* y, const std::vector<double>& beta
       const int n = x.row(i, col.data(), val.data());
       double e = 0.0;
       for (int j = 0; j < n; ++j) e += val[j] * beta[static_cast<std::size_t>(col[j])];
+      if (offset != nullptr) e += offset[i];
       eta[i] = e;
       mu[i] = std::exp(e);
       d += deviance_term(y[i], mu[i]);
@@ -48,7 +50,7 @@ double predict(const Design& x, const double* y, const std::vector<double>& beta
 }  // namespace
 
 DirectFit direct_fit(const Design& x, const double* y, const std::vector<char>& independent,
-                     const double* start, const DirectSettings& settings) {
+                     const double* start, const DirectSettings& settings, const double* offset) {
   const std::size_t n = x.rows();
   const int p = x.columns();
   const int threads = settings.threads;
@@ -67,7 +69,7 @@ DirectFit direct_fit(const Design& x, const double* y, const std::vector<char>& 
     for (int k = 0; k < p; ++k) {
       f.beta[k] = independent.empty() || independent[static_cast<std::size_t>(k)] ? start[k] : 0.0;
     }
-    dev = predict(x, y, f.beta, threads, eta, mu);
+    dev = predict(x, y, offset, f.beta, threads, eta, mu);
   }
   if (!std::isfinite(dev)) {
     f.fault = 3;
@@ -80,21 +82,23 @@ DirectFit direct_fit(const Design& x, const double* y, const std::vector<char>& 
   std::vector<char> pivots;
   std::vector<double> next(static_cast<std::size_t>(p));
   for (int it = 1; it <= settings.max_iterations; ++it) {
-    // the first step from the counts solves for beta itself: X'W z, z = eta + (y - mu) / mu
+    // the first step from the counts solves for beta itself: X'W z, z = eta - offset +
+    // (y - mu) / mu, X beta's share of eta = log(y + 0.1) less the offset
     for (std::size_t i = 0; i < n; ++i) {
-      resid[i] = from_counts ? mu[i] * eta[i] + (y[i] - mu[i]) : y[i] - mu[i];
+      const double xb = offset != nullptr ? eta[i] - offset[i] : eta[i];
+      resid[i] = from_counts ? mu[i] * xb + (y[i] - mu[i]) : y[i] - mu[i];
     }
     cross_products(x, mu.data(), resid.data(), threads, info, &score);
     pivots = cholesky_in_order(info, independent, threads);
     cholesky_solve(info, pivots, score.data());
     for (int k = 0; k < p; ++k) next[k] = from_counts ? score[k] : f.beta[k] + score[k];
-    double next_dev = predict(x, y, next, threads, next_eta, next_mu);
+    double next_dev = predict(x, y, offset, next, threads, next_eta, next_mu);
     // a step that does not lower the deviance is halved (not the first from the counts,
     // whose deviance is not that of any beta)
     const double slack = 1e-12 * (std::fabs(dev) + 0.1);
     for (int h = 0; !from_counts && h < kHalvings && !(next_dev <= dev + slack); ++h) {
       for (int k = 0; k < p; ++k) next[k] = 0.5 * (next[k] + f.beta[k]);
-      next_dev = predict(x, y, next, threads, next_eta, next_mu);
+      next_dev = predict(x, y, offset, next, threads, next_eta, next_mu);
     }
     f.iterations = it;
     if (!std::isfinite(next_dev)) {

@@ -1,10 +1,11 @@
 // directfit: the maximum-likelihood fit of a log-linear model to a complete
-// table, mu = exp(X beta) with every cell observed, by Newton's method
-// (Fisher scoring: the two are one for the log link), straight from the
-// counts as glm starts: fitted values y + 0.1, whose logarithms take the
-// place of X beta in the first step. The fit of large tables and of
-// tabfit-compare, where the hybrid method's IPF sweeps cost tens of
-// thousands of passes over the cells.
+// table, mu = exp(X beta + offset) with every cell observed, by Newton's
+// method (Fisher scoring: the two are one for the log link), straight from
+// the counts as glm starts: fitted values y + 0.1, whose logarithms take the
+// place of X beta + offset in the first step (the offset a known term of
+// each cell's log mean, as glm's: the log of an exposure for rates; none,
+// zero). The fit of large tables and of tabfit-compare, where the hybrid
+// method's IPF sweeps cost tens of thousands of passes over the cells.
 //
 // Each pass forms X'WX and X'(y - mu) from the design's nonzero values
 // (core/rank.h: in fixed blocks of cells, so the figures do not depend on the
@@ -51,9 +52,11 @@ struct DirectFit {
 
 // independent: the design's independent columns (core/rank.h's decision,
 // without weights; empty: every column); start: parameters to start from instead of the counts
-// (null: the counts). std::bad_alloc when the storage cannot be had.
+// (null: the counts); offset: a value per cell added to X beta (null: none).
+// std::bad_alloc when the storage cannot be had.
 DirectFit direct_fit(const Design& x, const double* y, const std::vector<char>& independent,
-                     const double* start, const DirectSettings& settings);
+                     const double* start, const DirectSettings& settings,
+                     const double* offset = nullptr);
 
 }  // namespace tabfit::fit
 

@@ -2,7 +2,8 @@
 // columns independent there (tests/engine/extended_reference.R): deviance,
 // df, P, X2 and the estimable parameters' estimates and standard errors; the
 // face's cells fitted as 0 exactly; the columns the cells off the face do not
-// identify; and a table with no face fitted as the plain fit is.
+// identify; a table with no face fitted as the plain fit is; and an offset
+// carried to the cells off the face.
 #include "engine/extended.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,52 @@ TEST(Extended, AFaceKnownBeforehandGivesTheSameFit) {
     EXPECT_EQ(told.fit.df, fresh.fit.df) << t;
     EXPECT_EQ(told.fit.gsq, fresh.fit.gsq) << t;
   }
+}
+
+// An offset on a table with a face: 3 x 4 under independence, the middle
+// row zero (the face), an offset log E of a product exposure E(a, b) = e(a)
+// f(b). Off the face the closed form of the other rows holds, mu = row x
+// column / total over them, the offset absorbed by the parameters: the
+// constant by log e(1) f(1), row 3's by log e(3) / e(1), B's by log f(b) /
+// f(1); row 2's runs to -inf. A fit that took the offsets of other cells than
+// those it keeps (row 2's for row 3's) would move row 3's parameter.
+TEST(Extended, OffsetOfTheCellsOffTheFace) {
+  const SparseDesign x = SparseDesign::from_rows(testing::dummy_rows({3, 4}, {{0}, {1}}));
+  const std::vector<double> y = {7, 3, 9, 4, 0, 0, 0, 0, 5, 8, 2, 6};
+  const double e[] = {2.0, 50.0, 0.125}, f[] = {10.0, 1.0, 4.0, 0.5};
+  std::vector<double> offset;
+  for (double ea : e) {
+    for (double fb : f) offset.push_back(std::log(ea * fb));
+  }
+  TableProblem p;
+  p.design = &x;
+  p.counts = y.data();
+  p.offset = offset.data();
+  const ExtendedFit ext = fit_extended(p, true);
+  const FitResult& fit = ext.fit;
+  ASSERT_TRUE(fit.ok());
+  EXPECT_EQ(ext.face, std::vector<char>({0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(fit.df, 3);
+  const double row[] = {23, 0, 21}, col[] = {12, 11, 11, 10}, total = 44;
+  for (int a = 0; a < 3; ++a) {
+    for (int b = 0; b < 4; ++b) {
+      EXPECT_NEAR(fit.yfit[a * 4 + b], row[a] * col[b] / total, 1e-10) << a << "," << b;
+    }
+  }
+  // constant, A2, A3, B2, B3, B4
+  const double beta[] = {std::log(row[0] * col[0] / total) - std::log(e[0] * f[0]),
+                         0.0,
+                         std::log(row[2] / row[0]) - std::log(e[2] / e[0]),
+                         std::log(col[1] / col[0]) - std::log(f[1] / f[0]),
+                         std::log(col[2] / col[0]) - std::log(f[2] / f[0]),
+                         std::log(col[3] / col[0]) - std::log(f[3] / f[0])};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(ext.estimable[k] != 0, k != 1) << k;
+    if (k != 1) {
+      EXPECT_NEAR(fit.beta[k], beta[k], 1e-10) << k;
+    }
+  }
+  EXPECT_EQ(ext.direction[1], -1);
 }
 
 // Large counts: a 2 x 2 table of counts N, 1, 1, 1 under independence has the

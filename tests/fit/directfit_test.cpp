@@ -1,6 +1,7 @@
 // The fit straight to the maximum: closed forms at sizes beyond the hybrid
 // method's (independence and a decomposable model: fitted counts are
-// products of margins over margins), the same bits from the dense and the
+// products of margins over margins; independence with an offset of a
+// product exposure, which the parameters absorb), the same bits from the dense and the
 // sparse design and whatever the threads, and the tables with no maximum.
 #include "fit/directfit.h"
 
@@ -99,6 +100,52 @@ TEST(DirectFit, IndependenceIsRowTimesColumnOverTotal) {
     }
   }
   EXPECT_NEAR(f.deviance, g2, 1e-9 * g2);
+}
+
+// An offset log E of a product exposure, E(a, b) = e(a) f(b), under
+// independence: mu = E a(a) b(b) meets the margins as before, so the fitted
+// counts are row x column / total still, and the offset is absorbed by the
+// parameters, the constant by log e(1) f(1), A's by log e(a) / e(1) and B's
+// by log f(b) / f(1). From the counts and from a start alike.
+TEST(DirectFit, ProductExposureShiftsTheParametersAlone) {
+  const int ra = 5, rb = 7;
+  const SparseDesign x = dummy_design({ra, rb}, {{0}, {1}});
+  const std::vector<double> y = counts_of({ra, rb});
+  std::vector<double> e(ra), f(rb), offset;
+  for (int a = 0; a < ra; ++a) e[a] = 0.25 + 1.7 * a * a;
+  for (int b = 0; b < rb; ++b) f[b] = 300.0 / (b + 2);
+  for (int a = 0; a < ra; ++a) {
+    for (int b = 0; b < rb; ++b) offset.push_back(std::log(e[a] * f[b]));
+  }
+  std::vector<double> row(ra, 0.0), col(rb, 0.0);
+  double total = 0.0;
+  for (int a = 0; a < ra; ++a) {
+    for (int b = 0; b < rb; ++b) {
+      row[a] += y[a * rb + b];
+      col[b] += y[a * rb + b];
+      total += y[a * rb + b];
+    }
+  }
+  std::vector<double> beta = {std::log(row[0] * col[0] / total) - std::log(e[0] * f[0])};
+  for (int a = 1; a < ra; ++a) beta.push_back(std::log(row[a] / row[0]) - std::log(e[a] / e[0]));
+  for (int b = 1; b < rb; ++b) beta.push_back(std::log(col[b] / col[0]) - std::log(f[b] / f[0]));
+  const DirectFit plain = direct_fit(x, y.data(), all(x.columns()), nullptr, DirectSettings{});
+  const std::vector<double> zero(static_cast<std::size_t>(x.columns()), 0.0);
+  for (const double* start :
+       {static_cast<const double*>(nullptr), zero.data(), plain.beta.data()}) {
+    const DirectFit fit =
+        direct_fit(x, y.data(), all(x.columns()), start, DirectSettings{}, offset.data());
+    ASSERT_EQ(fit.fault, 0);
+    EXPECT_TRUE(fit.converged);
+    for (int a = 0; a < ra; ++a) {
+      for (int b = 0; b < rb; ++b) {
+        const double m = row[a] * col[b] / total;
+        EXPECT_NEAR(fit.mu[a * rb + b], m, 1e-10 * m) << a << "," << b;
+      }
+    }
+    for (int k = 0; k < x.columns(); ++k) EXPECT_NEAR(fit.beta[k], beta[k], 1e-10) << k;
+    EXPECT_NEAR(fit.deviance, plain.deviance, 1e-10 * plain.deviance);
+  }
 }
 
 TEST(DirectFit, ConditionalIndependenceIsMarginsOverMargins) {
