@@ -38,6 +38,8 @@ ReadRules read_rules(const Options& o) {
   rules.sizes = o.sizes;
   rules.sorted = o.levels == "sorted";
   rules.sum_over = o.sum_over;
+  rules.offset = o.offset_log.empty() ? o.offset : o.offset_log;
+  rules.offset_log = !o.offset_log.empty();
   return rules;
 }
 
@@ -242,6 +244,12 @@ Job build_job(const Options& o, const Table* read) {
   const std::vector<Column> columns = model_columns(job.terms, job.factors, job.reference);
 
   const bool incomplete = job.latent > 0 || job.pattern >= 0 || !o.map.empty();
+  if (incomplete && !table.offset_name.empty()) {
+    throw DesignError{std::string(table.offset_log ? "--offset-log " : "--offset ") +
+                      table.offset_name +
+                      ": an offset is taken for a complete table alone, and this one is not "
+                      "(latent factors or partly classified counts)"};
+  }
   if (incomplete) observe(job, table, map, patterns, first_data);
   if (!o.data.empty()) read_counts(job, table, o, first_data);
 

@@ -32,6 +32,12 @@ struct Job {
   std::vector<std::string> labels;
   SparseDesign design;         // row per kept cell, a column per parameter
   std::vector<double> counts;  // per observed cell; empty without data
+  // With an offset column (a complete table): its name, whether it holds the
+  // logs of the exposures (--offset-log), and each kept cell's offset, on the
+  // log scale; empty: none.
+  std::string offset_name;
+  bool offset_log = false;
+  std::vector<double> offset;
   // An incomplete table (latent factors, partly classified counts, a map):
   // the factors of the observed table and its cells, a level per factor
   // (kUnclassified where the cell sums over the factor), and for each kept

@@ -1,6 +1,7 @@
 #include "design/longtable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "core/quote.h"
@@ -77,7 +78,8 @@ class Builder {
       throw DesignError{at_line(row.line) + "count " + quoted(text) + " in column " +
                         t_.count_name + " is not a non-negative number"};
     }
-    auto [it, inserted] = t_.counts.emplace(cell_, CellCount{count, row.line});
+    const double offset = has_offset() ? read_offset(row) : 0.0;
+    auto [it, inserted] = t_.counts.emplace(cell_, CellCount{count, row.line, offset});
     if (!inserted) {
       throw DesignError{at_line(row.line) + "the cell " + cell_name(t_.factors, cell_) +
                         " is already on line " + std::to_string(it->second.line)};
@@ -99,6 +101,24 @@ class Builder {
  private:
   std::string at_line(int line) const { return t_.path + " line " + std::to_string(line) + ": "; }
 
+  bool has_offset() const { return !rules_.offset.empty(); }
+  std::string offset_option() const { return rules_.offset_log ? "--offset-log" : "--offset"; }
+
+  // The row's offset: the log of its exposure, or the log itself.
+  double read_offset(const CsvRow& row) const {
+    const std::string text = trim(row.fields[offset_column_]);
+    double value = 0.0;
+    const bool read = read_real(text, value);
+    if (rules_.offset_log) {
+      if (read) return value;
+      throw DesignError{at_line(row.line) + "offset " + quoted(text) + " in column " +
+                        t_.offset_name + " is not a finite number (--offset-log)"};
+    }
+    if (read && value > 0.0) return std::log(value);
+    throw DesignError{at_line(row.line) + "exposure " + quoted(text) + " in column " +
+                      t_.offset_name + " is not a positive number (--offset takes its log)"};
+  }
+
   void header(const CsvRow& row) {
     const std::vector<std::string>& header = row.fields;
     count_column_ = header.size() - 1;
@@ -111,14 +131,31 @@ class Builder {
         throw DesignError{at_line(row.line) + "no column '" + count_name_ + "' for --count"};
       }
     }
-    if (header.size() < 2) {
-      throw DesignError{at_line(row.line) +
-                        "the header needs a column for each factor and one for the counts"};
+    if (has_offset()) {
+      offset_column_ = header.size();
+      for (std::size_t k = 0; k < header.size(); ++k) {
+        if (header[k] == rules_.offset) offset_column_ = k;
+      }
+      if (offset_column_ == header.size()) {
+        throw DesignError{at_line(row.line) + "no column '" + rules_.offset + "' for " +
+                          offset_option()};
+      }
+      if (offset_column_ == count_column_) {
+        throw DesignError{at_line(row.line) + offset_option() + " " + rules_.offset +
+                          ": that is the count column" +
+                          (count_name_.empty() ? " (the last, without --count)" : "")};
+      }
+      t_.offset_name = header[offset_column_];
+      t_.offset_log = rules_.offset_log;
+    }
+    if (header.size() < (has_offset() ? 3u : 2u)) {
+      throw DesignError{at_line(row.line) + "the header needs a column for each factor and one " +
+                        "for the counts" + (has_offset() ? " besides " + t_.offset_name : "")};
     }
     t_.count_name = header[count_column_];
     row_names_ = header.size() > 2 && count_column_ != 0 && trim(header[0]).empty();
     for (std::size_t k = row_names_ ? 1 : 0; k < header.size(); ++k) {
-      if (k == count_column_) continue;
+      if (k == count_column_ || (has_offset() && k == offset_column_)) continue;
       const std::string name = trim(header[k]);
       if (name.empty()) {
         throw DesignError{at_line(row.line) + "column " + std::to_string(k + 1) + " has no name"};
@@ -184,7 +221,8 @@ class Builder {
     t_.counts = std::move(counts);
   }
 
-  // The counts added over the levels of the factor called name, which goes.
+  // The counts added over the levels of the factor called name, which goes;
+  // the exposures added too (the offsets: log(exp(a) + exp(b))).
   void add_over(const std::string& name) {
     const int f = find_factor(t_.factors, name);
     if (f < 0) {
@@ -196,7 +234,13 @@ class Builder {
       std::vector<int> c = cell;
       c.erase(c.begin() + f);
       auto [it, inserted] = counts.emplace(c, count);
-      if (!inserted) it->second.count += count.count;
+      if (inserted) continue;
+      it->second.count += count.count;
+      if (has_offset()) {
+        const double high = std::max(it->second.offset, count.offset);
+        const double low = std::min(it->second.offset, count.offset);
+        it->second.offset = high + std::log1p(std::exp(low - high));
+      }
     }
     t_.counts = std::move(counts);
     t_.factors.erase(t_.factors.begin() + f);
@@ -210,6 +254,7 @@ class Builder {
   int rows_ = 0;            // data rows read
   bool header_done_ = false;
   std::size_t count_column_ = 0;
+  std::size_t offset_column_ = 0;                            // with an offset
   std::vector<std::size_t> columns_;                         // the CSV column of each factor
   std::vector<bool> fixed_;                                  // its levels are declared
   std::vector<std::unordered_map<std::string, int>> index_;  // level name -> index, per factor

@@ -66,6 +66,10 @@ void read_counts(Job& job, const LongTable& table, const Options& o, int first_d
   const std::vector<Cell>& cells = incomplete ? job.observed_cells : job.cells.kept;
   const std::vector<Factor>& factors = incomplete ? job.observed_factors : job.factors;
   const bool strip = incomplete ? job.pattern >= 0 : first_data > 0;
+  // the offsets of a complete table's cells (build_job refuses them for an incomplete one)
+  const bool offset = !table.offset_name.empty() && !incomplete;
+  job.offset_name = table.offset_name;
+  job.offset_log = table.offset_log;
   double total = 0.0;
   // the cells come in the order of the table's keys, as a rule: the key after the last
   // one found is tried first, and the search made only when it is not the cell's
@@ -78,6 +82,12 @@ void read_counts(Job& job, const LongTable& table, const Options& o, int first_d
     double count = 0.0;
     if (it != table.counts.end()) {
       count = it->second.count;
+      if (offset) job.offset.push_back(it->second.offset);
+    } else if (offset) {
+      // without a row the cell has no exposure, --absent zero or not
+      throw DesignError{o.data + ": no row for the cell " + cell_name(factors, cell) +
+                        ", so no exposure (" + (table.offset_log ? "--offset-log " : "--offset ") +
+                        table.offset_name + "): give its row, or leave the cell out with --omit"};
     } else if (o.absent != "zero") {
       throw DesignError{o.data + ": no row for the cell " + cell_name(factors, cell) +
                         " (a count of 0 needs its row too, or give --absent zero)"};

@@ -22,7 +22,9 @@ void observe(Job& job, const LongTable& table, const CategoryMap& map, const Pat
              int first_data);
 
 // The counts of the observed cells (the kept cells of a complete table). A
-// cell without a row is refused, or a count of 0 with --absent zero.
+// cell without a row is refused, or a count of 0 with --absent zero; with
+// an offset column, the offsets of the kept cells too, and a cell without a
+// row is refused whatever --absent says (it has no exposure).
 void read_counts(Job& job, const LongTable& table, const Options& o, int first_data);
 
 }  // namespace tabfit::design

@@ -41,6 +41,13 @@ void add_latent_option(CLI::App& app, Options& o) {
              "NAME:COUNT or NAME=LEVEL,...: a factor not in the data (repeatable)", "DECL");
 }
 
+void add_offset_options(CLI::App& app, Options& o) {
+  app.add_option("--offset", o.offset, "the exposures, for rates: log(COLUMN) is the offset")
+      ->type_name("COLUMN");
+  app.add_option("--offset-log", o.offset_log, "the offset as it is (the exposures' logs)")
+      ->type_name("COLUMN");
+}
+
 void add_cell_options(CLI::App& app, Options& o) {
   app.add_option("--coding", o.coding, "dummy (default) or effect, or R's names treatment and sum")
       ->type_name("CODING");
@@ -66,6 +73,12 @@ bool check_table_options(Options& o, std::string& message) {
     message = "--levels " + tabfit::quoted(o.levels) + ": expected first or sorted";
     return false;
   }
+  if (!o.offset.empty() && !o.offset_log.empty()) {
+    message =
+        "--offset and --offset-log are exclusive: give the column of the exposures or "
+        "the column of their logs, not both";
+    return false;
+  }
   if (!o.absent.empty() && o.absent != "zero") {
     message = "--absent " + tabfit::quoted(o.absent) +
               ": expected zero (without --absent a missing combination is refused)";
@@ -81,6 +94,19 @@ bool check_extras(const CLI::App& app, std::string& message) {
   message = names_option(first) ? unknown_option(first, option_names(app))
                                 : "unexpected argument " + tabfit::quoted(first) + "; see --help";
   return false;
+}
+
+// An offset has no statement in tabfit's job scripts: tabfit-compare fits
+// rates. false, with the message, when one is asked for.
+bool offset_refused(const CLI::App& app, std::string& message) {
+  for (const std::string& a : app.remaining()) {
+    const std::string name = a.substr(0, a.find('='));
+    if (name == "--offset" || name == "--offset-log") {
+      message = name + ": tabfit's job scripts have no offset; fit rates with tabfit-compare " + name;
+      return false;
+    }
+  }
+  return true;
 }
 
 Parsed parse_options(int argc, const char* const* argv, Options& o, std::string& message) {
@@ -125,7 +151,7 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
     return Parsed::help;
   } catch (const CLI::ParseError& e) {
     // an unknown option first: it may be the misspelt name of the one missing
-    if (!check_extras(app, message)) return Parsed::error;
+    if (!offset_refused(app, message) || !check_extras(app, message)) return Parsed::error;
     message = option_error(e.what()) + "; see --help";
     return Parsed::error;
   }
@@ -133,7 +159,7 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
     message = what;
     return Parsed::error;
   };
-  if (!check_extras(app, message)) return Parsed::error;
+  if (!offset_refused(app, message) || !check_extras(app, message)) return Parsed::error;
   if (!check_table_options(o, message)) return Parsed::error;
   long n = 0;
   if (boot_option->count() > 0) {

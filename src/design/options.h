@@ -44,8 +44,13 @@ struct Options {
   // may each use some columns, sets it false.
   bool every_column_used = true;
   std::vector<std::string> sum_over;  // --sum-over COLUMN
-  Sizes sizes;                        // the sizes the job may have
-  int threads = 1;                    // building the design and its rank (the same job on any)
+  // tabfit-compare's rates: the column of each cell's exposure, whose log is
+  // added to the linear predictor (--offset), or of that log itself
+  // (--offset-log); both empty: none.
+  std::string offset;
+  std::string offset_log;
+  Sizes sizes;      // the sizes the job may have
+  int threads = 1;  // building the design and its rank (the same job on any)
 };
 
 // The options that say what the table is, shared with tabfit-compare:
@@ -58,9 +63,14 @@ void add_cell_options(CLI::App& app, Options& options);
 // ... and the latent factors, which the data do not show: --latent.
 void add_latent_option(CLI::App& app, Options& options);
 
+// ... and the column of the exposures of a model of rates: --offset and
+// --offset-log, which tabfit-compare takes and tabfit's job scripts have no
+// statement for (tabfit-design refuses them, pointing to tabfit-compare).
+void add_offset_options(CLI::App& app, Options& options);
+
 // Checks the values of those options, as the words R gives them are taken
 // too (treatment for dummy, sum for effect): false, with the message, for
-// one that is not among the choices.
+// one that is not among the choices, or for both --offset and --offset-log.
 bool check_table_options(Options& options, std::string& message);
 
 // After a parse that allowed extras: false, with the message, when an

@@ -105,6 +105,14 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
       {kGood, {"--modle", "A"}, "unknown option --modle (did you mean --model?); see --help"},
       {kGood, {"--model", "A", "-x"}, "unknown option -x; see --help"},
       {kGood, {"--model", "A", "stray"}, "unexpected argument 'stray'; see --help"},
+      // a model of rates: no statement for its offset in a job script
+      {kGood,
+       {"--model", "A", "--offset", "n"},
+       "--offset: tabfit's job scripts have no offset; fit rates with tabfit-compare --offset"},
+      {kGood,
+       {"--model", "A", "--boot", "x", "--offset-log=n"},
+       "--offset-log: tabfit's job scripts have no offset; fit rates with tabfit-compare "
+       "--offset-log"},
       {kGood, {}, "--model is required; see --help"},
       {kGood, {"--model", "A", "--data"}, "--data needs a value; see --help"},
       {kGood, {"--model", "A", "--model", "B"}, "--model is given more than once; see --help"},
