@@ -32,6 +32,10 @@ enum class Pairs {
 
 struct Analysis {
   std::string data;  // the file, as given
+  // The offset column of a model of rates, as given; empty: none. offset_log:
+  // it holds the offsets themselves (--offset-log), not the exposures.
+  std::string offset;
+  bool offset_log = false;
   int cells = 0;
   double total = 0.0;
   std::vector<Model> models;

@@ -119,6 +119,9 @@ Json document(const Analysis& a, bool marks) {
   Json doc;
   doc["program"] = {{"name", "tabfit-compare"}, {"version", "1.2"}};
   doc["data"] = {{"file", a.data}, {"cells", a.cells}, {"total", num(a.total)}};
+  // log: the offset is the log of the column (--offset), not the column itself (--offset-log)
+  doc["offset"] =
+      a.offset.empty() ? Json(nullptr) : Json{{"column", a.offset}, {"log", !a.offset_log}};
   if (a.simulated)
     doc["simulation"] = {{"samples", a.sim.models.empty() ? 0 : a.sim.models[0].samples},
                          {"seed", a.seed}};

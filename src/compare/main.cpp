@@ -124,6 +124,8 @@ int run(int argc, char** argv) {
   }
   Analysis a;
   a.data = options.table.data;
+  a.offset_log = !options.table.offset_log.empty();
+  a.offset = a.offset_log ? options.table.offset_log : options.table.offset;
   // the data, read once for every model
   tabfit::design::Table table;
   try {

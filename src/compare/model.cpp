@@ -99,6 +99,7 @@ engine::TableProblem table_problem(const Model& m, const double* obs, const doub
   engine::TableProblem problem;
   problem.design = &m.design.design;
   problem.counts = obs;
+  problem.offset = m.offset();  // the same for any table of the model's cells
   // every column: the builder left the dependent ones out
   problem.start = start;
   problem.threads = threads;

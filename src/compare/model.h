@@ -65,6 +65,8 @@ struct Model {
   // R's residual df: cells less that rank.
   int df_cells_minus_rank() const { return cells() - design_rank(); }
   const double* counts() const { return design.counts.data(); }
+  // Each cell's offset, log(exposure), added to X beta; null: none.
+  const double* offset() const { return design.offset.empty() ? nullptr : design.offset.data(); }
   // Whether it has a fit: the engine's ended without a fault and, from
   // random starts, some start did not fail.
   bool fitted() const { return fit.ok() && (starts.tried == 0 || starts.best >= 0); }

@@ -73,6 +73,7 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
       "of consecutive models, or of --test's pairs; with one model, the labelled fit.",
       "tabfit-compare"};
   design::add_table_options(app, o.table);
+  design::add_offset_options(app, o.table);
   app.add_option("--model", o.models, "a formula, e.g. 'hair*eye + sex' (repeatable, in order)")
       ->type_name("FORMULA")
       ->expected(1)
@@ -164,6 +165,11 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
   }
   if (o.starts > 0 && !latent) {
     message = "--starts needs --latent: a complete table is fitted once, straight to the maximum";
+    return design::Parsed::error;
+  }
+  if (latent && (!o.table.offset.empty() || !o.table.offset_log.empty())) {
+    message = std::string(o.table.offset.empty() ? "--offset-log" : "--offset") +
+              " is not taken with --latent: the fit over latent factors has no offset";
     return design::Parsed::error;
   }
   if (latent && o.simulate > 0) {

@@ -1,6 +1,6 @@
 // The command line of tabfit-compare: the table as tabfit-design reads it
 // (data, count, factor, latent, coding, reference and omit options), the
-// models, and what to do with their fits.
+// offset of a model of rates, the models, and what to do with their fits.
 #ifndef TABFIT_COMPARE_OPTIONS_H
 #define TABFIT_COMPARE_OPTIONS_H
 

@@ -261,8 +261,9 @@ void labelled_fit(const Model& m, std::ostream& out, int threads) {
 }  // namespace
 
 void write_text(const Analysis& a, std::ostream& out, int threads) {
-  out << "tabfit-compare: " << a.data << ", " << a.cells << " cells, total " << count_text(a.total)
-      << "\n\n";
+  out << "tabfit-compare: " << a.data << ", " << a.cells << " cells, total " << count_text(a.total);
+  if (!a.offset.empty()) out << ", offset " << (a.offset_log ? a.offset : "log(" + a.offset + ")");
+  out << "\n\n";
   models_table(a, out);
   if (a.simulated) simulated_table(a, out);
   std::vector<const SimulatedP*> sim(a.comparisons.size(), nullptr);
