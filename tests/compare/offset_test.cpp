@@ -60,14 +60,13 @@ std::string insurance_with_logs() {
   return text;
 }
 
-// Agreement to 1e-8 relative; standard errors and adjusted residuals, which
-// come from the information of the pass before the last step (as glm's do),
-// to 5e-7: R ran to a criterion of 1e-14, the fit stops at a change of the
-// deviance of 1e-12 of it, its last step some 1e-6 of a standard error.
+// Agreement to 1e-8 relative, standard errors and adjusted residuals too
+// (they come from the information at the estimates; R ran to a criterion of
+// 1e-14).
 void expect_close(double ours, double r, const std::string& what, double tol = 1e-8) {
   EXPECT_NEAR(ours, r, tol * std::fabs(r)) << what;
 }
-constexpr double kInformationTol = 5e-7;
+constexpr double kInformationTol = 1e-8;
 
 struct Figures {
   double g2;
