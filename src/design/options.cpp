@@ -102,7 +102,8 @@ bool offset_refused(const CLI::App& app, std::string& message) {
   for (const std::string& a : app.remaining()) {
     const std::string name = a.substr(0, a.find('='));
     if (name == "--offset" || name == "--offset-log") {
-      message = name + ": tabfit's job scripts have no offset; fit rates with tabfit-compare " + name;
+      message =
+          name + ": tabfit's job scripts have no offset; fit rates with tabfit-compare " + name;
       return false;
     }
   }
