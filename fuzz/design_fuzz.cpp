@@ -60,7 +60,7 @@ void run(const std::string& input) {
   const tabfit::SparseDesign sparse =
       model_design(terms, columns, cells.kept, table.factors, Coding::dummy, reference);
   for (std::size_t i = 0; i < cells.kept.size(); ++i) {
-    const std::vector<int> row = sparse.dense_row(i);
+    const std::vector<double> row = sparse.dense_row(i);
     for (std::size_t k = 0; k < columns.size(); ++k) {
       if (row[k] !=
           design_value(columns[k], cells.kept[i], table.factors, Coding::dummy, reference)) {
