@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "compare/random.h"
+#include "core/random.h"
 
 namespace tabfit::compare {
 

@@ -5,18 +5,15 @@
 
 #include "compare/model.h"
 #include "core/defaults.h"
+#include "core/random.h"
 
 namespace tabfit::compare {
 
 long start_seed(long seed, int k) {
   if (k <= 1) return seed;
-  // splitmix64's finalizer of the pair
+  // splitmix64 of the pair
   std::uint64_t z = (static_cast<std::uint64_t>(seed) << 32) + static_cast<std::uint64_t>(k);
-  z += 0x9e3779b97f4a7c15ULL;
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  z ^= z >> 31;
-  return static_cast<long>(z % 2147483647ULL) + 1;
+  return static_cast<long>(splitmix64(z) % 2147483647ULL) + 1;
 }
 
 StartOutcome judge_start(const FitResult& fit, const double* obs, int nj) {

@@ -1,9 +1,10 @@
 #include "design/start.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <random>
 
+#include "core/random.h"
 #include "design/job.h"
 #include "design/statements.h"
 
@@ -13,14 +14,10 @@ namespace {
 
 using Rows = std::vector<std::vector<double>>;  // the design, a row per cell
 
-// A uniform draw on [0, 1) from the raw output of the generator, which the
-// standard fixes, so that a seed gives the same start with every library.
 // The EM steps that follow the random split, unless they would take more
 // than about a second (cells x parameters^2 x steps multiplications).
 constexpr int kRefineSteps = 50;
 constexpr double kMaxRefineWork = 1e9;
-
-double uniform(std::mt19937& gen) { return static_cast<double>(gen()) / 4294967296.0; }
 
 // The Cholesky factor of the symmetric positive semi-definite a (n x n, row
 // major) in its lower triangle; a column that adds nothing to the earlier
@@ -129,7 +126,8 @@ void refine(const Job& job, const Rows& rows, std::vector<double>& b, std::size_
 }  // namespace
 
 std::vector<double> random_start(const Job& job, long seed) {
-  std::mt19937 gen(static_cast<std::mt19937::result_type>(seed));
+  // the project's generator (core/random.h), the same on every platform
+  Stream gen(static_cast<std::uint64_t>(seed), 0, 0);
   const Rows rows = job.design.dense();
   const std::size_t cells = rows.size();
   const std::size_t p = job.columns.size();
@@ -141,7 +139,7 @@ std::vector<double> random_start(const Job& job, long seed) {
   std::size_t classes = 1;
   for (std::size_t f = 0; f < latent; ++f) classes *= job.factors[f].levels.size();
   std::vector<double> weight(classes);
-  for (double& w : weight) w = 0.5 + uniform(gen);
+  for (double& w : weight) w = 0.5 + gen.uniform();
   std::vector<std::vector<double>> probability(classes);  // [class][offset of factor + level]
   std::vector<std::size_t> offset;
   std::size_t levels = 0;
@@ -150,7 +148,7 @@ std::vector<double> random_start(const Job& job, long seed) {
     levels += job.factors[f].levels.size();
   }
   for (auto& p : probability) {
-    for (std::size_t k = 0; k < levels; ++k) p.push_back(0.05 + uniform(gen));
+    for (std::size_t k = 0; k < levels; ++k) p.push_back(0.05 + gen.uniform());
   }
   std::vector<double> share(cells);
   std::size_t observed = 0;

@@ -102,21 +102,24 @@ TEST(Latent, FailedStartsAreCountedAndNotChosen) {
   for (const auto& c : m["fit"]["cells"]) EXPECT_GT(c["fitted"].get<double>(), 1e-5);
 }
 
-// Seed 1's one start of three classes ends in a fault: the model has no
+// Seed 2's one start of three classes ends in a fault: the model has no
 // fit, and the other model, which leaves the latent factor out (one class:
 // independence, G2 = 81.08 on 11 df in Goodman's table), is still reported.
 TEST(Latent, EveryStartFailedIsAModelNotFittedAndStatus1) {
   RunResult r;
-  const std::vector<std::string> args = {
-      "--data",  "examples/rolecon.csv", "--latent", "X:3", "--starts", "1", "--model", "A+B+C+D",
-      "--model", "X*(A+B+C+D)"};
+  const std::vector<std::string> args = {"--data",   "examples/rolecon.csv",
+                                         "--latent", "X:3",
+                                         "--starts", "1",
+                                         "--seed",   "2",
+                                         "--model",  "A+B+C+D",
+                                         "--model",  "X*(A+B+C+D)"};
   const RunResult text = run_compare(args);
   EXPECT_EQ(text.status, 1);
   EXPECT_NE(text.out.find("  2 X*(A+B+C+D)  15 not fitted: every one of its 1 random starts "
                           "failed: 1 ended in a fault\n"),
             std::string::npos)
       << text.out;
-  EXPECT_NE(text.out.find("  model 2: best of 1 random starts (seed 1): 0 reached it, 1 failed\n"),
+  EXPECT_NE(text.out.find("  model 2: best of 1 random starts (seed 2): 0 reached it, 1 failed\n"),
             std::string::npos)
       << text.out;
   EXPECT_EQ(text.err,

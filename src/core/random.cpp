@@ -1,29 +1,29 @@
-#include "compare/random.h"
+#include "core/random.h"
 
 #include <cmath>
 
-namespace tabfit::compare {
+namespace tabfit {
 
-namespace {
-
-std::uint64_t splitmix(std::uint64_t& x) {
-  std::uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
+std::uint64_t splitmix64(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   return z ^ (z >> 31);
 }
 
+namespace {
+
 std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 }  // namespace
 
-Stream::Stream(std::uint64_t seed, std::uint64_t model, std::uint64_t table) {
-  // The three numbers mixed one after another, so that neighbouring tables
-  // and models get unrelated states.
+Stream::Stream(std::uint64_t seed, std::uint64_t first, std::uint64_t second) {
+  // The three numbers mixed one after another, so that neighbouring indices
+  // get unrelated states.
   std::uint64_t x = seed;
-  x = splitmix(x) ^ model;
-  x = splitmix(x) ^ table;
-  for (std::uint64_t& s : s_) s = splitmix(x);
+  x = splitmix64(x) ^ first;
+  x = splitmix64(x) ^ second;
+  for (std::uint64_t& s : s_) s = splitmix64(x);
 }
 
 std::uint64_t Stream::next() {
@@ -99,4 +99,4 @@ void multinomial(Stream& rng, long long total, const double* weight, int n, doub
   }
 }
 
-}  // namespace tabfit::compare
+}  // namespace tabfit

@@ -1,7 +1,8 @@
-// The simulation's random numbers: streams fixed by (seed, model, table) and
-// unlike each other, binomial draws with the exact distribution, and
-// multinomial draws of the whole total that leave empty cells empty.
-#include "compare/random.h"
+// The random numbers of the simulation and the random starts: streams fixed
+// by a seed and two indices and unlike each other, binomial draws with the
+// exact distribution, and multinomial draws of the whole total that leave
+// empty cells empty.
+#include "core/random.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 #include <set>
 #include <vector>
 
-namespace tabfit::compare {
+namespace tabfit {
 namespace {
 
 TEST(Random, StreamsRepeatAndDiffer) {
@@ -104,4 +105,4 @@ TEST(Random, MultinomialDrawsTheTotal) {
 }
 
 }  // namespace
-}  // namespace tabfit::compare
+}  // namespace tabfit
