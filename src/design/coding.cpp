@@ -161,6 +161,17 @@ SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Colu
     throw DesignError{"internal: the columns of the terms do not add up"};
   }
   const bool effect = coding == Coding::effect;
+  // for each distinct part that is a factor, the own column of each of its
+  // levels (-1: the reference, which has none)
+  std::vector<std::vector<int>> level_column(codes.size());
+  for (std::size_t d = 0; d < codes.size(); ++d) {
+    const Element e = decode_element(codes[d].first);
+    if (e.kind != Kind::factor) continue;
+    level_column[d].assign(factors[static_cast<std::size_t>(e.f)].levels.size(), -1);
+    for (std::size_t a = 0; a < own[d].size(); ++a) {
+      level_column[d][static_cast<std::size_t>(own[d][a])] = static_cast<int>(a);
+    }
+  }
   // the cells in fixed blocks, each block's rows built on their own (on up to threads
   // threads) and the blocks joined in order; the first error in cell order is the one
   // thrown, whatever the threads
@@ -179,9 +190,25 @@ SparseDesign model_design(const std::vector<Term>& terms, const std::vector<Colu
         for (std::size_t d = 0; d < codes.size(); ++d) {
           nz[d].clear();
           const Element e = decode_element(codes[d].first);
+          const Mode mode = codes[d].second;
+          // a factor is nonzero in the column of the cell's level alone, but at
+          // the reference level under effect coding: found without a pass over
+          // its levels, which a factor of thousands of levels would make
+          // cells x levels
+          const int at_level =
+              e.kind == Kind::factor ? level_column[d][static_cast<std::size_t>(cell[e.f])] : -1;
+          const bool every =
+              e.kind != Kind::factor || (at_level < 0 && effect && mode == Mode::contrasts &&
+                                         cell[e.f] == reference[static_cast<std::size_t>(e.f)]);
+          if (!every) {
+            if (at_level >= 0) {
+              nz[d].emplace_back(at_level, element_value(e, mode, own[d][at_level], cell, factors,
+                                                         effect, reference));
+            }
+            continue;
+          }
           for (std::size_t a = 0; a < own[d].size(); ++a) {
-            const double v =
-                element_value(e, codes[d].second, own[d][a], cell, factors, effect, reference);
+            const double v = element_value(e, mode, own[d][a], cell, factors, effect, reference);
             if (v != 0) nz[d].emplace_back(static_cast<int>(a), v);
           }
         }

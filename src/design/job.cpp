@@ -146,31 +146,60 @@ void check_cells(const Job& job, const Sizes& sizes, long params, long complete)
   }
 }
 
+// The most parameters the job may have.
+long most_parameters(const Options& o) {
+  return o.fit == "score" ? o.sizes.parameters : o.sizes.started_parameters;
+}
+
+// The refusal of a job of more parameters than most_parameters: params, the
+// parameters it would have ("more than N" when only that is known), and
+// the columns its terms have.
+DesignError too_many_parameters(const Job& job, const Options& o, const std::string& params,
+                                const std::vector<Column>& columns) {
+  const long most = most_parameters(o);
+  // the term with the most columns
+  std::size_t widest = 0, most_columns = 0;
+  for (std::size_t t = 0; t < job.terms.size(); ++t) {
+    std::size_t n = 0;
+    for (const Column& c : columns) n += c.term == job.terms[t] ? 1 : 0;
+    if (n > most_columns) {
+      widest = t;
+      most_columns = n;
+    }
+  }
+  return DesignError{
+      "the job would have " + std::to_string(job.cells.kept.size()) + " cells and " + params +
+      " parameters; " + o.sizes.program + " takes at most " + std::to_string(most) + " parameters" +
+      (most < o.sizes.parameters ? " (" + std::to_string(o.sizes.parameters) + " with --fit score)"
+                                 : "") +
+      ": drop terms from the model, such as " + term_name(job.terms[widest], job.factors) + " (" +
+      std::to_string(most_columns) + " columns), or merge levels"};
+}
+
 // The parameters of the job: the columns written, dependent ones left out.
 void check_parameters(const Job& job, const Options& o) {
-  const long cells = static_cast<long>(job.cells.kept.size());
   const long params = static_cast<long>(job.columns.size());
-  const long most = o.fit == "score" ? o.sizes.parameters : o.sizes.started_parameters;
-  if (params > most) {
-    // the term with the most columns
-    std::size_t widest = 0, columns = 0;
-    for (std::size_t t = 0; t < job.terms.size(); ++t) {
-      std::size_t n = 0;
-      for (const Column& c : job.columns) n += c.term == job.terms[t] ? 1 : 0;
-      if (n > columns) {
-        widest = t;
-        columns = n;
-      }
-    }
-    throw DesignError{"the job would have " + std::to_string(cells) + " cells and " +
-                      std::to_string(params) + " parameters; " + o.sizes.program +
-                      " takes at most " + std::to_string(most) + " parameters" +
-                      (most < o.sizes.parameters
-                           ? " (" + std::to_string(o.sizes.parameters) + " with --fit score)"
-                           : "") +
-                      ": drop terms from the model, such as " +
-                      term_name(job.terms[widest], job.factors) + " (" + std::to_string(columns) +
-                      " columns), or merge levels"};
+  if (params > most_parameters(o)) {
+    throw too_many_parameters(job, o, std::to_string(params), job.columns);
+  }
+}
+
+// Before the columns of a design are decided one by one: when there are more
+// than twice as many as the job may have parameters and its first most + 1
+// columns are all independent of those before them, the job is refused at
+// once. A column's independence depends on the columns before it alone, so
+// that these first decisions are those of the whole design, and the work is
+// that of most + 1 columns, not of every column built (up to 10000, some
+// minutes). Fewer columns are all decided, and the refusal gives their
+// count.
+void check_first_columns(const Job& job, const Options& o, const SparseDesign& full,
+                         const std::vector<Column>& columns) {
+  const long most = most_parameters(o);
+  if (static_cast<long>(columns.size()) <= 2 * most + 1) return;
+  std::vector<int> first(static_cast<std::size_t>(most + 1));
+  for (std::size_t k = 0; k < first.size(); ++k) first[k] = static_cast<int>(k);
+  if (tabfit::dependent_columns(full.with_columns(first), o.threads).empty()) {
+    throw too_many_parameters(job, o, "more than " + std::to_string(most), columns);
   }
 }
 
@@ -256,6 +285,7 @@ Job build_job(const Options& o, const Table* read) {
   // the design, without the columns that depend on earlier ones
   SparseDesign full = model_design(job.terms, columns, job.cells.kept, job.factors, job.coding,
                                    job.reference, o.threads);
+  check_first_columns(job, o, full, columns);
   const std::vector<int> dependent = tabfit::dependent_columns(full, o.threads);
   job.columns.clear();
   std::vector<int> keep;

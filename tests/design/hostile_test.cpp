@@ -220,6 +220,22 @@ TEST(Hostile, FormulasTakeBoundedWork) {
        "",
        2,
        1},
+      // more columns than parameters, the first 1001 independent: refused
+      // before the other 9000 are decided
+      {"a factor of 10000 levels",
+       "",
+       {"--factor", "A:10000", "--factor", "C:2", "--model", "A"},
+       2,
+       "tabfit-design: the job would have 20000 cells and more than 1000 parameters; tabfit "
+       "takes at most 1000 parameters: drop terms from the model, such as A (9999 columns), or "
+       "merge levels\n"},
+      {"a latent factor of 1000 levels",
+       "",
+       {"--factor", "A:3", "--factor", "C:2", "--latent", "X:1000", "--model", "X*(A+C)"},
+       2,
+       "tabfit-design: the job would have 6000 cells and more than 1000 parameters; tabfit "
+       "takes at most 1000 parameters: drop terms from the model, such as X:A (1998 columns), "
+       "or merge levels\n"},
   };
   for (const Case& c : cases) check(c, dir);
 }
