@@ -189,6 +189,11 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
     if (o.starts == 0) o.starts = kDefaultStarts;
   }
   if (o.starts == 0) o.starts = 1;
+  if (o.models.size() > static_cast<std::size_t>(kMaxModels)) {
+    message = "--model is given " + std::to_string(o.models.size()) + " times: at most " +
+              std::to_string(kMaxModels) + " models are compared in one run";
+    return design::Parsed::error;
+  }
   if (!read_tests(tests, static_cast<int>(o.models.size()), o, message)) {
     return design::Parsed::error;
   }

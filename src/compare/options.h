@@ -13,6 +13,10 @@
 
 namespace tabfit::compare {
 
+// The most --model options: each model keeps its design, fit and figures
+// until the analysis is printed (about 200 KB even for a table of 32 cells).
+constexpr int kMaxModels = 1000;
+
 struct Options {
   design::Options table;            // the table's options; its model is left empty
   std::vector<std::string> models;  // --model, in order

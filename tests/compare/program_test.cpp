@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 
+#include "compare/options.h"
 #include "compare/run.h"
 #include "support/sanitized.h"
 #include "support/stdout_faults.h"
@@ -193,6 +194,13 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
       {{"--data", kHec, "--model", "Hair", "--simulate", "5", "--threads", "0"},
        "tabfit-compare: --threads '0': expected a whole number from 1 to 1024\n"},
   };
+  std::vector<std::string> many{"--data", kHec};
+  for (int k = 0; k <= compare::kMaxModels; ++k) many.insert(many.end(), {"--model", "Hair"});
+  const RunResult too_many = run_compare(many);
+  EXPECT_EQ(too_many.status, 2);
+  EXPECT_EQ(too_many.err,
+            "tabfit-compare: --model is given 1001 times: at most 1000 models are "
+            "compared in one run\n");
   for (const auto& c : cases) {
     const RunResult r = run_compare(c.args);
     EXPECT_EQ(r.status, 2) << c.line;
