@@ -20,7 +20,7 @@ for f in src/design/*.cpp; do
 done
 clang++ -std=c++17 -O1 -g -ffp-contract=off -fsanitize=fuzzer,address,undefined \
   -fno-sanitize-recover=all -Isrc "${sources[@]}" src/core/quote.cpp src/core/optionerror.cpp \
-  src/core/design.cpp src/core/rank.cpp src/core/blocks.cpp -pthread \
+  src/core/design.cpp src/core/rank.cpp src/core/blocks.cpp src/core/random.cpp -pthread \
   fuzz/design_fuzz.cpp -lcsv -o "$build/design_fuzz"
 cd "$build"
 # The status is libFuzzer's: 0 when nothing was found.
