@@ -53,7 +53,8 @@ TEST(FitSummary, FiguresWidenInALargerJob) {
 // Newton's fit from its estimates, with one warning, and the chi-squares
 // count the cell of 1 fitted at 1.3e-6 (its share of G2 is 27).
 TEST(MainFit, LargeCountsGiveTheMaximumOfIndependence) {
-  for (double y : {3e6, 3e8, 2147483000.0}) {
+  // the largest first count whose total is still an int: 2^31 - 1 - 3
+  for (double y : {10.0, 1e3, 1e5, 2e6, 3e6, 3e7, 3e8, 2147483644.0}) {
     for (const char* method : {"", "fit em\n"}) {
       SCOPED_TRACE(std::to_string(y) + " " + method);
       char data[64];
@@ -70,7 +71,9 @@ TEST(MainFit, LargeCountsGiveTheMaximumOfIndependence) {
       EXPECT_EQ(fig.at("rank"), "3");
       EXPECT_EQ(fig.at("df"), "1");
       EXPECT_NEAR(testing::number(fig.at("gibbs")), g2, testing::half_unit(fig.at("gibbs")));
-      EXPECT_NE(r.err.find("scoring stopped away from the maximum"), std::string::npos) << r.err;
+      // scoring reaches the maximum up to 2e6 and stops away from it from 3e6
+      EXPECT_EQ(r.err.find("scoring stopped away from the maximum") != std::string::npos, y >= 3e6)
+          << r.err;
       EXPECT_EQ(r.err.find("fitted as zero"), std::string::npos) << r.err;
     }
   }
