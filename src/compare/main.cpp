@@ -222,7 +222,7 @@ int run(int argc, char** argv) {
   }
   if (!options.plot.empty()) {
     const std::size_t k = options.plot_model > 0 ? options.plot_model - 1 : a.models.size() - 1;
-    if (const int error = plot.write(mosaic_svg(a.models[k])); error != 0) {
+    if (const int error = plot.write(mosaic_svg(a.models[k], options.plot_values)); error != 0) {
       return cannot_write("the plot " + tabfit::quoted(options.plot), error);
     }
   }

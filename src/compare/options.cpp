@@ -113,6 +113,7 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
                      "the model whose residuals shade it (default: last)")
           ->type_name("K")
           ->needs(plot);
+  app.add_flag("--plot-values", o.plot_values, "each tile's residual written in it")->needs(plot);
 
   app.allow_extras(true);  // an unknown option is named below, with the nearest known one
 

@@ -180,6 +180,7 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
        "tabfit-compare: --model 2 (Hair*Colour): "},
       {{"--data", "no-such.csv", "--model", "Hair"}, "tabfit-compare: cannot read no-such.csv"},
       {{"--data", kHec, "--model", "Hair", "--plot-model", "1"}, "tabfit-compare: --plot-model"},
+      {{"--data", kHec, "--model", "Hair", "--plot-values"}, "tabfit-compare: --plot-values"},
       {{"--data", kHec, "--model", "Hair", "--plot", "x.svg", "--plot-model", "2"},
        "tabfit-compare: --plot-model 2: there are only 1 models\n"},
       {{"--data", "tests/compare/data/fractional.csv", "--model", "A+B", "--simulate", "5"},
