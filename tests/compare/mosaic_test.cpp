@@ -2,13 +2,15 @@
 // count, its area proportional to the count, its shade the class of its
 // adjusted residual; a line for every zero and every cell left out; the
 // names of the factors and levels on the axes, kept apart; the residuals
-// written in the tiles.
+// written in the tiles; and the display as a renderer draws it.
 #include "compare/mosaic.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -420,6 +422,109 @@ TEST(Mosaic, FittedExactlyIsNotFittedAsZero) {
     exact += diagonal;
   }
   EXPECT_EQ(exact, 8);
+}
+
+// The display as a renderer draws it: rsvg-convert makes a PNG, libpng reads
+// it back. Each tile's centre is in the colour of its class (the shades as
+// the legend gives them, stored here), and a tile with its value written
+// shows dark or white text on it.
+struct Image {
+  png_uint_32 width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char* at(double x, double y) const {
+    const auto px = static_cast<std::size_t>(x), py = static_cast<std::size_t>(y);
+    return rgb.data() + 3 * (py * width + px);
+  }
+};
+
+bool render(const std::string& svg, const std::string& name, Image& image) {
+  const std::string in = ::testing::TempDir() + name + ".svg";
+  const std::string out = ::testing::TempDir() + name + ".png";
+  std::ofstream(in) << svg;
+  const std::string command = "rsvg-convert -o '" + out + "' '" + in + "'";
+  if (std::system(command.c_str()) != 0) return false;
+  png_image p{};
+  p.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&p, out.c_str())) return false;
+  p.format = PNG_FORMAT_RGB;
+  image.width = p.width;
+  image.height = p.height;
+  image.rgb.resize(PNG_IMAGE_SIZE(p));
+  const bool ok = png_image_finish_read(&p, nullptr, image.rgb.data(), 0, nullptr) != 0;
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+  return ok;
+}
+
+unsigned hex(const std::string& colour, int k) {
+  return static_cast<unsigned>(std::stoul(colour.substr(1 + 2 * k, 2), nullptr, 16));
+}
+
+TEST(Mosaic, RenderedTilesShowTheirShades) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "rsvg-convert (Debian package librsvg2-bin) is not installed";
+  }
+  const std::map<std::string, std::string> colour = {
+      {"pos4", "#2166ac"}, {"pos2", "#92c5de"},  {"mid", "#f7f7f7"},  {"neg2", "#f4a582"},
+      {"neg4", "#b2182b"}, {"exact", "#737373"}, {"nofit", "#c8c8c8"}};
+  const struct {
+    std::string data, formula;
+    const char* must;  // a class the table must show
+  } cases[] = {{"tests/compare/data/trial4.csv", "Treatment+Visit+Sex+Outcome", "pos4"},
+               {"examples/mobility.csv", "origin+destination+diag(origin,destination)", "exact"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const Model m = fitted(c.data, c.formula);
+    ASSERT_TRUE(m.fit.ok());
+    for (const bool values : {false, true}) {
+      const std::string svg = mosaic_svg(m, values);
+      Image image;
+      ASSERT_TRUE(render(svg, "mosaic-render", image));
+      int checked = 0, must = 0, written = 0;
+      const std::vector<Text> value = texts(svg, "value");
+      for (const Tile& t : tiles(svg)) {
+        if (t.width < 4 || t.height < 4) continue;
+        ASSERT_EQ(colour.count(t.cls), 1u) << t.cls;
+        const std::string& want = colour.at(t.cls);
+        const double cx = t.x + t.width / 2, cy = t.y + t.height / 2;
+        ASSERT_LT(cx, image.width);
+        ASSERT_LT(cy, image.height);
+        const Box tb = box(t);
+        const Text* v = nullptr;
+        for (const Text& x : value) {
+          if (box(x).within(tb)) v = &x;
+        }
+        if (v == nullptr) {
+          const unsigned char* p = image.at(cx, cy);
+          for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(p[k], hex(want, k), 2) << t.cell << " " << t.cls;
+          }
+          ++checked;
+          must += t.cls == c.must;
+          continue;
+        }
+        // the value is drawn: within its box some pixel is far from the tile's colour
+        const Box b = box(*v);
+        int far = 0;
+        for (double y = b.y0; y < b.y1; y += 1) {
+          for (double x = b.x0; x < b.x1; x += 1) {
+            const unsigned char* p = image.at(x, y);
+            int d = 0;
+            for (int k = 0; k < 3; ++k) d += std::abs(static_cast<int>(p[k]) - int(hex(want, k)));
+            far += d > 150;
+          }
+        }
+        EXPECT_GT(far, 5) << t.cell << " " << v->text;
+        ++written;
+      }
+      if (values) {
+        EXPECT_GT(written, 10);
+      } else {
+        EXPECT_GT(checked, 20);
+        EXPECT_GT(must, 0) << c.must;
+      }
+    }
+  }
 }
 
 }  // namespace
