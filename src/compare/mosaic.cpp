@@ -144,10 +144,11 @@ double text_width(std::size_t chars, double size) {
   return static_cast<double>(chars) * kAdvance * size;
 }
 
-// s cut to its first k characters and a full stop.
+// s cut to its first k characters and a full stop, no space before it.
 std::string abbreviated(const std::vector<std::string>& chars, std::size_t k) {
   std::string out;
   for (std::size_t i = 0; i < k && i < chars.size(); ++i) out += chars[i];
+  while (!out.empty() && out.back() == ' ') out.pop_back();
   return out + ".";
 }
 
