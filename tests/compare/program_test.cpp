@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "compare/options.h"
 #include "compare/run.h"
@@ -277,6 +278,28 @@ TEST(Program, WriteErrorsAreStatusThreeWithTheReason) {
   bad.insert(bad.end(), {"--model", "A+Q", "--plot", svg});
   EXPECT_EQ(run_compare(bad).status, 2);
   EXPECT_NE(access(svg.c_str(), F_OK), 0);
+}
+
+// The plot's file: the model --plot-model names shades it, and --plot-values
+// writes residuals in it (the mosaic's own tests check what they are).
+TEST(Program, PlotFileHasTheModelAndItsValues) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string svg = dir.file("x.svg");
+  const auto plotted = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--data",  kHec,           "--model", "Hair+Eye+Sex",
+                                     "--model", "Hair*Eye+Sex", "--plot",  svg};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RunResult r = run_compare(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream in(svg);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string last = plotted({}), first = plotted({"--plot-model", "1", "--plot-values"});
+  EXPECT_NE(last.find("residuals of Hair*Eye+Sex"), std::string::npos);
+  EXPECT_EQ(last.find("class=\"value\""), std::string::npos);
+  EXPECT_NE(first.find("residuals of Hair+Eye+Sex"), std::string::npos);
+  EXPECT_NE(first.find("class=\"value\""), std::string::npos);
 }
 
 // Short of address space, with more threads asked for than it can start:
