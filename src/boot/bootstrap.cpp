@@ -143,7 +143,7 @@ void mean_and_se(const double* v, int n, double& mean, double& se) {
 }
 
 int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, Seeds& seeds,
-              BootResult& out, SampleObserver* observer) {
+              BootResult& out, SampleObserver* observer, engine::FitObserver* trace) {
   if (job.nboot < 1 || job.nboot > BOOTMAX || job.ncoll < 0 || job.ncoll > kMaxCells) return 1;
   for (int i = 0; i < job.ncoll; ++i) {
     if (job.scatter[i] > IMAX) return 1;
@@ -219,7 +219,7 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
       engine::Start start;
       start.xfit = xfit.data();
       start.reuse_design = true;
-      r = engine::fitjob(p, start, work);
+      r = engine::fitjob(p, start, work, trace);
     }
     if (refit_failed(r)) ++out.failed;
     out.gsq[b - 1] = r.gsq;

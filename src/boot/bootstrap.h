@@ -6,8 +6,8 @@
 //   refit starts from its fitted table, each later one from the one before
 //   it), work the fit's storage (the main fit's: the refits take the design
 //   its EM fit prepared), seeds the run's generator, observer (if any) told of
-//   every sample done. The refits' trace is written at print level 1 and
-//   above. Returns
+//   every sample done, trace (if any) the observer of the refits' scoring
+//   iterations (their EM fits are not traced). Returns
 //     0  the samples drawn, refitted and summarised in out;
 //     1  nboot outside 1..BOOTMAX, or the collapse sizes beyond their storage
 //        (ncoll above kMaxCells, a scatter value above IMAX): nothing done.
@@ -56,7 +56,8 @@ struct BootResult {
 };
 
 int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, Seeds& seeds,
-              BootResult& out, SampleObserver* observer = nullptr);
+              BootResult& out, SampleObserver* observer = nullptr,
+              engine::FitObserver* trace = nullptr);
 void print_bootstrap(const JobData& job, const BootResult& r);
 void indexsort(int n, const double* a, int* idx);
 

@@ -5,6 +5,7 @@
 #include "core/blocks.h"
 #include "driver/faults.h"
 #include "driver/messages.h"
+#include "driver/trace.h"
 #include "engine/recheck.h"
 #include "engine/tablefit.h"
 #include "io/fields.h"
@@ -24,26 +25,23 @@ namespace {
 
 // The trace of the main fit at print level 1 and above, and the notes of an
 // iteration bound, written as each step ends.
-class ReportTrace : public engine::FitObserver {
+class ReportTrace : public IterationTrace {
  public:
-  explicit ReportTrace(int iprint) : iprint_(iprint) {}
+  explicit ReportTrace(int iprint) : IterationTrace(iprint) {}
   void em_begins() override {
-    if (iprint_ >= 1) io::List().lit(" EM algorithm called ");
+    if (level() >= 1) io::List().lit(" EM algorithm called ");
   }
   void em_ends(const FitResult& r) override {
     if (r.ipf_capped) report_ipf_cap();
-    if (iprint_ >= 1) io::List().lit(" with ifault=").i(r.fault);
+    if (level() >= 1) io::List().lit(" with ifault=").i(r.fault);
   }
   void scoring_begins() override {
-    if (iprint_ >= 1) io::List().lit(" Scoring algorithm called ");
+    if (level() >= 1) io::List().lit(" Scoring algorithm called ");
   }
   void scoring_ends(const FitResult& r) override {
     if (r.score_capped()) report_score_cap(r.nscore);
-    if (iprint_ >= 1) io::List().lit(" with ifault=").i(r.fault);
+    if (level() >= 1) io::List().lit(" with ifault=").i(r.fault);
   }
-
- private:
-  int iprint_;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "driver/fitreport.h"
 #include "driver/messages.h"
 #include "driver/progress.h"
+#include "driver/trace.h"
 #include "driver/workspace.h"
 #include "engine/fitjob.h"
 #include "input/refusal.h"
@@ -76,8 +77,9 @@ Outcome bootstrap(const JobData& job, Workspace& work) {
   int code = 0;
   {
     Progress progress;  // its line is cleared before the summary
-    code =
-        boot::bootstrap(job, results.fit, work.fit, work.seeds, results.boot, progress.observer());
+    IterationTrace trace(job.iprint);
+    code = boot::bootstrap(job, results.fit, work.fit, work.seeds, results.boot,
+                           progress.observer(), &trace);
   }
   if (code == 0) {
     boot::print_bootstrap(job, results.boot);

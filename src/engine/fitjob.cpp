@@ -52,7 +52,7 @@ void fail(FitResult& r, int fault, FitStep step) {
 }
 
 // The EM fit from r.xfit, into r.xfit and r.yfit.
-void em_step(const Problem& p, Work& work, FitResult& r) {
+void em_step(const Problem& p, Work& work, FitResult& r, fit::IterationObserver* trace) {
   if (!work.prepared) {
     // The design and a spare column of zeros, which the EM fit may fill.
     std::copy(p.c, p.c + static_cast<std::size_t>(p.ldc) * p.npar, work.design.begin());
@@ -63,7 +63,8 @@ void em_step(const Problem& p, Work& work, FitResult& r) {
   int maxem = p.maxem;
   int ifault = 0;
   fit::emfit(maxem, p.nx, p.nj, p.npar, p.npar + 1, p.filter, p.obs, work.design.data(), p.ldc,
-             p.conv, work.routines.em, r.xfit.data(), r.yfit.data(), ifault, p.em_trace);
+             p.conv, work.routines.em, r.xfit.data(), r.yfit.data(), ifault,
+             p.em_trace >= 1 ? trace : nullptr);
   r.em_run = true;
   r.em_limit = maxem;
   r.nem = work.routines.em.nem;
@@ -80,11 +81,11 @@ void start_step(const Problem& p, Work& work, FitResult& r) {
   if (ifault != r.fault) fail(r, ifault, FitStep::start);
 }
 
-void score_step(const Problem& p, Work& work, FitResult& r) {
+void score_step(const Problem& p, Work& work, FitResult& r, fit::IterationObserver* trace) {
   int ifault = r.fault;
   fit::scorefit(p.c, p.ldc, p.nx, p.npar, p.filter, p.nj, p.obs, r.xfit.data(), r.yfit.data(),
-                work.beta.data(), work.cov.data(), p.npar, r.rank, p.conv, ifault, p.score_trace,
-                work.routines.score);
+                work.beta.data(), work.cov.data(), p.npar, r.rank, p.conv, ifault,
+                p.score_trace >= 1 ? trace : nullptr, work.routines.score);
   r.scored = true;
   r.nscore = work.routines.score.nscore;
   r.converged = work.routines.score.converged;
@@ -146,7 +147,7 @@ FitResult fitjob(const Problem& p, const Start& start, Work& work, FitObserver* 
 
   if (p.steps != Steps::score_only) {
     if (observer != nullptr) observer->em_begins();
-    em_step(p, work, r);
+    em_step(p, work, r, observer);
     if (observer != nullptr) observer->em_ends(r);
     if (r.fault != 0 && stop) return r;
     if (p.steps == Steps::em_only) {
@@ -161,7 +162,7 @@ FitResult fitjob(const Problem& p, const Start& start, Work& work, FitObserver* 
   }
 
   if (observer != nullptr) observer->scoring_begins();
-  score_step(p, work, r);
+  score_step(p, work, r, observer);
   if (observer != nullptr) observer->scoring_ends(r);
   keep_estimates(p, work, r);
   if (r.fault != 0 && stop) return r;

@@ -8,7 +8,9 @@
 //   work: the caller's storage; its contents on entry do not matter, except
 //   the evaluations chosen in work.routines and, with start.reuse_design, the
 //   design that work's last EM fit prepared.
-//   observer (if any): told as each step begins and ends, for a trace.
+//   observer (if any): told as each step begins and ends, and of the
+//   iterations of the EM fit (when em_trace is 1 or more) and of scoring (when
+//   score_trace is) as fit/trace.h describes, for a trace.
 // Sizes beyond the limits, and storage that cannot be had, end the fit in
 // fault 4 before anything is read.
 // The result: fault 0 and the statistics (total, df, G2, X2, Freeman-Tukey)
@@ -25,6 +27,7 @@
 #include "core/fitresult.h"
 #include "core/jobdata.h"
 #include "core/limits.h"
+#include "fit/trace.h"
 #include "fit/workspace.h"
 
 namespace tabfit::engine {
@@ -46,8 +49,8 @@ struct Problem {
   Steps steps = Steps::em_then_score;
   int maxem = 0;                   // EM iterations (0 is taken as 1)
   double conv = kDefaultConv;      // convergence criterion
-  int em_trace = 0;                // the EM fit's print level (0: none)
-  int score_trace = 0;             // scoring's print level
+  int em_trace = 0;                // the EM fit's trace level (0: none)
+  int score_trace = 0;             // scoring's trace level
   bool go_on_after_fault = false;  // run every step whatever the one before found
   bool keep_design = true;         // keep the prepared design for refits (else it is given
                                    // back before scoring)
@@ -63,8 +66,8 @@ struct Start {
   bool reuse_design = false;     // take the design work's last EM fit prepared, if it has one
 };
 
-// Told as the steps of a fit begin and end.
-class FitObserver {
+// Told as the steps of a fit begin and end, and of their iterations.
+class FitObserver : public fit::IterationObserver {
  public:
   virtual ~FitObserver() = default;
   virtual void em_begins() {}

@@ -7,7 +7,6 @@
 #include "core/defaults.h"
 #include "fit/ipfsweep.h"
 #include "fit/trace.h"
-#include "io/record.h"
 
 namespace tabfit::fit {
 
@@ -37,7 +36,7 @@ bool hold(EmWork& w, int nx, int nj, int ncol) {
 
 void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, const double* obs,
            double* c, int ld, double conv, EmWork& w, double* xfit, double* yfit, int& ifault,
-           int iprint) {
+           IterationObserver* trace) {
   // Sizes beyond the limits, and storage that cannot be had, are refused
   // before anything is touched.
   if (nx < 0 || nx > kMaxCells || nj < 0 || nj > kMaxCells || npar < 0 || npar > kMaxParams ||
@@ -56,7 +55,8 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
     if (filter[i] < 1 || filter[i] > nj) return;
   }
   ifault = 0;
-  if (iprint >= 1) io::List().lit(" No values out of bound in ji array ");
+  const TraceShape shape{nx, nj, npar};
+  if (trace != nullptr) trace->filter_checked(shape);
 
   for (int j = 0; j < nj; ++j) w.yold[j] = 0.0;
 
@@ -89,7 +89,7 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
       ifault = 2;
       return;
     }
-    if (iprint >= 1) io::List().lit(" Scaling iteration ").i(nscal);
+    if (trace != nullptr) trace->scaling_iteration(shape, nscal);
     if (!(std::fabs(smax - 1.0) > kZeroTol)) break;
     for (int i = 1; i <= nx; ++i) {
       for (int k = 1; k <= npar; ++k) cel(c, ld, i, k) = cel(c, ld, i, k) / smax;
@@ -131,12 +131,7 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
     for (int j = 0; j < nj; ++j) yfit[j] = 0.0;
     for (int i = 0; i < nx; ++i) yfit[filter[i] - 1] += xfit[i];
 
-    if (iprint >= 1) {
-      const io::Widths w = io::widths_for(nx, nj, npar);
-      trace_heading(" EM  Iteration ", nem, w);
-      trace_values(xfit, nx, w);
-      io::blank();
-    }
+    if (trace != nullptr) trace->em_iteration(shape, nem, xfit);
 
     // A difference that is NaN does not exceed conv: such a fit ends here.
     bool converged = true;
@@ -184,13 +179,7 @@ void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, c
       } else {
         ipf_sweep_literal(nx, ncol, c, ld, w.tmarg.data(), w.cmarg.data(), xfit);
       }
-      if (iprint >= 2) {
-        const io::Widths w = io::widths_for(nx, nj, npar);
-        trace_heading(" IPF Iteration ", nipf, w);
-        trace_values(xfit, nx, w);
-        io::blank();
-        io::List().lit("-----------------------");
-      }
+      if (trace != nullptr) trace->ipf_iteration(shape, nipf, xfit);
       bool swept = true;
       for (int i = 0; i < nx; ++i) {
         if (std::fabs(xfit[i] - w.xold[i]) > conv) {

@@ -19,7 +19,8 @@
 //   call together stop at kMaxIpfSweeps: the step that reaches the bound
 //   unconverged ends there, and so does the EM loop, after the E step that
 //   makes yfit the sums of the returned xfit; work.ipf_capped then says so.
-//   Prints the scaling, EM and (iprint >= 2) IPF trace when iprint >= 1.
+//   trace (if any): told of the filter check, each scaling pass, each EM
+//   iteration and each IPF sweep (fit/trace.h); emfit prints nothing.
 #ifndef TABFIT_FIT_EMFIT_H
 #define TABFIT_FIT_EMFIT_H
 
@@ -27,6 +28,7 @@
 
 #include "core/limits.h"
 #include "fit/ipfsweep.h"
+#include "fit/trace.h"
 
 namespace tabfit::fit {
 
@@ -59,7 +61,7 @@ struct EmWork {
 
 void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, const double* obs,
            double* c, int ld, double conv, EmWork& work, double* xfit, double* yfit, int& ifault,
-           int iprint);
+           IterationObserver* trace);
 
 }  // namespace tabfit::fit
 

@@ -11,21 +11,8 @@
 
 #include "fit/scorefit_stages.h"
 #include "fit/trace.h"
-#include "io/record.h"
 
 namespace tabfit::fit {
-
-namespace {
-
-void trace(int nscore, const double* bcur, int npar, const double* mu, int nx, int nj) {
-  const io::Widths w = io::widths_for(nx, nj, npar);
-  trace_heading(" Scoring Iteration ", nscore, w);
-  trace_values(bcur, npar, w);
-  trace_values(mu, nx, w);
-  io::blank();
-}
-
-}  // namespace
 
 void mmul(double* p, const double* x, const double* y, int m, int k, int n) {
   for (int j = 0; j < n; ++j) {
@@ -44,7 +31,7 @@ void mlin(double* z, const double* x, const double* y, int m, int n, double a, d
 
 void scorefit(const double* c, int ld, int nx, int npar, const int* filter, int nj,
               const double* obs, double* xfit, double* yfit, double* beta, double* cov, int ldcov,
-              int& rank, double conv, int& ifault, int iprint, ScoreWork& wk) {
+              int& rank, double conv, int& ifault, IterationObserver* trace, ScoreWork& wk) {
   wk.nscore = 0;
   wk.converged = false;
 
@@ -93,7 +80,7 @@ void scorefit(const double* c, int ld, int nx, int npar, const int* filter, int 
     } else {
       scoring::structured_fitted(wk, nx, npar);
     }
-    if (iprint >= 1) trace(nscore, wk.bcur, npar, wk.mu, nx, nj);
+    if (trace != nullptr) trace->score_iteration(TraceShape{nx, nj, npar}, nscore, wk.bcur, wk.mu);
     if (converged) break;
 
     inverted = literal ? scoring::literal_update(wk, nx, nj, npar, rank, ifault)

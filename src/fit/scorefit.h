@@ -21,11 +21,13 @@
 //        the working storage and rank); beyond kBaseStorage, also a pass that
 //        the structured evaluation cannot make (a value that is not finite
 //        among its inputs or results): the iteration ends there, as after 3.
-//   Prints the trace when iprint >= 1.
+//   trace (if any): told of each pass with its parameters and fitted table
+//   (fit/trace.h); scorefit prints nothing.
 #ifndef TABFIT_FIT_SCOREFIT_H
 #define TABFIT_FIT_SCOREFIT_H
 
 #include "fit/scorefit_work.h"
+#include "fit/trace.h"
 
 namespace tabfit::fit {
 
@@ -33,7 +35,7 @@ constexpr int kMaxScoreIterations = 999;
 
 void scorefit(const double* c, int ld, int nx, int npar, const int* filter, int nj,
               const double* obs, double* xfit, double* yfit, double* beta, double* cov, int ldcov,
-              int& rank, double conv, int& ifault, int iprint, ScoreWork& work);
+              int& rank, double conv, int& ifault, IterationObserver* trace, ScoreWork& work);
 
 // P = X Y for an m x k and a k x n matrix (compact, by columns); each element
 // accumulated from 0.0 over the inner index in increasing order. P must not

@@ -1,24 +1,51 @@
-// The records of the fitting trace: the heading of a step (" EM  Iteration ",
-// " IPF Iteration ", " Scoring Iteration " and its number under "(a,i3)") and
-// a row of values ten to a line under "(10(f7.1,1x))". In a job larger than
-// 100 cells or parameters (Widths::grow) the number and the values widen as
-// needed, all values of one record to one width.
+// The fitting trace as the fits hand it out: an observer the caller supplies,
+// told of each step of the iteration with the figures of that step. The fits
+// print nothing; whoever watches decides what to show and how.
+//   TraceShape: the sizes of the job the figures belong to (complete cells,
+//   observed cells, parameters), which set the widths of a printed trace.
+//   emfit tells filter_checked once the filter is found within bounds, then
+//   scaling_iteration for each scaling pass, em_iteration with the fitted
+//   complete table at the start of each EM iteration and ipf_iteration with
+//   it after each IPF sweep. scorefit tells score_iteration with the
+//   parameters and the fitted complete table of each pass. The arrays are
+//   the fit's own, valid during the call only.
 #ifndef TABFIT_FIT_TRACE_H
 #define TABFIT_FIT_TRACE_H
 
-#include <cstddef>
-
-#include "io/fields.h"
-#include "io/record.h"
-
 namespace tabfit::fit {
 
-template <std::size_t N>
-void trace_heading(const char (&title)[N], int step, io::Widths w) {
-  io::Formatted("(a," + io::fit_width("i3", w, step) + ")").lit(title).i(step);
-}
+struct TraceShape {
+  int nx = 0;
+  int nj = 0;
+  int npar = 0;
+};
 
-void trace_values(const double* v, int n, io::Widths w);
+class IterationObserver {
+ public:
+  virtual ~IterationObserver() = default;
+  virtual void filter_checked(const TraceShape& s) { (void)s; }
+  virtual void scaling_iteration(const TraceShape& s, int nscal) {
+    (void)s;
+    (void)nscal;
+  }
+  virtual void em_iteration(const TraceShape& s, int nem, const double* xfit) {
+    (void)s;
+    (void)nem;
+    (void)xfit;
+  }
+  virtual void ipf_iteration(const TraceShape& s, int nipf, const double* xfit) {
+    (void)s;
+    (void)nipf;
+    (void)xfit;
+  }
+  virtual void score_iteration(const TraceShape& s, int nscore, const double* bcur,
+                               const double* mu) {
+    (void)s;
+    (void)nscore;
+    (void)bcur;
+    (void)mu;
+  }
+};
 
 }  // namespace tabfit::fit
 

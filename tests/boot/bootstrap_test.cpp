@@ -20,6 +20,7 @@
 #include "boot/random.h"
 #include "core/fitresult.h"
 #include "core/jobdata.h"
+#include "driver/trace.h"
 #include "engine/fitjob.h"
 #include "support/capture.h"
 
@@ -80,7 +81,8 @@ const double kIndependent[6] = {20, 30, 50, 40, 60, 100};  // rows 100, 200; col
 // The bootstrap's trace and summary, as the job driver writes them.
 std::string run_bootstrap() {
   return capture_stdout([] {
-    ASSERT_EQ(bootstrap(job, main_fit, work, seeds, result), 0);
+    driver::IterationTrace trace(job.iprint);
+    ASSERT_EQ(bootstrap(job, main_fit, work, seeds, result, nullptr, &trace), 0);
     print_bootstrap(job, result);
   });
 }

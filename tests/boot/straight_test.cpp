@@ -11,6 +11,7 @@
 #include "boot/bootstrap.h"
 #include "boot/random.h"
 #include "core/jobdata.h"
+#include "driver/trace.h"
 #include "engine/fitjob.h"
 #include "engine/tablefit.h"
 #include "support/capture.h"
@@ -35,7 +36,9 @@ std::vector<double> chi_squares(const FitResult& main, std::string& trace) {
   seedrandom(seeds, 12345);
   BootResult out;
   job.iprint = 1;
-  trace = testing::capture_stdout([&] { EXPECT_EQ(bootstrap(job, main, work, seeds, out), 0); });
+  driver::IterationTrace printer(job.iprint);
+  trace = testing::capture_stdout(
+      [&] { EXPECT_EQ(bootstrap(job, main, work, seeds, out, nullptr, &printer), 0); });
   job.iprint = 0;
   EXPECT_EQ(out.failed, 0);
   return out.gsq;

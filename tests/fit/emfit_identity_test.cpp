@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/trace.h"
 #include "fit/emfit.h"
 #include "support/capture.h"
 
@@ -55,10 +56,11 @@ Outcome run(const Input& in, SweepKind kind) {
   out.xfit = in.xfit;
   out.yfit.assign(100, -7.0);
   out.work.sweeps = kind;
+  tabfit::driver::IterationTrace trace(in.iprint);
   out.trace = capture_stdout([&] {
     emfit(out.maxem, in.nx, in.nj, in.npar, in.npar + 1, in.filter.data(), in.obs.data(),
           out.c.data(), 100, in.conv, out.work, out.xfit.data(), out.yfit.data(), out.ifault,
-          in.iprint);
+          in.iprint >= 1 ? &trace : nullptr);
   });
   return out;
 }

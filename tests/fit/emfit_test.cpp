@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/trace.h"
 #include "support/capture.h"
 
 namespace {
@@ -38,8 +39,9 @@ struct Problem {
   double& at(int i, int k) { return c[(k - 1) * 100 + (i - 1)]; }
 
   void run() {
+    tabfit::driver::IterationTrace trace(iprint);
     emfit(maxem, nx, nj, npar, npar + 1, filter.data(), obs.data(), c.data(), 100, conv, work,
-          xfit.data(), yfit.data(), ifault, iprint);
+          xfit.data(), yfit.data(), ifault, iprint >= 1 ? &trace : nullptr);
   }
   std::string run_traced(int level) {
     iprint = level;
@@ -229,9 +231,10 @@ TEST(EmfitFaults, SizesBeyondTheStorageChangeNothing) {
     Problem p = worked_2x3();
     p.maxem = 0;
     const Problem before = p;
+    tabfit::driver::IterationTrace trace(2);
     const std::string out = capture_stdout([&] {
       emfit(p.maxem, t.nx, t.nj, t.npar, t.npar1, p.filter.data(), p.obs.data(), p.c.data(), 100,
-            p.conv, p.work, p.xfit.data(), p.yfit.data(), p.ifault, 2);
+            p.conv, p.work, p.xfit.data(), p.yfit.data(), p.ifault, &trace);
     });
     EXPECT_EQ(p.ifault, 4) << t.nx << " " << t.nj << " " << t.npar << " " << t.npar1;
     EXPECT_EQ(out, "");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/trace.h"
 #include "fit/ginv.h"
 #include "fit/scorefit.h"
 #include "fit/scorefit_stages.h"
@@ -71,10 +72,11 @@ Outcome run(const Problem& p, ScoreEvaluation e, int iprint) {
   o.xfit = std::vector<double>(100, -7.0);
   o.yfit = std::vector<double>(100, -7.0);
   work.evaluation = e;
+  tabfit::driver::IterationTrace trace(iprint);
   o.trace = capture_stdout([&] {
     scorefit(p.c.data(), 100, p.nx, p.npar, p.filter.data(), p.nj, p.obs.data(), o.xfit.data(),
-             o.yfit.data(), o.beta.data(), o.cov.data(), 100, o.rank, p.conv, o.ifault, iprint,
-             work);
+             o.yfit.data(), o.beta.data(), o.cov.data(), 100, o.rank, p.conv, o.ifault,
+             iprint >= 1 ? &trace : nullptr, work);
   });
   o.nscore = work.nscore;
   o.converged = work.converged;

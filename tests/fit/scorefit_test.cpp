@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/trace.h"
 #include "io/record.h"
 #include "support/capture.h"
 
@@ -49,8 +50,10 @@ struct Problem {
     for (int i = 0; i < nx; ++i) filter[i] = i + 1;
   }
   void fit(double conv = kConv, int iprint = 0) {
+    tabfit::driver::IterationTrace trace(iprint);
     scorefit(c.data(), 100, nx, npar, filter.data(), nj, obs.data(), xfit.data(), yfit.data(),
-             beta.data(), cov.data(), 100, rank, conv, ifault, iprint, *work);
+             beta.data(), cov.data(), 100, rank, conv, ifault, iprint >= 1 ? &trace : nullptr,
+             *work);
   }
   std::string fit_traced(double conv = kConv) {
     return capture_stdout([&] { fit(conv, 1); });

@@ -12,6 +12,7 @@
 #include "core/status.h"
 #include "driver/faults.h"
 #include "driver/runjob.h"
+#include "driver/trace.h"
 #include "driver/workspace.h"
 #include "fit/emfit.h"
 #include "fit/epsilon.h"

@@ -1,7 +1,7 @@
 // The records of the fitting trace in a job larger than 100 cells or
 // parameters: the step number and the values widen, the values of one record
 // to one width, ten to a line.
-#include "fit/trace.h"
+#include "driver/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "support/capture.h"
 
-namespace tabfit::fit {
+namespace tabfit::driver {
 namespace {
 
 TEST(Trace, StepNumberWidensInALargerJob) {
@@ -41,4 +41,4 @@ TEST(Trace, ValuesShareTheWidthOfTheWidest) {
 }
 
 }  // namespace
-}  // namespace tabfit::fit
+}  // namespace tabfit::driver
