@@ -13,6 +13,7 @@
 #include "report/collapse.h"
 #include "report/covreport.h"
 #include "report/faults.h"
+#include "report/gof.h"
 #include "report/oddsprop.h"
 #include "report/params.h"
 #include "report/tables.h"
@@ -119,7 +120,7 @@ Outcome fitreports(const JobData& job, Results& results) {
     results.notes.push_back(w);
     results.warnings.push_back(w);
   }
-  stats::printgof(r.df, r.xsq, r.gsq, r.ftsq, widths);
+  report::printgof(r.df, r.xsq, r.gsq, r.ftsq, widths);
   report::printobserved(job.nj, job.obs.data(), r.yfit.data(), widths);
   if (job.ifull != 0) report::printfull(job.nx, r.xfit.data(), widths);
   report::printparams(job.npar, job.sel.data(), r.cov.data(), r.beta.data(), job.labels.data(),

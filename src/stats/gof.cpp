@@ -3,10 +3,6 @@
 #include <cmath>
 
 #include "core/defaults.h"
-#include "io/fields.h"
-#include "io/record.h"
-#include "stats/probability.h"
-#include "stats/tail.h"
 
 namespace tabfit::stats {
 
@@ -35,17 +31,6 @@ void gofstats(const double* obs, const double* yfit, int nj, double& xsq, double
     }
   }
   gsq = 2.0 * gsq;
-}
-
-void printgof(int df, double xsq, double gsq, double ftsq, io::Widths w) {
-  io::blank();
-  // The P values stay in one column: the statistics share their width.
-  const double stats[] = {gsq, xsq, ftsq};
-  const std::string line = "(a," + io::fit_width("f7.2", w, stats, 3) + ",a,f4.2)";
-  io::Formatted(line).lit("   Gibbs Chi-square = ").d(gsq).lit(" P=").d(report_tail(gsq, df));
-  io::Formatted(line).lit(" Pearson Chi-square = ").d(xsq).lit(" P=").d(report_tail(xsq, df));
-  io::Formatted(line).lit("     F-T Chi-square = ").d(ftsq).lit(" P=").d(report_tail(ftsq, df));
-  io::Formatted("(a," + io::fit_width("i4", w, df) + ")").lit("                 df = ").i(df);
 }
 
 }  // namespace tabfit::stats

@@ -4,20 +4,16 @@
 //   report's rule); an observed count enters gsq only when it too exceeds
 //   least. The extended fit's statistics take least 0: every cell but those
 //   fitted as zero exactly, so that a count of 1 fitted at 1e-6 counts.
-//   printgof: the statistics with their P values and df; with Widths::grow
-//   the three statistics share one width, the widest needs, and df its own.
 //   ftdeviate(o, e) = sqrt(o) + sqrt(o + 1) - sqrt(4e + 1).
 #ifndef TABFIT_STATS_GOF_H
 #define TABFIT_STATS_GOF_H
 
 #include "core/defaults.h"
-#include "io/fields.h"
 
 namespace tabfit::stats {
 
 void gofstats(const double* obs, const double* yfit, int nj, double& xsq, double& gsq, double& ftsq,
               double least = kZeroTol);
-void printgof(int df, double xsq, double gsq, double ftsq, io::Widths w = io::Widths::fixed);
 double ftdeviate(double o, double e);
 
 }  // namespace tabfit::stats

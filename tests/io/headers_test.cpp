@@ -34,6 +34,7 @@
 #include "io/record.h"
 #include "report/collapse.h"
 #include "report/covreport.h"
+#include "report/gof.h"
 #include "report/oddsprop.h"
 #include "report/params.h"
 #include "report/tables.h"

@@ -12,6 +12,7 @@
 
 #include "core/jobdata.h"
 #include "report/collapse.h"
+#include "report/gof.h"
 #include "report/oddsprop.h"
 #include "report/params.h"
 #include "report/tables.h"
@@ -116,7 +117,7 @@ TEST(SharedCase, CollapseZeroCaseReportSections) {
   const std::string out = testing::capture_stdout([&] {
     double xsq, gsq, ftsq;
     stats::gofstats(f.obs, f.fit, kCells, xsq, gsq, ftsq);
-    stats::printgof(kCells - kPar, xsq, gsq, ftsq);
+    report::printgof(kCells - kPar, xsq, gsq, ftsq);
     printobserved(kCells, f.obs, f.fit);
     printparams(kPar, f.sel, f.cov, f.beta, f.labels[0], MAXPAR);
     ASSERT_EQ(collapsetable(6, scatter, f.fit, kCells, ncell, coll), 0);
