@@ -8,8 +8,7 @@
 #include "core/rank.h"
 #include "engine/tablefit.h"
 #include "io/record.h"
-#include "report/collapse.h"
-#include "report/oddsprop.h"
+#include "stats/collapse.h"
 
 namespace tabfit::boot {
 
@@ -224,10 +223,10 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
     if (refit_failed(r)) ++out.failed;
     out.gsq[b - 1] = r.gsq;
 
-    report::collapsetable(job.ncoll, job.scatter.data(), r.xfit.data(), job.nx, out.ncell, coll);
+    stats::collapsetable(job.ncoll, job.scatter.data(), r.xfit.data(), job.nx, out.ncell, coll);
     for (int i = 1; i <= out.ncell; ++i) bcoll[(i - 1) * nboot + (b - 1)] = coll[i - 1];
-    if (job.iodds != 0) lorb[b - 1] = report::logoddsratio(coll, job.oddscell);
-    if (want_prop) propb[b - 1] = report::proportion(coll, job.propij, kind);
+    if (job.iodds != 0) lorb[b - 1] = stats::logoddsratio(coll, job.oddscell);
+    if (want_prop) propb[b - 1] = stats::proportion(coll, job.propij, kind);
     xfit = std::move(r.xfit);
     if (observer != nullptr) observer->sample_done(b, nboot);
   }

@@ -17,6 +17,7 @@
 #include "report/oddsprop.h"
 #include "report/params.h"
 #include "report/tables.h"
+#include "stats/collapse.h"
 #include "stats/diagnose.h"
 #include "stats/gof.h"
 
@@ -128,8 +129,8 @@ Outcome fitreports(const JobData& job, Results& results) {
   if (job.icov != 0) report::printcov(job.npar, job.sel.data(), r.cov.data(), widths);
   if (job.ncoll != 0) {
     results.coll.assign(IMAX, 0.0);
-    if (report::collapsetable(job.ncoll, job.scatter.data(), r.xfit.data(), job.nx, results.ncell,
-                              results.coll.data()) != 0) {
+    if (stats::collapsetable(job.ncoll, job.scatter.data(), r.xfit.data(), job.nx, results.ncell,
+                             results.coll.data()) != 0) {
       report_scatter_stop();
       return Outcome{Ending::stopped, job.line_collapse, scatter_stop_message(results.ncell),
                      "stop"};

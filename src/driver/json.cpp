@@ -8,6 +8,7 @@
 #include "core/version.h"
 #include "report/oddsprop.h"
 #include "report/params.h"
+#include "stats/collapse.h"
 #include "stats/gof.h"
 #include "stats/tail.h"
 
@@ -155,12 +156,12 @@ Json collapsed_section(const JobData& job, const Results& r, Numbers& num) {
   const double* coll = r.coll.data();
   if (job.iodds != 0) {
     j["odds_ratio"] =
-        num(std::exp(report::logoddsratio(coll, job.oddscell)), "collapsed.odds_ratio");
+        num(std::exp(stats::logoddsratio(coll, job.oddscell)), "collapsed.odds_ratio");
   }
   if (job.iprop != 0) {
-    j["proportion"] = num(report::proportion(coll, job.propij, 1), "collapsed.proportion");
+    j["proportion"] = num(stats::proportion(coll, job.propij, 1), "collapsed.proportion");
   } else if (job.icase != 0) {
-    j["case"] = num(report::proportion(coll, job.propij, 2), "collapsed.case");
+    j["case"] = num(stats::proportion(coll, job.propij, 2), "collapsed.case");
   }
   return j;
 }

@@ -38,6 +38,7 @@
 #include "report/oddsprop.h"
 #include "report/params.h"
 #include "report/tables.h"
+#include "stats/collapse.h"
 #include "stats/gof.h"
 #include "stats/probability.h"
 

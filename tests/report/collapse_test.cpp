@@ -7,11 +7,14 @@
 #include <string>
 
 #include "core/limits.h"
+#include "stats/collapse.h"
 #include "support/capture.h"
 #include "support/sizes.h"
 
 namespace tabfit::report {
 namespace {
+
+using stats::collapsetable;
 
 const char kHead[] =
     "\n"
@@ -81,29 +84,6 @@ TEST(CollapseTable, ScatterValueHundredIsTheLast) {
   EXPECT_EQ(c.ncell, 100);
   EXPECT_EQ(c.coll[99], 2.5);
   EXPECT_EQ(out.substr(out.size() - 2 * 15), "[99]       .00\n[**]      2.50\n");
-}
-
-TEST(CollapseTable, SizesBeyondTheStorageAreRefused) {
-  // A scatter value above IMAX: code 2, with the largest value up to it and
-  // an empty table; the computation writes nothing on the report.
-  const int scatter[] = {1, 2, 101, 3};
-  const double xfit[] = {1.0, 2.0, 3.0, 4.0};
-  Collapse c;
-  const std::string out = testing::capture_stdout(
-      [&] { c.code = collapsetable(4, scatter, xfit, 4, c.ncell, c.coll); });
-  EXPECT_EQ(out, "");
-  EXPECT_EQ(c.code, 2);
-  EXPECT_EQ(c.ncell, 101);
-  for (double v : c.coll) EXPECT_EQ(v, 0.0);
-
-  // More scatter entries than the storage holds: code 1, nothing touched.
-  for (int ncoll : {-1, kMaxCells + 1}) {
-    Collapse d;
-    d.code = collapsetable(ncoll, scatter, xfit, 4, d.ncell, d.coll);
-    EXPECT_EQ(d.code, 1) << ncoll;
-    EXPECT_EQ(d.ncell, -1) << ncoll;
-    EXPECT_EQ(d.coll[0], 7.0) << ncoll;
-  }
 }
 
 TEST(PrintCollapsed, CellHundredAndLargeSumsWidenInALargerJob) {

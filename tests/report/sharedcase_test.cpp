@@ -16,6 +16,7 @@
 #include "report/oddsprop.h"
 #include "report/params.h"
 #include "report/tables.h"
+#include "stats/collapse.h"
 #include "stats/gof.h"
 #include "support/capture.h"
 #include "support/sizes.h"
@@ -120,7 +121,7 @@ TEST(SharedCase, CollapseZeroCaseReportSections) {
     report::printgof(kCells - kPar, xsq, gsq, ftsq);
     printobserved(kCells, f.obs, f.fit);
     printparams(kPar, f.sel, f.cov, f.beta, f.labels[0], MAXPAR);
-    ASSERT_EQ(collapsetable(6, scatter, f.fit, kCells, ncell, coll), 0);
+    ASSERT_EQ(stats::collapsetable(6, scatter, f.fit, kCells, ncell, coll), 0);
     printcollapsed(ncell, coll);
     oddspropreport(coll, 1, oddscell, 0, 1, propij);
   });
