@@ -7,7 +7,6 @@
 #include "core/design.h"
 #include "core/rank.h"
 #include "engine/tablefit.h"
-#include "io/record.h"
 #include "stats/collapse.h"
 
 namespace tabfit::boot {
@@ -142,7 +141,7 @@ void mean_and_se(const double* v, int n, double& mean, double& se) {
 }
 
 int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, Seeds& seeds,
-              BootResult& out, SampleObserver* observer, engine::FitObserver* trace) {
+              BootResult& out, SampleObserver* observer) {
   if (job.nboot < 1 || job.nboot > BOOTMAX || job.ncoll < 0 || job.ncoll > kMaxCells) return 1;
   for (int i = 0; i < job.ncoll; ++i) {
     if (job.scatter[i] > IMAX) return 1;
@@ -151,11 +150,7 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
   out = BootResult{};
   out.samples = job.nboot;
   out.by_scoring = job.bootsc != 0;
-  if (out.by_scoring) {
-    if (job.iprint >= 1) io::List().lit("Bootstrap fitting by score algorithm");
-  } else {
-    if (job.iprint >= 1) io::List().lit("Bootstrap fitting by EM algorithm");
-  }
+  if (observer != nullptr) observer->run_begins(out.by_scoring);
 
   // Each refit by the EM fit (without its trace) on the design the main fit's
   // EM prepared, then starting values and scoring; its faults do not stop it.
@@ -195,11 +190,7 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
 
   for (int b = 1; b <= nboot; ++b) {
     drawsample(seeds, total, job.nj, cumtot.data(), bobs.data());
-    if (job.iprint >= 1) {
-      io::List().lit("Bootstrap sample #").i(b);
-      io::List().dbls(bobs.data(), job.nj);
-      io::blank();
-    }
+    if (observer != nullptr) observer->sample_drawn(b, bobs.data(), job.nj);
 
     // The refit starts from the fit that the one before it left (the main
     // fit's, for the first sample): the EM is not restarted from a flat
@@ -218,7 +209,7 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
       engine::Start start;
       start.xfit = xfit.data();
       start.reuse_design = true;
-      r = engine::fitjob(p, start, work, trace);
+      r = engine::fitjob(p, start, work, observer);
     }
     if (refit_failed(r)) ++out.failed;
     out.gsq[b - 1] = r.gsq;

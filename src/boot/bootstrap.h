@@ -5,16 +5,15 @@
 //   bootstrap: job the job's data, main the main fit's result (the first
 //   refit starts from its fitted table, each later one from the one before
 //   it), work the fit's storage (the main fit's: the refits take the design
-//   its EM fit prepared), seeds the run's generator, observer (if any) told of
-//   every sample done, trace (if any) the observer of the refits' scoring
-//   iterations (their EM fits are not traced). Returns
+//   its EM fit prepared), seeds the run's generator, observer (if any) told
+//   as the run begins, of every sample drawn and done, and of the refits'
+//   steps and scoring iterations (their EM fits are not traced). Returns
 //     0  the samples drawn, refitted and summarised in out;
 //     1  nboot outside 1..BOOTMAX, or the collapse sizes beyond their storage
 //        (ncoll above kMaxCells, a scatter value above IMAX): nothing done.
 //   Every refit enters the summary as it is; out.failed counts those that
 //   ended in a fault or at an iteration bound, or with a statistic that is
 //   not finite.
-//   print_bootstrap: the summary's records.
 //   indexsort(n, a, idx): idx(1..n) (1-based values) orders a ascending.
 //   percentile_position(nboot, column): the sample position (1..nboot in the
 //   sorted order) shown in column 1..7 (1%, 2.5%, 5%, 50%, 95%, 97.5%, 99%) of
@@ -34,11 +33,21 @@
 
 namespace tabfit::boot {
 
-// Told of each sample once it is refitted (the job driver shows progress).
-class SampleObserver {
+// Told as the run begins (refits by scoring or by EM alone), as each sample is
+// drawn (its number and counts, nj of them) and once it is refitted (the job
+// driver shows progress), and as a FitObserver of the refits.
+class SampleObserver : public engine::FitObserver {
  public:
-  virtual ~SampleObserver() = default;
-  virtual void sample_done(int done, int total) = 0;
+  virtual void run_begins(bool by_scoring) { (void)by_scoring; }
+  virtual void sample_drawn(int sample, const double* counts, int nj) {
+    (void)sample;
+    (void)counts;
+    (void)nj;
+  }
+  virtual void sample_done(int done, int total) {
+    (void)done;
+    (void)total;
+  }
 };
 
 // What the bootstrap found.
@@ -56,9 +65,7 @@ struct BootResult {
 };
 
 int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, Seeds& seeds,
-              BootResult& out, SampleObserver* observer = nullptr,
-              engine::FitObserver* trace = nullptr);
-void print_bootstrap(const JobData& job, const BootResult& r);
+              BootResult& out, SampleObserver* observer = nullptr);
 void indexsort(int n, const double* a, int* idx);
 
 constexpr int kPercentileColumns = 7;

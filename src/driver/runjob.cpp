@@ -17,11 +17,11 @@
 #include "core/jobdata.h"
 #include "core/status.h"
 #include "core/version.h"
+#include "driver/bootreport.h"
 #include "driver/faults.h"
 #include "driver/fitreport.h"
 #include "driver/messages.h"
 #include "driver/progress.h"
-#include "driver/trace.h"
 #include "driver/workspace.h"
 #include "engine/fitjob.h"
 #include "input/refusal.h"
@@ -77,12 +77,11 @@ Outcome bootstrap(const JobData& job, Workspace& work) {
   int code = 0;
   {
     Progress progress;  // its line is cleared before the summary
-    IterationTrace trace(job.iprint);
-    code = boot::bootstrap(job, results.fit, work.fit, work.seeds, results.boot,
-                           progress.observer(), &trace);
+    BootTrace trace(job.iprint, progress.observer());
+    code = boot::bootstrap(job, results.fit, work.fit, work.seeds, results.boot, &trace);
   }
   if (code == 0) {
-    boot::print_bootstrap(job, results.boot);
+    print_bootstrap(job, results.boot);
     results.bootstrapped = true;
     if (results.boot.failed > 0) {
       const std::string w = boot_failed_warning(results.boot.failed, results.boot.samples);

@@ -20,7 +20,7 @@
 #include "boot/random.h"
 #include "core/fitresult.h"
 #include "core/jobdata.h"
-#include "driver/trace.h"
+#include "driver/bootreport.h"
 #include "engine/fitjob.h"
 #include "support/capture.h"
 
@@ -81,9 +81,9 @@ const double kIndependent[6] = {20, 30, 50, 40, 60, 100};  // rows 100, 200; col
 // The bootstrap's trace and summary, as the job driver writes them.
 std::string run_bootstrap() {
   return capture_stdout([] {
-    driver::IterationTrace trace(job.iprint);
-    ASSERT_EQ(bootstrap(job, main_fit, work, seeds, result, nullptr, &trace), 0);
-    print_bootstrap(job, result);
+    driver::BootTrace trace(job.iprint, nullptr);
+    ASSERT_EQ(bootstrap(job, main_fit, work, seeds, result, &trace), 0);
+    driver::print_bootstrap(job, result);
   });
 }
 
@@ -492,7 +492,7 @@ TEST(Summary, FieldsWidenInALargerJob) {
   r.lor_se = 0.5;
   std::string percentiles;
   for (int k = 0; k < kPercentileColumns; ++k) percentiles += "123456.7";
-  EXPECT_EQ(capture_stdout([&] { print_bootstrap(job, r); }),
+  EXPECT_EQ(capture_stdout([&] { driver::print_bootstrap(job, r); }),
             "\n"
             "  Bootstrap percentiles for LR chi-square--------\n"
             "     1%   2.5%     5%    50%    95%  97.5%    99%\n"
@@ -517,7 +517,7 @@ TEST(Summary, FieldsWidenInALargerJob) {
   // end.
   r.lor_mean = 0.0;
   r.lor_se = 1e6;
-  const std::string out = capture_stdout([&] { print_bootstrap(job, r); });
+  const std::string out = capture_stdout([&] { driver::print_bootstrap(job, r); });
   EXPECT_NE(out.find(" -------------------------------------------\n"
                      "logOR      .00 1000000.00 -1960000.04 1960000.04\n"
                      "   OR     1.00" +

@@ -11,7 +11,7 @@
 #include "boot/bootstrap.h"
 #include "boot/random.h"
 #include "core/jobdata.h"
-#include "driver/trace.h"
+#include "driver/bootreport.h"
 #include "engine/fitjob.h"
 #include "engine/tablefit.h"
 #include "support/capture.h"
@@ -36,9 +36,9 @@ std::vector<double> chi_squares(const FitResult& main, std::string& trace) {
   seedrandom(seeds, 12345);
   BootResult out;
   job.iprint = 1;
-  driver::IterationTrace printer(job.iprint);
+  driver::BootTrace printer(job.iprint, nullptr);
   trace = testing::capture_stdout(
-      [&] { EXPECT_EQ(bootstrap(job, main, work, seeds, out, nullptr, &printer), 0); });
+      [&] { EXPECT_EQ(bootstrap(job, main, work, seeds, out, &printer), 0); });
   job.iprint = 0;
   EXPECT_EQ(out.failed, 0);
   return out.gsq;

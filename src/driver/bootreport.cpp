@@ -1,16 +1,22 @@
-// The records of the bootstrap's summary.
+#include "driver/bootreport.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "boot/bootstrap.h"
 #include "io/fields.h"
 #include "io/record.h"
 #include "report/oddsprop.h"
 
-namespace tabfit::boot {
+namespace tabfit::driver {
 
 namespace {
+
+using boot::BootResult;
+using boot::kPercentileColumns;
+using boot::Limits;
+using boot::normal_limits;
+using boot::percentile_value;
 
 // With Widths::grow the seven percentiles share the width of the widest; the
 // columns of the collapsed cells each take the width of their widest figure,
@@ -89,6 +95,48 @@ void print_proportion(const JobData& job, const BootResult& r) {
 
 }  // namespace
 
+BootTrace::BootTrace(int iprint, boot::SampleObserver* progress)
+    : iprint_(iprint), progress_(progress), iterations_(iprint) {}
+
+void BootTrace::run_begins(bool by_scoring) {
+  if (iprint_ < 1) return;
+  if (by_scoring) {
+    io::List().lit("Bootstrap fitting by score algorithm");
+  } else {
+    io::List().lit("Bootstrap fitting by EM algorithm");
+  }
+}
+
+void BootTrace::sample_drawn(int sample, const double* counts, int nj) {
+  if (iprint_ < 1) return;
+  io::List().lit("Bootstrap sample #").i(sample);
+  io::List().dbls(counts, nj);
+  io::blank();
+}
+
+void BootTrace::sample_done(int done, int total) {
+  if (progress_ != nullptr) progress_->sample_done(done, total);
+}
+
+void BootTrace::filter_checked(const fit::TraceShape& s) { iterations_.filter_checked(s); }
+
+void BootTrace::scaling_iteration(const fit::TraceShape& s, int nscal) {
+  iterations_.scaling_iteration(s, nscal);
+}
+
+void BootTrace::em_iteration(const fit::TraceShape& s, int nem, const double* xfit) {
+  iterations_.em_iteration(s, nem, xfit);
+}
+
+void BootTrace::ipf_iteration(const fit::TraceShape& s, int nipf, const double* xfit) {
+  iterations_.ipf_iteration(s, nipf, xfit);
+}
+
+void BootTrace::score_iteration(const fit::TraceShape& s, int nscore, const double* bcur,
+                                const double* mu) {
+  iterations_.score_iteration(s, nscore, bcur, mu);
+}
+
 void print_bootstrap(const JobData& job, const BootResult& r) {
   const io::Widths w = io::widths_for(job.nx, job.nj, job.npar);
   print_percentiles(r, w);
@@ -99,4 +147,4 @@ void print_bootstrap(const JobData& job, const BootResult& r) {
   io::List().lit(" No. of bootstrap samples= ").i(r.samples);
 }
 
-}  // namespace tabfit::boot
+}  // namespace tabfit::driver
