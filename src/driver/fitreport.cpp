@@ -48,10 +48,10 @@ class ReportTrace : public IterationTrace {
 
 }  // namespace
 
-bool mainfit(const JobData& job, engine::Work& work, Results& results) {
+bool mainfit(const JobData& job, engine::Work& work, Results& results, bool print) {
   results.attempted = true;
   results.design = stats::check_design(job);
-  ReportTrace trace(job.iprint);
+  ReportTrace trace(print ? job.iprint : 0);
   bool fitted = false;
   std::vector<char> independent(static_cast<std::size_t>(job.npar), 1);
   for (const stats::Dependence& d : results.design.dependent) {
@@ -113,32 +113,40 @@ void fit_summary(const JobData& job, const FitResult& r) {
       .i(r.rank);
 }
 
-Outcome fitreports(const JobData& job, Results& results) {
+Outcome fitreports(const JobData& job, Results& results, bool print) {
   const FitResult& r = results.fit;
   const io::Widths widths = io::widths_for(job.nx, job.nj, job.npar);
-  fit_summary(job, r);
   for (const std::string& w : stats::fit_warnings(job, r, results.design)) {
     results.notes.push_back(w);
     results.warnings.push_back(w);
   }
-  report::printgof(r.df, r.xsq, r.gsq, r.ftsq, widths);
-  report::printobserved(job.nj, job.obs.data(), r.yfit.data(), widths);
-  if (job.ifull != 0) report::printfull(job.nx, r.xfit.data(), widths);
-  report::printparams(job.npar, job.sel.data(), r.cov.data(), r.beta.data(), job.labels.data(),
-                      job.ncolc - 1, widths);
-  if (job.icov != 0) report::printcov(job.npar, job.sel.data(), r.cov.data(), widths);
+  int collapse = 0;
   if (job.ncoll != 0) {
     results.coll.assign(IMAX, 0.0);
-    if (stats::collapsetable(job.ncoll, job.scatter.data(), r.xfit.data(), job.nx, results.ncell,
-                             results.coll.data()) != 0) {
+    collapse = stats::collapsetable(job.ncoll, job.scatter.data(), r.xfit.data(), job.nx,
+                                    results.ncell, results.coll.data());
+  }
+  if (print) {
+    fit_summary(job, r);
+    report::printgof(r.df, r.xsq, r.gsq, r.ftsq, widths);
+    report::printobserved(job.nj, job.obs.data(), r.yfit.data(), widths);
+    if (job.ifull != 0) report::printfull(job.nx, r.xfit.data(), widths);
+    report::printparams(job.npar, job.sel.data(), r.cov.data(), r.beta.data(), job.labels.data(),
+                        job.ncolc - 1, widths);
+    if (job.icov != 0) report::printcov(job.npar, job.sel.data(), r.cov.data(), widths);
+  }
+  if (job.ncoll != 0) {
+    if (collapse != 0) {
       report_scatter_stop();
       return Outcome{Ending::stopped, job.line_collapse, scatter_stop_message(results.ncell),
                      "stop"};
     }
     results.collapsed = true;
-    report::printcollapsed(results.ncell, results.coll.data(), widths);
-    report::oddspropreport(results.coll.data(), job.iodds, job.oddscell, job.iprop, job.icase,
-                           job.propij, widths);
+    if (print) {
+      report::printcollapsed(results.ncell, results.coll.data(), widths);
+      report::oddspropreport(results.coll.data(), job.iodds, job.oddscell, job.iprop, job.icase,
+                             job.propij, widths);
+    }
   }
   return Outcome{};
 }

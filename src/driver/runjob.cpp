@@ -55,11 +55,11 @@ void banner(long long now) {
 // bootstrap would run for hours (a total near 2^31 takes minutes per sample).
 constexpr double kMaxBootDraws = 1e10;
 
-// The bootstrap, when asked for. The sample limit is tested first: a job
-// beyond it stops (Ending::stopped), whatever its total; one beyond the draws
-// bound is not run (Ending::incomplete). A seed statement seeds the generator
-// for it.
-Outcome bootstrap(const JobData& job, Workspace& work) {
+// The bootstrap, when asked for, with its trace and summary when print. The
+// sample limit is tested first: a job beyond it stops (Ending::stopped),
+// whatever its total; one beyond the draws bound is not run
+// (Ending::incomplete). A seed statement seeds the generator for it.
+Outcome bootstrap(const JobData& job, Workspace& work, bool print) {
   Results& results = work.results;
   if (job.nboot == 0) return Outcome{};
   if (job.nboot > BOOTMAX) {
@@ -77,11 +77,11 @@ Outcome bootstrap(const JobData& job, Workspace& work) {
   int code = 0;
   {
     Progress progress;  // its line is cleared before the summary
-    BootTrace trace(job.iprint, progress.observer());
+    BootTrace trace(print ? job.iprint : 0, progress.observer());
     code = boot::bootstrap(job, results.fit, work.fit, work.seeds, results.boot, &trace);
   }
   if (code == 0) {
-    print_bootstrap(job, results.boot);
+    if (print) print_bootstrap(job, results.boot);
     results.bootstrapped = true;
     if (results.boot.failed > 0) {
       const std::string w = boot_failed_warning(results.boot.failed, results.boot.samples);
@@ -109,10 +109,12 @@ Outcome check_rows(const JobData& job) {
                  row_mismatch_message(cells, n, job.nrow), "refused"};
 }
 
-// The job from the banner on. Ending::stopped: the run stopped after the
+// The job from the banner on; the fitting trace, the tables of the fit and
+// the bootstrap's trace and summary only when print (a document takes their
+// figures from the results). Ending::stopped: the run stopped after the
 // stop's message (nothing after it, not even the timing line); the others
 // end with the timing line, except Ending::unreadable.
-Outcome run(JobData& job, Workspace& work, Clock clock) {
+Outcome run(JobData& job, Workspace& work, Clock clock, bool print) {
   Results& results = work.results;
   results.clear();
   const long long now = clock();
@@ -138,12 +140,12 @@ Outcome run(JobData& job, Workspace& work, Clock clock) {
     io::blank();
     io::List().lit("Missing matrix in input statement: cannot continue");
     result = missing_matrix(job);
-  } else if (!mainfit(job, work.fit, results)) {
+  } else if (!mainfit(job, work.fit, results, print)) {
     result = Outcome{Ending::incomplete, 0, fault_message(results.fit.fault), "fault"};
   } else {
-    result = fitreports(job, results);
+    result = fitreports(job, results, print);
     if (result.ending == Ending::stopped) return result;
-    result = bootstrap(job, work);
+    result = bootstrap(job, work, print);
     if (result.ending == Ending::stopped) return result;
   }
   timereport(job.tstart, clock);
@@ -201,10 +203,10 @@ int write_all(int fd, const std::string& text) {
 
 int runjob(JobData& job, Workspace& work, Clock clock, const RunOptions& options) {
   io::attach_input(options.input_fd);
-  const Outcome outcome = run(job, work, clock);
+  const bool report = options.format == Format::report;
+  const Outcome outcome = run(job, work, clock, report);
   const int status = status_of(outcome);
   int write_error = io::finish() ? 0 : io::write_error();
-  const bool report = options.format == Format::report;
   if (!report && work.results.fitted) {
     try {
       work.results.face = engine::job_face(job, work.results.fit, default_threads());

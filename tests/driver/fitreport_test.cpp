@@ -1,5 +1,6 @@
-// The fit summary: total of counts, mean observed cell size and rank; and
-// the main fit of a complete table whose scoring stops away from the maximum.
+// The fit summary: total of counts, mean observed cell size and rank; the
+// figures the fit's reports keep whether or not they print; and the main fit
+// of a complete table whose scoring stops away from the maximum.
 #include "driver/fitreport.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/fitresult.h"
 #include "core/jobdata.h"
@@ -43,6 +45,48 @@ TEST(FitSummary, FiguresWidenInALargerJob) {
             "  Mean observed cell size = *********\n"
             "\n"
             "  Rank of design matrix   = 100\n");
+}
+
+// A fitted 2 x 2 table collapsed over its columns, with the odds ratio of no
+// statement: the collapsed cells 1 + 2 and 3 + 4 are kept, and the tables
+// printed only when asked; a scatter value above IMAX stops the run either way.
+TEST(FitReports, KeepTheCollapsedTableWithoutPrinting) {
+  for (bool print : {false, true}) {
+    SCOPED_TRACE(print);
+    set_defaults(job);
+    job.nx = job.nj = job.nrow = 4;
+    job.npar = 1;
+    job.hold_cells(4);
+    job.ncoll = 4;
+    const int scatter[] = {1, 1, 2, 2};
+    for (int i = 0; i < 4; ++i) {
+      job.scatter[static_cast<std::size_t>(i)] = scatter[i];
+      job.obs[static_cast<std::size_t>(i)] = i + 1.0;
+    }
+    Results results;
+    results.fit.xfit = {1.0, 2.0, 3.0, 4.0};
+    results.fit.yfit = results.fit.xfit;
+    results.fit.beta = {0.0};
+    results.fit.cov = {1.0};
+    Outcome outcome;
+    const std::string out =
+        testing::capture_stdout([&] { outcome = fitreports(job, results, print); });
+    EXPECT_EQ(outcome.ending, Ending::ok);
+    EXPECT_TRUE(results.collapsed);
+    EXPECT_EQ(results.ncell, 2);
+    ASSERT_GE(results.coll.size(), 2u);
+    EXPECT_EQ(results.coll[0], 3.0);
+    EXPECT_EQ(results.coll[1], 7.0);
+    EXPECT_EQ(out.find("Collapsed table") != std::string::npos, print) << out;
+    EXPECT_EQ(out.empty(), !print);
+
+    job.scatter[3] = 101;
+    Results stopped;
+    stopped.fit = results.fit;
+    testing::capture_stdout([&] { outcome = fitreports(job, stopped, print); });
+    EXPECT_EQ(outcome.ending, Ending::stopped);
+    EXPECT_FALSE(stopped.collapsed);
+  }
 }
 
 // A count of millions beside three counts of 1 under independence. The
