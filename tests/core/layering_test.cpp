@@ -3,7 +3,8 @@
 // bottom, the job driver at the top; nothing includes upward, and tabfit-design
 // stands apart but for the core (tabfit's limits, its quoting of text).
 // tabfit-compare (src/compare) joins the design and the engine, and nothing
-// includes it. f2c.h reaches only src/io.
+// includes it. f2c.h reaches only src/io. The numerical modules (stats, fit,
+// boot) and the engine print nothing: the record layer is not theirs to use.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -18,12 +19,12 @@ namespace {
 const std::map<std::string, std::set<std::string>> kMayUse = {
     {"core", {}},
     {"io", {"core"}},
-    {"stats", {"core", "io"}},
-    {"fit", {"core", "io"}},
+    {"stats", {"core"}},
+    {"fit", {"core"}},
     {"input", {"core", "io"}},
-    {"engine", {"core", "io", "stats", "fit"}},
+    {"engine", {"core", "stats", "fit"}},
     {"report", {"core", "io", "stats"}},
-    {"boot", {"core", "io", "stats", "fit", "engine", "report"}},
+    {"boot", {"core", "stats", "fit", "engine"}},
     {"driver", {"core", "io", "stats", "fit", "engine", "input", "report", "boot"}},
     {"design", {"core"}},
     {"compare", {"core", "io", "stats", "fit", "engine", "design"}},
