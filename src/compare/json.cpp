@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "compare/figures.h"
+#include "core/version.h"
 
 namespace tabfit::compare {
 
@@ -117,7 +118,7 @@ Json model_section(const Analysis& a, std::size_t k, bool marks) {
 
 Json document(const Analysis& a, bool marks) {
   Json doc;
-  doc["program"] = {{"name", "tabfit-compare"}, {"version", "1.2"}};
+  doc["program"] = {{"name", "tabfit-compare"}, {"version", kVersion}};
   doc["data"] = {{"file", a.data}, {"cells", a.cells}, {"total", num(a.total)}};
   // log: the offset is the log of the column (--offset), not the column itself (--offset-log)
   doc["offset"] =

@@ -103,13 +103,16 @@ bool whole_counts(const Model& m) {
 int run(int argc, char** argv) {
   Options options;
   std::string message;
-  switch (parse_options(argc, argv, options, message)) {
-    case tabfit::design::Parsed::help: {
+  const tabfit::design::Parsed parsed = parse_options(argc, argv, options, message);
+  switch (parsed) {
+    case tabfit::design::Parsed::help:
+    case tabfit::design::Parsed::version: {
       FdOut buf(1);
       std::ostream out(&buf);
       out << message;
       const int error = buf.flush();
-      return error == 0 ? 0 : cannot_write("the help on standard output", error);
+      const char* what = parsed == tabfit::design::Parsed::help ? "the help" : "the version";
+      return error == 0 ? 0 : cannot_write(std::string(what) + " on standard output", error);
     }
     case tabfit::design::Parsed::error:
       return fail(message);

@@ -115,6 +115,7 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
           ->needs(plot);
   app.add_flag("--plot-values", o.plot_values, "each tile's residual written in it")->needs(plot);
 
+  design::add_version_flag(app, "tabfit-compare");
   app.allow_extras(true);  // an unknown option is named below, with the nearest known one
 
   for (int k = 0; k < argc; ++k) o.table.command.emplace_back(argv[k]);
@@ -123,6 +124,9 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
   } catch (const CLI::CallForHelp&) {
     message = app.help();
     return design::Parsed::help;
+  } catch (const CLI::CallForVersion& e) {
+    message = e.what();
+    return design::Parsed::version;
   } catch (const CLI::ParseError& e) {
     // an unknown option first: it may be the misspelt name of the one missing
     if (!design::check_extras(app, message)) return design::Parsed::error;

@@ -35,7 +35,7 @@ struct Options {
 };
 
 // Parses the command line. On error, message is the one line to print; on
-// help, it is the help text.
+// help, it is the help text; on version, the version line.
 design::Parsed parse_options(int argc, const char* const* argv, Options& options,
                              std::string& message);
 

@@ -2,7 +2,7 @@
 // factors, a formula and (usually) a long CSV table of counts.
 //   0  the script is written (warnings, if any, on standard error)
 //   2  the command line, the data or the formula cannot make a job
-//   3  the script (or the help text) cannot be written
+//   3  the script (or the help or the version) cannot be written
 // Every status but 0 comes with one line on standard error, its text
 // printable ASCII.
 #include <unistd.h>
@@ -62,6 +62,8 @@ int run(int argc, char** argv) {
   switch (parse_options(argc, argv, options, message)) {
     case Parsed::help:
       return put(message, "the help");
+    case Parsed::version:
+      return put(message, "the version");
     case Parsed::error:
       return fail(message);
     case Parsed::run:

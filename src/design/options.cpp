@@ -4,6 +4,7 @@
 
 #include "core/optionerror.h"
 #include "core/quote.h"
+#include "core/version.h"
 #include "design/limits.h"
 #include "design/numbers.h"
 
@@ -87,6 +88,10 @@ bool check_table_options(Options& o, std::string& message) {
   return true;
 }
 
+void add_version_flag(CLI::App& app, const std::string& program) {
+  app.set_version_flag("--version", version_line(program), "print the version and exit");
+}
+
 bool check_extras(const CLI::App& app, std::string& message) {
   const std::vector<std::string> left = app.remaining();
   if (left.empty()) return true;
@@ -142,6 +147,7 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
   add_latent_option(app, o);
   app.add_option("--map", o.map, "CSV file: the observed category of each combination of levels")
       ->type_name("FILE");
+  add_version_flag(app, "tabfit-design");
   app.allow_extras(true);
 
   for (int k = 0; k < argc; ++k) o.command.emplace_back(argv[k]);
@@ -150,6 +156,9 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
   } catch (const CLI::CallForHelp&) {
     message = app.help();
     return Parsed::help;
+  } catch (const CLI::CallForVersion& e) {
+    message = e.what();
+    return Parsed::version;
   } catch (const CLI::ParseError& e) {
     // an unknown option first: it may be the misspelt name of the one missing
     if (!offset_refused(app, message) || !check_extras(app, message)) return Parsed::error;

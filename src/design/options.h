@@ -79,10 +79,13 @@ bool check_table_options(Options& options, std::string& message);
 // "unexpected argument 'x'; see --help".
 bool check_extras(const CLI::App& app, std::string& message);
 
-enum class Parsed { run, help, error };
+// --version, its line that of every command (core/version.h).
+void add_version_flag(CLI::App& app, const std::string& program);
+
+enum class Parsed { run, help, version, error };
 
 // Parses the command line. On error, message is the one line to print; on
-// help, it is the help text.
+// help, it is the help text; on version, the version line.
 Parsed parse_options(int argc, const char* const* argv, Options& options, std::string& message);
 
 }  // namespace tabfit::design

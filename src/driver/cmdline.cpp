@@ -92,6 +92,6 @@ Command parse_command(int argc, const char* const* argv) {
 
 std::string usage() { return kUsage; }
 
-std::string version() { return std::string("tabfit ") + kVersion + "\n"; }
+std::string version() { return version_line("tabfit"); }
 
 }  // namespace tabfit::driver

@@ -254,6 +254,10 @@ TEST(Program, WriteErrorsAreStatusThreeWithTheReason) {
        {"--help"},
        full,
        "tabfit-compare: cannot write the help on standard output: No space left on device\n"},
+      {"--version to /dev/full",
+       {"--version"},
+       full,
+       "tabfit-compare: cannot write the version on standard output: No space left on device\n"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);

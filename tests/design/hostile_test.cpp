@@ -370,6 +370,10 @@ TEST(Hostile, WriteErrorsAreStatusThreeWithTheReason) {
        {"--help"},
        full,
        "tabfit-design: cannot write the help on standard output: No space left on device\n"},
+      {"--version to /dev/full",
+       {"--version"},
+       full,
+       "tabfit-design: cannot write the version on standard output: No space left on device\n"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);
