@@ -14,13 +14,18 @@ seconds=${1:-60}
 build=build-fuzz-design
 scripts/setup.sh clang libcsv-dev libcli11-dev
 mkdir -p "$build/corpus"
+# core/version.h as the build writes it, from the project's version
+version=$(sed -n 's/^project(tabfit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+mkdir -p "$build/generated/core"
+sed "s/@PROJECT_VERSION@/$version/" src/core/version.h.in >"$build/generated/core/version.h"
 sources=()
 for f in src/design/*.cpp; do
   [ "$f" = src/design/main.cpp ] || sources+=("$f")
 done
 clang++ -std=c++17 -O1 -g -ffp-contract=off -fsanitize=fuzzer,address,undefined \
-  -fno-sanitize-recover=all -Isrc "${sources[@]}" src/core/quote.cpp src/core/optionerror.cpp \
-  src/core/design.cpp src/core/rank.cpp src/core/blocks.cpp src/core/random.cpp -pthread \
+  -fno-sanitize-recover=all -Isrc -I"$build/generated" "${sources[@]}" src/core/quote.cpp \
+  src/core/optionerror.cpp src/core/design.cpp src/core/rank.cpp src/core/blocks.cpp \
+  src/core/random.cpp -pthread \
   fuzz/design_fuzz.cpp -lcsv -o "$build/design_fuzz"
 cd "$build"
 # The status is libFuzzer's: 0 when nothing was found.
