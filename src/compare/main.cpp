@@ -3,13 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <exception>
-#include <iostream>
 #include <new>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -20,6 +19,7 @@
 #include "compare/options.h"
 #include "compare/text.h"
 #include "core/blocks.h"
+#include "core/frontend.h"
 #include "core/quote.h"
 #include "core/status.h"
 #include "design/error.h"
@@ -28,16 +28,7 @@ namespace {
 
 using namespace tabfit::compare;
 
-int fail(const std::string& message) {
-  std::cerr << "tabfit-compare: " << message << '\n';
-  return 2;
-}
-
-// What could not be written, and why: status 3.
-int cannot_write(const std::string& what, int error) {
-  std::cerr << "tabfit-compare: cannot write " << what << ": " << std::strerror(error) << '\n';
-  return tabfit::kExitWriteError;
-}
+const tabfit::Frontend front("tabfit-compare");
 
 // The simulation's progress on standard error, when that is a terminal.
 void show_progress(long done, long total) {
@@ -103,19 +94,13 @@ bool whole_counts(const Model& m) {
 int run(int argc, char** argv) {
   Options options;
   std::string message;
-  const tabfit::design::Parsed parsed = parse_options(argc, argv, options, message);
-  switch (parsed) {
+  switch (parse_options(argc, argv, options, message)) {
     case tabfit::design::Parsed::help:
-    case tabfit::design::Parsed::version: {
-      FdOut buf(1);
-      std::ostream out(&buf);
-      out << message;
-      const int error = buf.flush();
-      const char* what = parsed == tabfit::design::Parsed::help ? "the help" : "the version";
-      return error == 0 ? 0 : cannot_write(std::string(what) + " on standard output", error);
-    }
+      return front.put(message, "the help on standard output");
+    case tabfit::design::Parsed::version:
+      return front.put(message, "the version on standard output");
     case tabfit::design::Parsed::error:
-      return fail(message);
+      return front.fail(message);
     case tabfit::design::Parsed::run:
       break;
   }
@@ -123,7 +108,7 @@ int run(int argc, char** argv) {
   PlotFile plot(options.plot);
   if (!options.plot.empty()) {
     if (const int error = plot.open_now(); error != 0)
-      return cannot_write("the plot " + tabfit::quoted(options.plot), error);
+      return front.cannot_write("the plot " + tabfit::quoted(options.plot), error);
   }
   Analysis a;
   a.data = options.table.data;
@@ -136,9 +121,9 @@ int run(int argc, char** argv) {
     o.sizes = compare_sizes();
     table = tabfit::design::read_table(o);
   } catch (const std::bad_alloc&) {
-    return fail(options.table.data + ": the storage for the table cannot be had");
+    return front.fail(options.table.data + ": the storage for the table cannot be had");
   } catch (const tabfit::design::DesignError& e) {
-    return fail(e.message);
+    return front.fail(e.message);
   }
   const tabfit::design::Table* read = options.table.data.empty() ? nullptr : &table;
   for (std::size_t k = 0; k < options.models.size(); ++k) {
@@ -146,15 +131,15 @@ int run(int argc, char** argv) {
       a.models.push_back(
           build_model(options.table, options.models[k], options.starts, read, threads));
     } catch (const std::bad_alloc&) {
-      return fail("--model " + std::to_string(k + 1) + " (" + options.models[k] +
-                  "): the storage for its design over the " + std::to_string(table.counts.size()) +
-                  " cells read cannot be had");
+      return front.fail("--model " + std::to_string(k + 1) + " (" + options.models[k] +
+                        "): the storage for its design over the " +
+                        std::to_string(table.counts.size()) + " cells read cannot be had");
     } catch (const tabfit::design::DesignError& e) {
       // the data were read before: an error of the first model may still be the
       // data's (a count the model cannot use), later ones are the formula's
-      return fail(k == 0 ? e.message
-                         : "--model " + std::to_string(k + 1) + " (" + options.models[k] +
-                               "): " + e.message);
+      return front.fail(k == 0 ? e.message
+                               : "--model " + std::to_string(k + 1) + " (" + options.models[k] +
+                                     "): " + e.message);
     }
   }
   table = tabfit::design::Table{};  // every model holds what it needs of it
@@ -162,7 +147,8 @@ int run(int argc, char** argv) {
   a.cells = first.cells();
   for (double c : first.design.counts) a.total += c;
   if (options.simulate > 0 && !whole_counts(first)) {
-    return fail("--simulate needs whole-number counts: tables are drawn with the observed total");
+    return front.fail(
+        "--simulate needs whole-number counts: tables are drawn with the observed total");
   }
 
   auto work = std::make_unique<tabfit::engine::Work>();
@@ -195,8 +181,8 @@ int run(int argc, char** argv) {
       a.sim = simulate(a.models, simulated_pairs(a.comparisons, a.models, index), s);
     } catch (const std::bad_alloc&) {
       if (tty) std::fputs("\r\033[K", stderr);
-      return fail("the storage for the refits of " + std::to_string(options.simulate) +
-                  " simulated tables cannot be had");
+      return front.fail("the storage for the refits of " + std::to_string(options.simulate) +
+                        " simulated tables cannot be had");
     }
     if (tty) std::fputs("\r\033[K", stderr);
   }
@@ -211,22 +197,21 @@ int run(int argc, char** argv) {
       not_fitted += (not_fitted.empty() ? "" : "; ") + which + ": " + m.why_not();
       continue;
     }
-    for (const std::string& w : m.warnings) {
-      std::cerr << "tabfit-compare: " << which << ": warning: " << w << '\n';
-    }
+    for (const std::string& w : m.warnings) front.say(which + ": warning: " + w);
   }
   for (std::size_t k = 0; k < a.sim.models.size(); ++k) {
     const SimulatedP& s = a.sim.models[k];
     if (s.failed > 0) {
-      std::cerr << "tabfit-compare: model " << k + 1 << ": warning: " << s.failed << " of "
-                << s.samples << " simulated refits failed (a fault or no convergence): "
-                << "left out of its Monte Carlo P values\n";
+      front.say("model " + std::to_string(k + 1) + ": warning: " + std::to_string(s.failed) +
+                " of " + std::to_string(s.samples) +
+                " simulated refits failed (a fault or no convergence): "
+                "left out of its Monte Carlo P values");
     }
   }
   if (!options.plot.empty()) {
     const std::size_t k = options.plot_model > 0 ? options.plot_model - 1 : a.models.size() - 1;
     if (const int error = plot.write(mosaic_svg(a.models[k], options.plot_values)); error != 0) {
-      return cannot_write("the plot " + tabfit::quoted(options.plot), error);
+      return front.cannot_write("the plot " + tabfit::quoted(options.plot), error);
     }
   }
   // written as it is formed: the figures of a large table are never held as text
@@ -238,23 +223,14 @@ int run(int argc, char** argv) {
     write_text(a, out, threads);
   }
   if (const int error = buf.flush(); error != 0) {
-    return cannot_write("the analysis on standard output", error);
+    return front.cannot_write("the analysis on standard output", error);
   }
-  if (failures > 0) {
-    std::cerr << "tabfit-compare: " << not_fitted << '\n';
-    return 1;
-  }
-  return 0;
+  if (failures > 0) return front.fail(not_fitted, tabfit::kExitIncomplete);
+  return tabfit::kExitDone;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    return fail("out of memory");
-  } catch (const std::exception& e) {
-    return fail(e.what());
-  }
+  return front.guard([&] { return run(argc, argv); });
 }

@@ -4,17 +4,10 @@
 //   2  the command line, the data or the formula cannot make a job
 //   3  the script (or the help or the version) cannot be written
 // Every status but 0 comes with one line on standard error, its text
-// printable ASCII.
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <exception>
-#include <iostream>
-#include <new>
+// printable ASCII (core/frontend.h).
 #include <sstream>
 
-#include "core/quote.h"
+#include "core/frontend.h"
 #include "design/error.h"
 #include "design/job.h"
 #include "design/options.h"
@@ -22,38 +15,7 @@
 
 namespace {
 
-void say(const std::string& message) {
-  const std::string line = "tabfit-design: " + tabfit::printable(message) + "\n";
-  std::cerr << line << std::flush;
-}
-
-int fail(const std::string& message) {
-  say(message);
-  return 2;
-}
-
-// All of text on standard output: 0, or the errno of the write that failed.
-int write_all(const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = write(1, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-int put(const std::string& text, const char* what) {
-  const int error = write_all(text);
-  if (error == 0) return 0;
-  say(std::string("cannot write ") + what + " on standard output: " + std::strerror(error));
-  return 3;
-}
+const tabfit::Frontend front("tabfit-design");
 
 int run(int argc, char** argv) {
   using namespace tabfit::design;
@@ -61,11 +23,11 @@ int run(int argc, char** argv) {
   std::string message;
   switch (parse_options(argc, argv, options, message)) {
     case Parsed::help:
-      return put(message, "the help");
+      return front.put(message, "the help on standard output");
     case Parsed::version:
-      return put(message, "the version");
+      return front.put(message, "the version on standard output");
     case Parsed::error:
-      return fail(message);
+      return front.fail(message);
     case Parsed::run:
       break;
   }
@@ -73,21 +35,15 @@ int run(int argc, char** argv) {
     const Job job = build_job(options);
     std::ostringstream script;  // nothing is written unless all of it can be
     write_script(job, script);
-    for (const std::string& w : job.warnings) say(w);
-    return put(script.str(), "the script");
+    for (const std::string& w : job.warnings) front.say(w);
+    return front.put(script.str(), "the script on standard output");
   } catch (const DesignError& e) {
-    return fail(e.message);
+    return front.fail(e.message);
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    return fail("out of memory");
-  } catch (const std::exception& e) {
-    return fail(e.what());
-  }
+  return front.guard([&] { return run(argc, argv); });
 }

@@ -1,6 +1,8 @@
 // program: the whole program from its command line (main calls it with the
 // system clock; the tests' build with a frozen one).
-//   Returns the exit status.
+//   Returns the exit status; an exception that no part of the run catches
+//   ends it with one line and status 2, as in the other commands
+//   (core/frontend.h).
 #ifndef TABFIT_DRIVER_PROGRAM_H
 #define TABFIT_DRIVER_PROGRAM_H
 
