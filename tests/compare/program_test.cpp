@@ -179,6 +179,9 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
        "tabfit-compare: --coding 'dumy': expected treatment (or dummy) or sum (or effect)\n"},
       {{"--data", kHec, "--model", "Hair", "--model", "Hair*Colour"},
        "tabfit-compare: --model 2 (Hair*Colour): "},
+      // the formula as typed is part of the line: its control bytes as \xNN too
+      {{"--data", kHec, "--model", "Hair", "--model", "Hair+\x1b[2J"},
+       "tabfit-compare: --model 2 (Hair+\\x1b[2J): "},
       {{"--data", "no-such.csv", "--model", "Hair"}, "tabfit-compare: cannot read no-such.csv"},
       {{"--data", kHec, "--model", "Hair", "--plot-model", "1"}, "tabfit-compare: --plot-model"},
       {{"--data", kHec, "--model", "Hair", "--plot-values"}, "tabfit-compare: --plot-values"},
