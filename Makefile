@@ -1,7 +1,9 @@
-# make           set up and build the program (build/tabfit), nothing else
+# make           set up and build the programs (build/tabfit, build/tabfit-design,
+#                build/tabfit-compare), nothing else
 # make example   set up, build and run an example job
 # make test      set up, build and run the whole test suite, warnings as errors
-# make install   install tabfit and its man page (PREFIX=/usr/local by default)
+# make install   install the three programs, their man pages and the documents
+#                (PREFIX=/usr/local by default)
 # make deb       build the Debian package tabfit_VERSION_ARCH.deb in this directory
 # make bench     set up, build and run the benchmarks and the job timings
 #                (BENCH_REPS=n runs of each job, 3 by default)
