@@ -166,8 +166,8 @@ void BM_Emfit(benchmark::State& state, SweepKind kind) {
     std::memcpy(c, m.c, sizeof c);
     for (int i = 0; i < m.nx; ++i) xfit[i] = 1.0;
     int maxem = 3, ifault = 0;
-    tabfit::fit::emfit(maxem, m.nx, m.nx, m.npar, m.npar + 1, m.filter, m.obs, c, 1e-5, work, xfit,
-                       yfit, ifault, 0);
+    tabfit::fit::emfit(maxem, m.nx, m.nx, m.npar, m.npar + 1, m.filter, m.obs, c, 100, 1e-5, work,
+                       xfit, yfit, ifault, nullptr);
     benchmark::DoNotOptimize(xfit);
     sweeps += work.nsweeps;
   }

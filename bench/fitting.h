@@ -6,11 +6,13 @@
 #define TABFIT_BENCH_FITTING_H
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "fit/emfit.h"
 #include "fit/scorefit.h"
 #include "fit/scorefit_stages.h"
+#include "fit/scorefit_work.h"
 #include "fit/startpar.h"
 #include "fit/workspace.h"
 #include "problems.h"
@@ -38,21 +40,21 @@ inline void em_stage(const Problem& p, FitState& f) {
   for (int i = 0; i < p.nx; ++i) f.xfit[i] = 1.0;
   int maxem = 0;
   f.ifault = 0;
-  fit::emfit(maxem, p.nx, p.nj, p.npar, p.npar + 1, p.filter, p.obs, f.c, kConv, f.work.em, f.xfit,
-             f.yfit, f.ifault, 0);
+  fit::emfit(maxem, p.nx, p.nj, p.npar, p.npar + 1, p.filter, p.obs, f.c, kLd, kConv, f.work.em,
+             f.xfit, f.yfit, f.ifault, nullptr);
 }
 
 // Starting values from the EM fit.
 inline void start_stage(const Problem& p, FitState& f) {
   std::memcpy(f.ccopy, p.c, sizeof f.ccopy);
   for (int i = 0; i < p.nx; ++i) f.beta[i] = std::log(f.xfit[i]);
-  fit::startpar(f.ccopy, p.nx, p.npar, f.beta, f.ifault, f.work.givens);
+  fit::startpar(f.ccopy, kLd, p.nx, p.npar, f.beta, f.ifault, f.work.givens);
 }
 
 // Returns the scoring passes made.
 inline int score_stage(const Problem& p, FitState& f) {
-  fit::scorefit(f.ccopy, p.nx, p.npar, p.filter, p.nj, p.obs, f.xfit, f.yfit, f.beta, f.cov, f.rank,
-                kConv, f.ifault, 0, f.work.score);
+  fit::scorefit(f.ccopy, kLd, p.nx, p.npar, p.filter, p.nj, p.obs, f.xfit, f.yfit, f.beta, f.cov,
+                100, f.rank, kConv, f.ifault, nullptr, f.work.score);
   return f.work.score.nscore;
 }
 
@@ -67,11 +69,9 @@ inline void whole_fit(const Problem& p, FitState& f) {
 // iteration.
 inline void ready_iteration(fit::ScoreWork& wk, const Problem& p, const double* beta,
                             bool literal) {
+  if (!fit::hold(wk, p.nx, p.nj, p.npar, p.filter, p.c, kLd)) std::abort();
   for (int k = 0; k < p.npar; ++k) wk.bcur[k] = beta[k];
   for (int j = 0; j < p.nj; ++j) wk.y[j] = p.obs[j];
-  for (int k = 0; k < p.npar; ++k) {
-    for (int i = 0; i < p.nx; ++i) wk.c[k * p.nx + i] = p.c[k * kLd + i];
-  }
   int rank = 0;
   if (literal) {
     fit::scoring::literal_setup(wk, p.nx, p.nj, p.filter, rank);
