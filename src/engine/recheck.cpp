@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/design.h"
 #include "engine/tablefit.h"
 
 namespace tabfit::engine {
@@ -35,20 +34,9 @@ Recheck recheck_scoring(const JobData& job, const FitResult& scored,
       scored.yfit.size() != static_cast<std::size_t>(job.nj)) {
     return rc;
   }
-  const DenseDesign x(job.c.data(), static_cast<std::size_t>(job.nx), job.npar,
-                      static_cast<std::size_t>(job.ldc));
-  TableProblem p;
-  p.design = &x;
-  p.counts = job.obs.data();
-  p.independent = &independent;
-  p.start = scored.beta.data();
-  p.threads = threads;
-  FitResult straight = fit_table(p);
-  if (!straight.ok()) {
-    // estimates whose fitted counts overflow: from the counts, as glm starts
-    p.start = nullptr;
-    straight = fit_table(p);
-  }
+  FitResult straight = fit_job_straight(job, independent, threads, scored.beta.data());
+  // estimates whose fitted counts overflow: from the counts, as glm starts
+  if (!straight.ok()) straight = fit_job_straight(job, independent, threads);
   if (!straight.ok()) return rc;
   double most = 0.0;
   for (int j = 0; j < job.nj; ++j) {

@@ -58,13 +58,15 @@ bool goes_straight(const JobData& job) {
   return job.method == 1 && complete_table(job);
 }
 
-FitResult fit_job_straight(const JobData& job, const std::vector<char>& independent, int threads) {
+FitResult fit_job_straight(const JobData& job, const std::vector<char>& independent, int threads,
+                           const double* start) {
   const DenseDesign x(job.c.data(), static_cast<std::size_t>(job.nx), job.npar,
                       static_cast<std::size_t>(job.ldc));
   TableProblem p;
   p.design = &x;
   p.counts = job.obs.data();
   p.independent = &independent;
+  p.start = start;
   p.threads = threads;
   return fit_table(p);
 }

@@ -46,8 +46,9 @@ bool complete_table(const JobData& job);
 bool goes_straight(const JobData& job);
 
 // That fit of the job's design and counts, independent: the design's
-// independent columns.
-FitResult fit_job_straight(const JobData& job, const std::vector<char>& independent, int threads);
+// independent columns; start: parameters to start from (null: the counts).
+FitResult fit_job_straight(const JobData& job, const std::vector<char>& independent, int threads,
+                           const double* start = nullptr);
 
 }  // namespace tabfit::engine
 

@@ -21,27 +21,6 @@ namespace {
 
 const std::string kInsurance = "tests/compare/data/insurance.csv";
 
-// A directory of the test's own; the files written in it are removed with it.
-class TempDir {
- public:
-  TempDir() : ok_(mkdtemp(name_) != nullptr) {}
-  ~TempDir() {
-    for (const std::string& f : files_) std::remove(f.c_str());
-    if (ok_) rmdir(name_);
-  }
-  bool ok() const { return ok_; }
-  std::string write(const std::string& name, const std::string& text) {
-    files_.push_back(std::string(name_) + "/" + name);
-    std::ofstream(files_.back()) << text;
-    return files_.back();
-  }
-
- private:
-  char name_[32] = "/tmp/tabfit-offset-XXXXXX";
-  bool ok_;
-  std::vector<std::string> files_;
-};
-
 // The Insurance table with log(Holders) in place of Holders, as LogHolders
 // (17 digits: the same doubles as the program's own logs).
 std::string insurance_with_logs() {

@@ -23,27 +23,6 @@ namespace {
 
 const std::string kHec = "tests/design/data/hec.csv";
 
-// A directory of a test's own for the tables it writes, removed with them.
-class TempDir {
- public:
-  TempDir() : ok_(mkdtemp(name_) != nullptr) {}
-  ~TempDir() {
-    for (const std::string& f : files_) std::remove(f.c_str());
-    if (ok_) rmdir(name_);
-  }
-  bool ok() const { return ok_; }
-  // The path of a file name in it, removed at the end.
-  std::string file(const std::string& name) {
-    files_.push_back(std::string(name_) + "/" + name);
-    return files_.back();
-  }
-
- private:
-  char name_[32] = "/tmp/tabfit-compare-XXXXXX";
-  bool ok_;
-  std::vector<std::string> files_;
-};
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
@@ -221,11 +200,8 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
 TEST(Program, LargeCountsPrintWholeAndCount) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
-  const std::string csv = dir.file("large.csv");
-  {
-    std::ofstream out(csv);
-    out << "A,B,n\na1,b1,3000000\na1,b2,1\na2,b1,1\na2,b2,1\n";
-  }
+  const std::string csv =
+      dir.write("large.csv", "A,B,n\na1,b1,3000000\na1,b2,1\na2,b1,1\na2,b2,1\n");
   const RunResult r = run_compare({"--data", csv, "--model", "A+B"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find(", 4 cells, total 3000003\n"), std::string::npos) << r.out;

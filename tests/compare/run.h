@@ -3,8 +3,11 @@
 #ifndef TABFIT_TESTS_COMPARE_RUN_H
 #define TABFIT_TESTS_COMPARE_RUN_H
 
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,6 +16,35 @@
 #include "support/capture.h"
 
 namespace tabfit::testing {
+
+// A directory of a test's own for the tables it writes, removed with them.
+class TempDir {
+ public:
+  TempDir() : ok_(mkdtemp(name_) != nullptr) {}
+  ~TempDir() {
+    for (const std::string& f : files_) std::remove(f.c_str());
+    if (ok_) rmdir(name_);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  bool ok() const { return ok_; }
+  // The path of a file name in it, removed at the end.
+  std::string file(const std::string& name) {
+    files_.push_back(std::string(name_) + "/" + name);
+    return files_.back();
+  }
+  // That file, holding text.
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = file(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+ private:
+  char name_[32] = "/tmp/tabfit-compare-XXXXXX";
+  bool ok_;
+  std::vector<std::string> files_;
+};
 
 // prepare: called in the child first (standard output redirected, say).
 inline RunResult run_compare(const std::vector<std::string>& args,
