@@ -6,11 +6,9 @@
 // run ends in a status and one line, or its analysis: a crash, a sanitizer
 // report or an exception out of the front end's guard is a finding, as is a
 // run beyond the fuzzer's -timeout.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>

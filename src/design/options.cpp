@@ -102,8 +102,9 @@ bool check_extras(const CLI::App& app, std::string& message) {
 }
 
 // An offset has no statement in tabfit's job scripts: tabfit-compare fits
-// rates. false, with the message, when one is asked for.
-bool offset_refused(const CLI::App& app, std::string& message) {
+// rates. As check_extras: true when none is asked for, else false with the
+// message.
+bool check_no_offset(const CLI::App& app, std::string& message) {
   for (const std::string& a : app.remaining()) {
     const std::string name = a.substr(0, a.find('='));
     if (name == "--offset" || name == "--offset-log") {
@@ -161,7 +162,7 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
     return Parsed::version;
   } catch (const CLI::ParseError& e) {
     // an unknown option first: it may be the misspelt name of the one missing
-    if (!offset_refused(app, message) || !check_extras(app, message)) return Parsed::error;
+    if (!check_no_offset(app, message) || !check_extras(app, message)) return Parsed::error;
     message = option_error(e.what()) + "; see --help";
     return Parsed::error;
   }
@@ -169,7 +170,7 @@ Parsed parse_options(int argc, const char* const* argv, Options& o, std::string&
     message = what;
     return Parsed::error;
   };
-  if (!offset_refused(app, message) || !check_extras(app, message)) return Parsed::error;
+  if (!check_no_offset(app, message) || !check_extras(app, message)) return Parsed::error;
   if (!check_table_options(o, message)) return Parsed::error;
   long n = 0;
   if (boot_option->count() > 0) {

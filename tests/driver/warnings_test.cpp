@@ -46,8 +46,11 @@ TEST(Warnings, EachSituationWithItsLineAndNoneForCleanFits) {
         "combination of [1] mean [2] black [3] brown [4] red; [9] e.green is a combination of "
         "[1] mean [6] e.brown [7] e.blue [8] e.hazel"}},
       // The third cell's weight of 1e200 leaves scoring's generalized inverse
-      // a rank of 1; on a complete table Newton's fit from its estimates
-      // reaches the maximum, 1.5, 1.5 and 3.
+      // a rank of 1: from zeros its one step moves the second parameter by
+      // (3 - 1) 1e100 / 1e200 = 2e-100, below the criterion, and scoring
+      // stops with the third cell fitted at exp(2e-100 1e100) = e^2 =
+      // 7.38906. On a complete table Newton's fit from its estimates reaches
+      // the maximum, 1.5, 1.5 and 3.
       {"a design value of 1e100 with scoring alone",
        "model 3 2\n1 0\n1 1\n1 1e100\nfit score\ndata 3\n1 2 3\n",
        {"scoring stopped away from the maximum (observed cell 3 fitted at 7.38906 where the "
