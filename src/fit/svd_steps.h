@@ -28,6 +28,8 @@
 #ifndef TABFIT_FIT_SVD_STEPS_H
 #define TABFIT_FIT_SVD_STEPS_H
 
+#include "core/limits.h"
+
 namespace tabfit::fit {
 namespace {  // NOLINT: one copy per instruction set, see above
 
@@ -62,8 +64,14 @@ int dsvdc_steps(double* x, int ldx, int n, int p, double* s, double* e, double* 
   auto E = [e](int i) -> double& { return e[i - 1]; };
   auto WORK = [work](int i) -> double& { return work[i - 1]; };
 
-  // Maximum number of QR sweeps for one singular value.
-  const int maxit = 30;
+  // Maximum number of QR sweeps for one singular value: the published 30
+  // within the designed sizes. Beyond them a large information matrix, whose
+  // singular values come in clusters, needs more (that of independence in a
+  // 2 x 500 table about 50, in a 2 x 999 table about 90): the larger order of
+  // the matrix. A decomposition that converges within 30 sweeps is the same
+  // under either bound.
+  const int order = imax(n, p);
+  const int maxit = order > kBaseStorage ? order : 30;
 
   // An empty matrix has nothing to decompose (the published routine would
   // index outside its arrays).

@@ -1,6 +1,8 @@
 // svdinv and ginv: the Penrose conditions, the strict relative cut at eps times
-// the largest singular value, the 1 x 1 and zero cases, in-place use, and the
-// fault code that a later success does not clear.
+// the largest singular value, the 1 x 1 and zero cases, in-place use, the
+// fault code that a later success does not clear, and the information matrix
+// of a large table, whose clustered singular values need more sweeps than the
+// published bound allows.
 #include "fit/ginv.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +211,44 @@ TEST(Ginv, OrdersBeyondTheWorkspaceAreRefusedUntouched) {
   ginv(0, x.data(), rank, ifault, work);
   EXPECT_EQ(rank, 0);
   EXPECT_EQ(ifault, 0);
+}
+
+// The information matrix X'diag(mu)X of independence in a 2 x 500 table
+// (dummy coding, 501 parameters, mu = (7i + 3j) mod 11 + 1): its singular
+// values come in clusters of equal column weights, and the decomposition
+// needs about 50 sweeps for one of them, where the published bound is 30.
+// Beyond the designed sizes it is inverted: of full rank, and A G A = A.
+TEST(Ginv, TheInformationOfALargeTableIsInverted) {
+  const int rows = 2, cols = 500, n = rows + cols - 1;
+  std::vector<double> mu;
+  std::vector<std::vector<int>> ones;  // the columns of each cell's ones
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
+      mu.push_back((7 * i + 3 * j) % 11 + 1);
+      std::vector<int> c = {0};
+      if (i > 0) c.push_back(i);
+      if (j > 0) c.push_back(rows - 1 + j);
+      ones.push_back(c);
+    }
+  }
+  Mat a(static_cast<std::size_t>(n) * n, 0.0);
+  for (std::size_t cell = 0; cell < mu.size(); ++cell) {
+    for (int p : ones[cell]) {
+      for (int q : ones[cell]) a[static_cast<std::size_t>(q) * n + p] += mu[cell];
+    }
+  }
+  Mat g = a;
+  int rank = 0, ifault = 0;
+  ginv(n, g.data(), rank, ifault, work);
+  ASSERT_EQ(ifault, 0);
+  EXPECT_EQ(rank, n);
+  const Mat aga = mul(mul(a, g, n, n, n), a, n, n, n);
+  double worst = 0.0, largest = 0.0;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    worst = std::max(worst, std::fabs(aga[k] - a[k]));
+    largest = std::max(largest, std::fabs(a[k]));
+  }
+  EXPECT_LT(worst, 1e-9 * largest);
 }
 
 }  // namespace
