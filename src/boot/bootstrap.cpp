@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/blocks.h"
 #include "core/design.h"
@@ -205,11 +206,14 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
       tp.threads = threads;
       r = engine::fit_table(tp);
     }
+    // a refit whose storage cannot be had is no failed refit: it ends the run
+    if (r.short_of_storage) throw std::bad_alloc();
     if (!straight || !r.ok()) {
       engine::Start start;
       start.xfit = xfit.data();
       start.reuse_design = true;
       r = engine::fitjob(p, start, work, observer);
+      if (r.short_of_storage) throw std::bad_alloc();
     }
     if (refit_failed(r)) ++out.failed;
     out.gsq[b - 1] = r.gsq;

@@ -13,7 +13,8 @@
 //        (ncoll above kMaxCells, a scatter value above IMAX): nothing done.
 //   Every refit enters the summary as it is; out.failed counts those that
 //   ended in a fault or at an iteration bound, or with a statistic that is
-//   not finite.
+//   not finite. Storage that cannot be had, a refit's included, is
+//   std::bad_alloc: no refit is counted as failed for want of it.
 //   indexsort(n, a, idx): idx(1..n) (1-based values) orders a ascending.
 //   percentile_position(nboot, column): the sample position (1..nboot in the
 //   sorted order) shown in column 1..7 (1%, 2.5%, 5%, 50%, 95%, 97.5%, 99%) of

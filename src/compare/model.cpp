@@ -178,7 +178,7 @@ double poisson_loglik(const double* y, const double* mu, int n) {
 std::string fault_name(const FitResult& fit) { return fault_message(fit.fault); }
 
 std::string Model::why_not() const {
-  if (job == nullptr && fit.fault == 4) {  // the fit straight to the maximum: its storage
+  if (fit.short_of_storage) {
     return "fit failed: the storage for the fit of " + std::to_string(cells()) + " cells and " +
            std::to_string(parameters()) + " parameters cannot be had";
   }

@@ -77,7 +77,7 @@ bool refit(const Model& m, const double* obs, const SimulationSettings& s, engin
   const double conv = s.conv;
   // a refit whose storage cannot be had is no failed refit: it ends the run
   const auto storage = [](const FitResult& f) {
-    if (f.fault == 4) throw std::bad_alloc();
+    if (f.short_of_storage) throw std::bad_alloc();
   };
   if (m.job == nullptr) {
     FitResult f = fit_counts(m, obs, m.fit.beta.data(), work, 1, s.tol);

@@ -16,6 +16,9 @@ enum class FitStep { none, em, start, score };
 struct FitResult {
   int fault = 0;                   // 0, or the fault code (1..5) of the step that failed
   FitStep failed = FitStep::none;  // that step
+  // The fault is the fit's storage, which could not be had (fault 4): no
+  // fault of the table or the design.
+  bool short_of_storage = false;
 
   // The EM fit, when the method ran it.
   bool em_run = false;

@@ -1,5 +1,6 @@
 #include "driver/fitreport.h"
 
+#include <new>
 #include <utility>
 
 #include "core/blocks.h"
@@ -63,6 +64,7 @@ bool mainfit(const JobData& job, engine::Work& work, Results& results, bool prin
     trace.scoring_begins();
     FitResult straight = engine::fit_job_straight(job, independent, default_threads());
     trace.scoring_ends(straight);
+    if (straight.short_of_storage) throw std::bad_alloc();
     if (straight.ok()) {
       results.fit = std::move(straight);
       fitted = true;
@@ -72,9 +74,12 @@ bool mainfit(const JobData& job, engine::Work& work, Results& results, bool prin
     engine::Start start;
     start.beta = job.beta.data();
     results.fit = engine::fitjob(engine::main_problem(job), start, work, &trace);
+    if (results.fit.short_of_storage) throw std::bad_alloc();
+    if (job.nboot == 0) work.release_scoring();  // the check below takes storage of its own
     // a complete table's scoring that stopped away from the maximum gives way
     // to Newton's fit from its estimates
     engine::Recheck rc = engine::recheck_scoring(job, results.fit, independent, default_threads());
+    if (rc.short_of_storage) throw std::bad_alloc();
     if (rc.away) {
       results.fit = std::move(rc.fit);
       const std::string w = away_warning(rc.cell, rc.scored, rc.maximum);

@@ -2,7 +2,8 @@
 //   mainfit: the fit as the job's method says, its trace (at print level 1
 //   and above, with print) and the notes of an iteration bound written as
 //   each step ends, into results.fit; false after a fault, whose records are
-//   written.
+//   written. std::bad_alloc when the storage of the fit (or of the check of
+//   scoring) cannot be had: another method is not tried in its place.
 //   fitreports: the warnings of the fit and the collapsed table kept in
 //   results; with print, the fit summary, the chi-squares, the observed and
 //   full tables, the estimates, the covariance matrix, the collapsed table

@@ -29,6 +29,7 @@
 #include "input/summary.h"
 #include "io/input.h"
 #include "io/record.h"
+#include "report/faults.h"
 
 namespace tabfit::driver {
 
@@ -120,10 +121,21 @@ Outcome run(JobData& job, Workspace& work, Clock clock, bool print) {
   const long long now = clock();
   boot::seedrandom(work.seeds, now);
   banner(now);
-  set_defaults(job);
-  job.tstart = now;
 
-  const Outcome read = input::readstatements(job);
+  Outcome read;
+  try {
+    set_defaults(job);
+    job.tstart = now;
+    read = input::readstatements(job);
+  } catch (const std::bad_alloc&) {
+    job.tstart = now;
+    // beyond what a statement's own refusal covers: the job's first storage,
+    // a line, its words
+    const std::string message = "the storage for reading the job script cannot be had";
+    report::print_shortage(message);
+    timereport(job.tstart, clock);
+    return Outcome{Ending::incomplete, io::lines_read(), message, "refused"};
+  }
   if (read.ending != Ending::ok) return read;
   const Outcome rows = check_rows(job);
   if (rows.ending != Ending::ok) return rows;
@@ -140,13 +152,28 @@ Outcome run(JobData& job, Workspace& work, Clock clock, bool print) {
     io::blank();
     io::List().lit("Missing matrix in input statement: cannot continue");
     result = missing_matrix(job);
-  } else if (!mainfit(job, work.fit, results, print)) {
-    result = Outcome{Ending::incomplete, 0, fault_message(results.fit.fault), "fault"};
   } else {
-    result = fitreports(job, results, print);
-    if (result.ending == Ending::stopped) return result;
-    result = bootstrap(job, work, print);
-    if (result.ending == Ending::stopped) return result;
+    // Storage that cannot be had for a step ends the job there, with its
+    // record and the timing line: never a fault of the fit, never a refit
+    // counted as failed.
+    std::string step = "the fit of " + std::to_string(job.nx) + " cells and " +
+                       std::to_string(job.npar) + " parameters";
+    try {
+      if (!mainfit(job, work.fit, results, print)) {
+        result = Outcome{Ending::incomplete, 0, fault_message(results.fit.fault), "fault"};
+      } else {
+        step = "the tables of the fit";
+        result = fitreports(job, results, print);
+        if (result.ending == Ending::stopped) return result;
+        step = "the bootstrap of " + std::to_string(job.nboot) + " samples";
+        result = bootstrap(job, work, print);
+        if (result.ending == Ending::stopped) return result;
+      }
+    } catch (const std::bad_alloc&) {
+      const std::string message = "the storage for " + step + " cannot be had";
+      report::print_shortage(message);
+      result = Outcome{Ending::incomplete, 0, message, "refused"};
+    }
   }
   timereport(job.tstart, clock);
   // A repeated model, data or cells statement is never what the script meant:
@@ -207,17 +234,20 @@ int runjob(JobData& job, Workspace& work, Clock clock, const RunOptions& options
   const Outcome outcome = run(job, work, clock, report);
   const int status = status_of(outcome);
   int write_error = io::finish() ? 0 : io::write_error();
-  if (!report && work.results.fitted) {
-    try {
-      work.results.face = engine::job_face(job, work.results.fit, default_threads());
-      work.results.faced = true;
-    } catch (const std::bad_alloc&) {
-      // the document leaves the two figures out
-    }
-  }
   if (!report) {
-    write_error = write_all(options.document_fd,
-                            document(options.format, job, work.results, outcome, status));
+    // a document short of storage is not written without its figures
+    std::string text;
+    try {
+      if (work.results.fitted) {
+        work.results.face = engine::job_face(job, work.results.fit, default_threads());
+        work.results.faced = true;
+      }
+      text = document(options.format, job, work.results, outcome, status);
+    } catch (const std::bad_alloc&) {
+      say(0, "the storage for the document cannot be had");
+      return kExitIncomplete;
+    }
+    write_error = write_all(options.document_fd, text);
   }
   if (write_error != 0) {
     say(0, std::string("cannot write the ") + (report ? "report" : "document") + ": " +

@@ -77,6 +77,7 @@ ExtendedFit fit_extended(const TableProblem& problem, bool figures, const Extend
     }
   } catch (const std::bad_alloc&) {
     e.fit.fault = 4;
+    e.fit.short_of_storage = true;
     e.fit.failed = FitStep::score;
     return e;
   }
@@ -145,6 +146,7 @@ ExtendedFit fit_extended(const TableProblem& problem, bool figures, const Extend
   } catch (const std::bad_alloc&) {
     e.fit = FitResult();
     e.fit.fault = 4;
+    e.fit.short_of_storage = true;
     e.fit.failed = FitStep::score;
   }
   return e;

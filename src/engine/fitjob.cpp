@@ -27,23 +27,16 @@ bool within_limits(const Problem& p) {
          p.ldc >= p.nx;
 }
 
-// The storage of the fit's own arrays; false when it cannot be had.
-bool hold(const Problem& p, Work& work, FitResult& r) {
-  try {
-    const std::size_t rows = static_cast<std::size_t>(std::max(p.nrow, p.nx));
-    work.beta.assign(std::max<std::size_t>(rows, static_cast<std::size_t>(p.npar)), 0.0);
-    work.cov.assign(static_cast<std::size_t>(p.npar) * static_cast<std::size_t>(p.npar), 0.0);
-    if (p.steps != Steps::score_only) {
-      work.design.resize(static_cast<std::size_t>(p.ldc) * static_cast<std::size_t>(p.npar + 1));
-    }
-    r.xfit.assign(static_cast<std::size_t>(p.nx), 1.0);
-    r.yfit.assign(static_cast<std::size_t>(p.nj), 0.0);
-  } catch (const std::bad_alloc&) {
-    r.xfit.clear();
-    r.yfit.clear();
-    return false;
+// The storage of the fit's own arrays (std::bad_alloc when it cannot be had).
+void hold(const Problem& p, Work& work, FitResult& r) {
+  const std::size_t rows = static_cast<std::size_t>(std::max(p.nrow, p.nx));
+  work.beta.assign(std::max<std::size_t>(rows, static_cast<std::size_t>(p.npar)), 0.0);
+  work.cov.assign(static_cast<std::size_t>(p.npar) * static_cast<std::size_t>(p.npar), 0.0);
+  if (p.steps != Steps::score_only) {
+    work.design.resize(static_cast<std::size_t>(p.ldc) * static_cast<std::size_t>(p.npar + 1));
   }
-  return true;
+  r.xfit.assign(static_cast<std::size_t>(p.nx), 1.0);
+  r.yfit.assign(static_cast<std::size_t>(p.nj), 0.0);
 }
 
 void fail(FitResult& r, int fault, FitStep step) {
@@ -134,14 +127,18 @@ int observed_total(const double* obs, int nj, int* cumtot) {
   return total;
 }
 
-FitResult fitjob(const Problem& p, const Start& start, Work& work, FitObserver* observer) {
+namespace {
+
+// The steps of fitjob; std::bad_alloc when storage cannot be had.
+FitResult fit_steps(const Problem& p, const Start& start, Work& work, FitObserver* observer) {
   FitResult r;
   if (!start.reuse_design) work.prepared = false;
-  if (!within_limits(p) || !hold(p, work, r)) {
+  if (!within_limits(p)) {
     work.prepared = false;
     fail(r, 4, p.steps == Steps::score_only ? FitStep::score : FitStep::em);
     return r;
   }
+  hold(p, work, r);
   if (start.xfit != nullptr) std::copy(start.xfit, start.xfit + p.nx, r.xfit.begin());
   const bool stop = !p.go_on_after_fault;
 
@@ -168,6 +165,20 @@ FitResult fitjob(const Problem& p, const Start& start, Work& work, FitObserver* 
   if (r.fault != 0 && stop) return r;
   statistics(p, r);
   return r;
+}
+
+}  // namespace
+
+FitResult fitjob(const Problem& p, const Start& start, Work& work, FitObserver* observer) {
+  try {
+    return fit_steps(p, start, work, observer);
+  } catch (const std::bad_alloc&) {
+    work.prepared = false;  // the EM fit may have left its preparation half done
+    FitResult r;
+    fail(r, 4, p.steps == Steps::score_only ? FitStep::score : FitStep::em);
+    r.short_of_storage = true;
+    return r;
+  }
 }
 
 }  // namespace tabfit::engine

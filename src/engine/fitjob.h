@@ -11,8 +11,9 @@
 //   observer (if any): told as each step begins and ends, and of the
 //   iterations of the EM fit (when em_trace is 1 or more) and of scoring (when
 //   score_trace is) as fit/trace.h describes, for a trace.
-// Sizes beyond the limits, and storage that cannot be had, end the fit in
-// fault 4 before anything is read.
+// Sizes beyond the limits end the fit in fault 4 before anything is read;
+// storage that cannot be had, whenever it is asked for, ends it in fault 4
+// with short_of_storage set, and nothing else of the result.
 // The result: fault 0 and the statistics (total, df, G2, X2, Freeman-Tukey)
 // when every step succeeded. On a fault the steps stop there, unless
 // problem.go_on_after_fault: then every step runs on what the one before it
@@ -91,6 +92,9 @@ struct Work {
     std::vector<double>().swap(design);
     prepared = false;
   }
+  // Gives back scoring's matrices and decompositions, when no refit will
+  // take them: beyond 100 cells they are as large as the design.
+  void release_scoring() { fit::release(routines.score); }
 };
 
 FitResult fitjob(const Problem& problem, const Start& start, Work& work,

@@ -36,7 +36,10 @@ Recheck recheck_scoring(const JobData& job, const FitResult& scored,
   }
   FitResult straight = fit_job_straight(job, independent, threads, scored.beta.data());
   // estimates whose fitted counts overflow: from the counts, as glm starts
-  if (!straight.ok()) straight = fit_job_straight(job, independent, threads);
+  if (!straight.ok() && !straight.short_of_storage) {
+    straight = fit_job_straight(job, independent, threads);
+  }
+  rc.short_of_storage = straight.short_of_storage;
   if (!straight.ok()) return rc;
   double most = 0.0;
   for (int j = 0; j < job.nj; ++j) {

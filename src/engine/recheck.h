@@ -22,9 +22,10 @@ namespace tabfit::engine {
 constexpr double kAwayTol = 1e-3;
 
 struct Recheck {
-  bool away = false;  // scoring stopped away from the maximum; fit holds the maximum
-  FitResult fit;      // Newton's fit from scoring's estimates, when away
-  int cell = 0;       // the observed cell (from 1) whose fitted count moved most
+  bool away = false;              // scoring stopped away from the maximum; fit holds the maximum
+  bool short_of_storage = false;  // the check's storage could not be had: not made
+  FitResult fit;                  // Newton's fit from scoring's estimates, when away
+  int cell = 0;                   // the observed cell (from 1) whose fitted count moved most
   double scored = 0.0, maximum = 0.0;  // its fitted count in the two fits
 };
 

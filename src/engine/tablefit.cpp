@@ -24,6 +24,7 @@ FitResult fit_table(const TableProblem& p) {
                         p.start, settings, p.offset);
   } catch (const std::bad_alloc&) {
     r.fault = 4;
+    r.short_of_storage = true;
     r.failed = FitStep::score;
     return r;
   }

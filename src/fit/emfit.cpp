@@ -17,19 +17,14 @@ double& cel(double* c, int ld, int i, int k) {
   return c[static_cast<std::size_t>(k - 1) * ld + (i - 1)];
 }
 
-// The working storage for the sizes; false when it cannot be had.
-bool hold(EmWork& w, int nx, int nj, int ncol) {
-  try {
-    w.xtarget.resize(static_cast<std::size_t>(nx));
-    w.xold.resize(static_cast<std::size_t>(nx));
-    w.yold.resize(static_cast<std::size_t>(nj));
-    w.rowsum.resize(static_cast<std::size_t>(nx));
-    w.tmarg.resize(static_cast<std::size_t>(ncol));
-    w.cmarg.resize(static_cast<std::size_t>(ncol));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+// The working storage for the sizes (std::bad_alloc when it cannot be had).
+void hold(EmWork& w, int nx, int nj, int ncol) {
+  w.xtarget.resize(static_cast<std::size_t>(nx));
+  w.xold.resize(static_cast<std::size_t>(nx));
+  w.yold.resize(static_cast<std::size_t>(nj));
+  w.rowsum.resize(static_cast<std::size_t>(nx));
+  w.tmarg.resize(static_cast<std::size_t>(ncol));
+  w.cmarg.resize(static_cast<std::size_t>(ncol));
 }
 
 }  // namespace
@@ -37,13 +32,14 @@ bool hold(EmWork& w, int nx, int nj, int ncol) {
 void emfit(int& maxem, int nx, int nj, int npar, int npar1, const int* filter, const double* obs,
            double* c, int ld, double conv, EmWork& w, double* xfit, double* yfit, int& ifault,
            IterationObserver* trace) {
-  // Sizes beyond the limits, and storage that cannot be had, are refused
-  // before anything is touched.
+  // Sizes beyond the limits are refused, and storage that cannot be had is
+  // thrown, before anything is touched.
   if (nx < 0 || nx > kMaxCells || nj < 0 || nj > kMaxCells || npar < 0 || npar > kMaxParams ||
-      npar1 < 1 || npar1 > npar + 1 || ld < nx || !hold(w, nx, nj, npar1)) {
+      npar1 < 1 || npar1 > npar + 1 || ld < nx) {
     ifault = 4;
     return;
   }
+  hold(w, nx, nj, npar1);
 
   w.nem = 0;
   w.nsweeps = 0;

@@ -12,8 +12,10 @@
 //     1  a filter element outside 1..nj: nothing but maxem changed;
 //     2  every row sum of the shifted c at or below 1e-5: c has been shifted;
 //     4  a size beyond the limits (nx or nj outside 0..kMaxCells, npar outside
-//        0..kMaxParams, npar1 outside 1..npar + 1, ld below nx), or working
-//        storage that cannot be had: nothing at all changed.
+//        0..kMaxParams, npar1 outside 1..npar + 1, ld below nx): nothing at
+//        all changed.
+//   std::bad_alloc when the working storage cannot be had: nothing but the
+//   working storage changed.
 //   Tolerance 1e-5 on design values, margins and fitted counts; conv only in
 //   the two convergence tests. The IPF sweeps of all maximisation steps of one
 //   call together stop at kMaxIpfSweeps: the step that reaches the bound

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <new>
 
 #include "fit/epsilon.h"
 #include "fit/svd.h"
@@ -34,19 +33,14 @@ void svdinv(int ld, int n, int p, double* x, double* xinv, SvdWork& w, int& rank
     info = -1;
     return;
   }
-  try {
-    const std::size_t order = static_cast<std::size_t>(ld);
-    if (w.u.size() < order * order) {
-      w.s.resize(order + 1);
-      w.e.resize(order);
-      w.u.resize(order * order);
-      w.v.resize(order * order);
-      w.work.resize(order);
-      w.keep.resize(order * order);
-    }
-  } catch (const std::bad_alloc&) {
-    info = -1;
-    return;
+  const std::size_t order = static_cast<std::size_t>(ld);
+  if (w.u.size() < order * order) {
+    w.s.resize(order + 1);
+    w.e.resize(order);
+    w.u.resize(order * order);
+    w.v.resize(order * order);
+    w.work.resize(order);
+    w.keep.resize(order * order);
   }
   double* const s = w.s.data();
   double* const u = w.u.data();

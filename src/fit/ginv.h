@@ -5,8 +5,8 @@
 // the storage of x. tol = eps * s(1), eps = machine_epsilon() (fit/epsilon.h);
 // the test is strict. rank = number of s(k) above tol. info: the decomposition's
 // code; when not 0 neither xinv nor rank is written (-1: ld above kGinvMaxOrder,
-// or n or p negative or above ld, or storage that cannot be had; x is then
-// untouched).
+// or n or p negative or above ld; x is then untouched). std::bad_alloc when
+// the workspace cannot be had: x, xinv and rank untouched.
 //
 // ginv: replaces the n x n matrix a (leading dimension n, n <= kGinvMaxOrder) by its
 // generalized inverse in place, with the caller's workspace. ifault is set to 3

@@ -53,10 +53,7 @@ void scorefit(const double* c, int ld, int nx, int npar, const int* filter, int 
   }
 
   // Setup.
-  if (!hold(wk, nx, nj, npar, filter, c, ld)) {
-    ifault = 4;
-    return;
-  }
+  hold(wk, nx, nj, npar, filter, c, ld);
   for (int k = 0; k < npar; ++k) wk.bcur[k] = beta[k];
   for (int j = 0; j < nj; ++j) wk.y[j] = obs[j];
   // The filter matrix, the inverse of F'F and ystar. Should that inversion

@@ -16,11 +16,13 @@
 //     1  a filter element outside 1..nj: nothing is touched;
 //     4  a size beyond the limits (nx, nj outside 0..kMaxCells, npar outside
 //        0..kMaxParams, ld below nx, ldcov below npar; the literal evaluation
-//        beyond kBaseStorage), storage that cannot be had, or the inversion
+//        beyond kBaseStorage), or the inversion
 //        of F'F in the setup failed: nothing is touched (the setup writes only
 //        the working storage and rank); beyond kBaseStorage, also a pass that
 //        the structured evaluation cannot make (a value that is not finite
 //        among its inputs or results): the iteration ends there, as after 3.
+//   std::bad_alloc when the working storage cannot be had: nothing but the
+//   working storage is touched.
 //   trace (if any): told of each pass with its parameters and fitted table
 //   (fit/trace.h); scorefit prints nothing.
 #ifndef TABFIT_FIT_SCOREFIT_H

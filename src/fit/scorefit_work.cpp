@@ -1,11 +1,11 @@
 #include "fit/scorefit_work.h"
 
 #include <cstddef>
-#include <new>
+#include <utility>
 
 namespace tabfit::fit {
 
-bool hold(ScoreWork& wk, int nx, int nj, int npar, const int* filter, const double* c, int ld) {
+void hold(ScoreWork& wk, int nx, int nj, int npar, const int* filter, const double* c, int ld) {
   const std::size_t x = static_cast<std::size_t>(nx);
   const std::size_t j = static_cast<std::size_t>(nj);
   const std::size_t p = static_cast<std::size_t>(npar);
@@ -59,13 +59,9 @@ bool hold(ScoreWork& wk, int nx, int nj, int npar, const int* filter, const doub
   // The design: a compact copy where the literal evaluation may read it; else
   // the caller's, when it is compact already, or a compact copy all the same.
   const bool copy_design = literal || ld != nx;
-  try {
-    if (wk.store.size() < total) wk.store.resize(total);
-    if (wk.cells.size() < x) wk.cells.resize(x);
-    if (copy_design && wk.design.size() < x * p) wk.design.resize(x * p);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (wk.store.size() < total) wk.store.resize(total);
+  if (wk.cells.size() < x) wk.cells.resize(x);
+  if (copy_design && wk.design.size() < x * p) wk.design.resize(x * p);
   double* next = wk.store.data();
   for (std::size_t v = 0; v < sizeof lengths / sizeof lengths[0]; ++v) {
     *views[v] = lengths[v] > 0 ? next : nullptr;
@@ -81,7 +77,16 @@ bool hold(ScoreWork& wk, int nx, int nj, int npar, const int* filter, const doub
   } else {
     wk.c = c;
   }
-  return true;
+}
+
+void release(ScoreWork& wk) {
+  ScoreWork kept;
+  kept.evaluation = wk.evaluation;
+  kept.counts = wk.counts;
+  kept.nscore = wk.nscore;
+  kept.converged = wk.converged;
+  kept.svd.path = wk.svd.path;
+  wk = std::move(kept);
 }
 
 }  // namespace tabfit::fit

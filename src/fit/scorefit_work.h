@@ -95,8 +95,13 @@ struct ScoreWork {
 
 // The views of wk for a call of these sizes and filter (its values in 1..nj),
 // the design c (leading dimension ld) copied where the literal evaluation may
-// read it; false when the storage cannot be had.
-bool hold(ScoreWork& wk, int nx, int nj, int npar, const int* filter, const double* c, int ld);
+// read it; std::bad_alloc when the storage cannot be had.
+void hold(ScoreWork& wk, int nx, int nj, int npar, const int* filter, const double* c, int ld);
+
+// Gives back the storage of the views and of the decompositions, keeping the
+// choice of evaluation, the counts and what the last call did; the views are
+// null until the next hold().
+void release(ScoreWork& wk);
 
 }  // namespace tabfit::fit
 

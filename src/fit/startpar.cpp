@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <new>
 
 namespace tabfit::fit {
 
@@ -117,13 +116,8 @@ void startpar(const double* c, int ld, int nrow, int npar, double* beta, int& if
     return;
   }
   const int ntri = nc * (nc + 1) / 2;
-  try {
-    work.tri.resize(static_cast<std::size_t>(ntri));
-    work.row.resize(static_cast<std::size_t>(nc));
-  } catch (const std::bad_alloc&) {
-    ifault = 5;
-    return;
-  }
+  work.tri.resize(static_cast<std::size_t>(ntri));
+  work.row.resize(static_cast<std::size_t>(nc));
   double* tri = work.tri.data();
   double* row = work.row.data();
   for (int p = 0; p < ntri; ++p) tri[p] = 0.0;

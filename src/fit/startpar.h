@@ -8,8 +8,9 @@
 //   ifault: set to 5 on any failure, unchanged otherwise:
 //     a column dependent on earlier ones, exactly or with a residual weight
 //     below 1e-12 (beta holds what the back-substitution gives);
-//     npar outside 0..kMaxParams, nrow outside 0..kMaxCells, ld below nrow,
-//     or a triangle whose storage cannot be had: nothing is touched.
+//     npar outside 0..kMaxParams, nrow outside 0..kMaxCells, ld below nrow:
+//     nothing is touched.
+//   std::bad_alloc when the triangle's storage cannot be had: beta untouched.
 //   work: the caller's storage for the triangle and one row.
 //
 // The triangle is that of square-root-free Givens rotations (W. M. Gentleman,

@@ -19,4 +19,10 @@ void print_fault(int code) {
   }
 }
 
+void print_shortage(const std::string& message) {
+  io::blank();
+  const std::string line = "Error: " + message;
+  io::List().chars(line.data(), static_cast<int>(line.size()));
+}
+
 }  // namespace tabfit::report
