@@ -255,7 +255,7 @@ Job build_job(const Options& o, const Table* read) {
     job.warnings.push_back("warning: the model is not hierarchical: " + gap + "; written as given");
   }
   if (job.pattern >= 0) {
-    for (const Term& t : pattern_terms(patterns, job.pattern, first_data)) job.terms.push_back(t);
+    for (const Term& t : pattern_terms(patterns, job.pattern)) job.terms.push_back(t);
     std::stable_sort(job.terms.begin(), job.terms.end(),
                      [](const Term& a, const Term& b) { return a.size() < b.size(); });
   }

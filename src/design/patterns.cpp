@@ -71,27 +71,10 @@ int pattern_of(const Patterns& patterns, const std::vector<int>& cell) {
   return -1;
 }
 
-std::vector<Term> pattern_terms(const Patterns& patterns, int pattern, int offset) {
-  constexpr std::size_t kMaxClassified = 12;
+std::vector<Term> pattern_terms(const Patterns& patterns, int pattern) {
   std::vector<Term> terms;
   for (std::size_t l = 1; l < patterns.classified.size(); ++l) {
-    std::vector<int> factors;
-    for (std::size_t f = 0; f < patterns.classified[l].size(); ++f) {
-      if (patterns.classified[l][f]) factors.push_back(offset + static_cast<int>(f));
-    }
-    if (factors.size() > kMaxClassified) {
-      throw DesignError{"the pattern " + patterns.factor.levels[l] + " classifies more than " +
-                        std::to_string(kMaxClassified) +
-                        " factors: its terms would be too many for tabfit"};
-    }
-    const int level = encode_element(Element{Kind::level, pattern, static_cast<int>(l)});
-    for (unsigned mask = 0; mask < (1u << factors.size()); ++mask) {
-      Term t{level};
-      for (std::size_t k = 0; k < factors.size(); ++k) {
-        if (mask & (1u << k)) t.push_back(factors[k]);
-      }
-      terms.push_back(t);
-    }
+    terms.push_back(Term{encode_element(Element{Kind::level, pattern, static_cast<int>(l)})});
   }
   return terms;
 }

@@ -76,7 +76,8 @@ TEST(Output, SmallJobAsTheRulesWriteIt) {
 
 // Partly classified counts: the pattern factor, the complete cells with the
 // observed cell of each, the observed cells with '.' where they sum over a
-// factor, the pattern's own terms, and the cells statement.
+// factor, the pattern's own term (its share of the cases, and no term in
+// the factors it classifies), and the cells statement.
 TEST(Output, PartlyClassifiedJobAsTheRulesWriteIt) {
   const std::string dir = ::testing::TempDir();
   std::ofstream(dir + "/out_partly.csv")
@@ -112,7 +113,7 @@ TEST(Output, PartlyClassifiedJobAsTheRulesWriteIt) {
             "!   5  A           a1  .\n"
             "!   6  A           a2  .\n"
             "! Formula: A*B\n"
-            "! Terms: mean + A + B + classified[A] + A:B + classified[A]:A\n"
+            "! Terms: mean + A + B + classified[A] + A:B\n"
             "! Coding: dummy (a column is 1 in the cells of its level, else 0).\n"
             "! Reference levels: classified=A+B, A=a1, B=b1\n"
             "! Columns (an interaction's column is the product of its factors'):\n"
@@ -121,18 +122,17 @@ TEST(Output, PartlyClassifiedJobAsTheRulesWriteIt) {
             "!   3  Bb2      B=b2\n"
             "!   4  cA       classified[A]\n"
             "!   5  Aa2:Bb2  A=a2:B=b2\n"
-            "!   6  cA:Aa2   classified[A]:A=a2\n"
-            "model 8 6\n"
-            " 1  0  0  0  0  0\n"
-            " 1  0  1  0  0  0\n"
-            " 1  1  0  0  0  0\n"
-            " 1  1  1  0  1  0\n"
-            " 1  0  0  1  0  0\n"
-            " 1  0  1  1  0  0\n"
-            " 1  1  0  1  0  1\n"
-            " 1  1  1  1  1  1\n"
+            "model 8 5\n"
+            " 1  0  0  0  0\n"
+            " 1  0  1  0  0\n"
+            " 1  1  0  0  0\n"
+            " 1  1  1  0  1\n"
+            " 1  0  0  1  0\n"
+            " 1  0  1  1  0\n"
+            " 1  1  0  1  0\n"
+            " 1  1  1  1  1\n"
             "labels\n"
-            "mean Aa2 Bb2 cA Aa2:Bb2 cA:Aa2\n"
+            "mean Aa2 Bb2 cA Aa2:Bb2\n"
             "data 6\n"
             "1 2\n"
             "3 4\n"
@@ -143,7 +143,8 @@ TEST(Output, PartlyClassifiedJobAsTheRulesWriteIt) {
             "5 5 6 6\n");
   const RunResult fit = run_program(TABFIT_BINARY, r.out);
   EXPECT_EQ(fit.status, 0) << fit.err;
-  EXPECT_NE(fit.out.find("df =    0"), std::string::npos) << fit.out;
+  // 6 observed cells less the 4 parameters of A*B and the share of pattern A
+  EXPECT_NE(fit.out.find("df =    1"), std::string::npos) << fit.out;
 }
 
 // A latent factor is named as such, and the start values' seed is given.
