@@ -5,6 +5,7 @@
 #include "core/blocks.h"
 #include "core/defaults.h"
 #include "design/element.h"
+#include "design/longtable.h"
 #include "stats/gof.h"
 #include "stats/tail.h"
 
@@ -92,7 +93,10 @@ void CellSource::figures(std::size_t i, CellFigures& c) const {
   c.levels.resize(factors.size());
   for (std::size_t k = 0; k < factors.size(); ++k) {
     c.levels[k].first = factors[k].name;
-    c.levels[k].second = factors[k].levels[static_cast<std::size_t>(cell[k])];
+    // a partly classified cell sums over the factors it does not classify: "."
+    c.levels[k].second = cell[k] == design::kUnclassified
+                             ? "."
+                             : factors[k].levels[static_cast<std::size_t>(cell[k])];
   }
   const double y = m_.counts()[i];
   const double mu = m_.fit.yfit[i];

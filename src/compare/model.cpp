@@ -36,21 +36,22 @@ Model build_model(const design::Options& table, const std::string& formula, int 
   Model m;
   m.design = design::build_job(o, read);
   const design::Job& d = m.design;
-  if (!d.filter.empty() && (d.latent == 0 || d.pattern >= 0)) {
+  if (!d.filter.empty() && d.latent == 0 && d.pattern < 0) {
     throw design::DesignError{"--model '" + formula +
-                              "': partly classified counts make an incomplete table, which "
+                              "': a map of observed categories makes an incomplete table, which "
                               "tabfit-compare does not fit; write the job with tabfit-design"};
   }
   const int n = static_cast<int>(d.design.rows());
   const int nj = static_cast<int>(d.counts.size());
   const int p = static_cast<int>(d.columns.size());
-  if (d.latent > 0) {
+  if (d.latent > 0 || d.pattern >= 0) {
     if (n > kMaxCells || p > kMaxParams) {
-      throw design::DesignError{"--model '" + formula + "': a model over latent factors has " +
-                                std::to_string(n) + " cells and " + std::to_string(p) +
-                                " parameters; tabfit-compare fits at most " +
-                                std::to_string(kMaxCells) + " cells and " +
-                                std::to_string(kMaxParams) + " parameters of such a model"};
+      throw design::DesignError{
+          "--model '" + formula + "': a model " +
+          (d.latent > 0 ? "over latent factors" : "of partly classified counts") + " has " +
+          std::to_string(n) + " cells and " + std::to_string(p) +
+          " parameters; tabfit-compare fits at most " + std::to_string(kMaxCells) + " cells and " +
+          std::to_string(kMaxParams) + " parameters of such a model"};
     }
     // the complete table's cells, and the observed ones they fall into
     m.job = std::make_unique<JobData>();
@@ -69,9 +70,13 @@ Model build_model(const design::Options& table, const std::string& formula, int 
       for (int k = 0; k < p; ++k) job.design(i + 1, k + 1) = row[static_cast<std::size_t>(k)];
     }
     for (int i = 0; i < nj; ++i) job.obs[i] = d.counts[static_cast<std::size_t>(i)];
-    job.method = 2;  // scoring alone, from each start
-    m.starts.tried = starts;
-    m.starts.seed = *o.seed;
+    if (d.latent > 0) {
+      job.method = 2;  // scoring alone, from each start
+      m.starts.tried = starts;
+      m.starts.seed = *o.seed;
+    }
+    // partly classified counts alone: tabfit's default job, an EM from a flat
+    // table and then scoring
   }
   for (const std::string& w : d.warnings) {
     // tabfit-design's words, less its "warning: " and its note on the script
@@ -157,7 +162,8 @@ FitResult fit_counts(const Model& m, const double* obs, const double* start, eng
                      int threads, double tol) {
   if (m.job != nullptr) {
     engine::Problem problem = model_problem(m, obs);
-    problem.steps = engine::Steps::score_only;
+    // without start values, partly classified counts are fitted as tabfit's job fits them
+    if (start != nullptr || m.starts.tried > 0) problem.steps = engine::Steps::score_only;
     engine::Start from;
     from.beta = start;
     return engine::fitjob(problem, from, work);

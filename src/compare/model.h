@@ -1,8 +1,9 @@
 // One model of the comparison: the design tabfit-design builds from the
 // table's options and the formula, and what its fit found, with the figures
 // of the analysis of deviance. A complete table is fitted straight to the
-// maximum on its sparse design (engine/tablefit.h); an incomplete one (latent
-// factors) by the engine's scoring from random starts, on a job record.
+// maximum on its sparse design (engine/tablefit.h); an incomplete one on a job
+// record: over latent factors by the engine's scoring from random starts,
+// partly classified counts alone by its EM and then scoring.
 #ifndef TABFIT_COMPARE_MODEL_H
 #define TABFIT_COMPARE_MODEL_H
 
@@ -36,8 +37,8 @@ design::Sizes compare_sizes();
 
 struct Model {
   design::Job design;
-  // An incomplete table's input of the engine's scoring (nx complete cells,
-  // nj observed ones); null for a complete table.
+  // An incomplete table's input of the engine's fit (nx complete cells, nj
+  // observed ones); null for a complete table.
   std::unique_ptr<JobData> job;
   FitResult fit;
   // A complete table: the cells of the face, fitted as zero exactly by the
@@ -91,7 +92,8 @@ engine::Problem model_problem(const Model& m, const double* obs);
 // which holds the model's, whose cells must be zero in obs), from the
 // parameters start (null: from the counts), on up to threads threads,
 // without the covariance matrix; for an incomplete table, scoring alone
-// from start.
+// from start (partly classified counts without start: the EM fit, then
+// scoring, as tabfit's job).
 FitResult fit_counts(const Model& m, const double* obs, const double* start, engine::Work& work,
                      int threads = 1, double tol = fit::kDirectTol);
 

@@ -148,6 +148,11 @@ int run_compare(int argc, char** argv) {
   const Model& first = a.models[0];
   a.cells = first.cells();
   for (double c : first.design.counts) a.total += c;
+  if (!options.plot.empty() && first.design.pattern >= 0) {
+    return front.fail(
+        "--plot is not drawn for partly classified counts: the mosaic shows a complete "
+        "table, and theirs is not observed cell by cell");
+  }
   if (options.simulate > 0 && !whole_counts(first)) {
     return front.fail(
         "--simulate needs whole-number counts: tables are drawn with the observed total");
