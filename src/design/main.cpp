@@ -5,7 +5,9 @@
 //   3  the script (or the help or the version) cannot be written
 // Every status but 0 comes with one line on standard error, its text
 // printable ASCII (core/frontend.h).
+#include <new>
 #include <sstream>
+#include <string>
 
 #include "core/frontend.h"
 #include "design/error.h"
@@ -31,14 +33,18 @@ int run(int argc, char** argv) {
     case Parsed::run:
       break;
   }
+  const char* step = "the table and its design";
   try {
     const Job job = build_job(options);
+    step = "the script";
     std::ostringstream script;  // nothing is written unless all of it can be
     write_script(job, script);
     for (const std::string& w : job.warnings) front.say(w);
     return front.put(script.str(), "the script on standard output");
   } catch (const DesignError& e) {
     return front.fail(e.message);
+  } catch (const std::bad_alloc&) {
+    return front.fail(std::string("the storage for ") + step + " cannot be had");
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <functional>
+#include <future>
 #include <regex>
 
 #include "design/run.h"
@@ -407,6 +408,57 @@ TEST(Hostile, SizeIsCheckedOnTheColumnsWritten) {
        "drop terms from the model or merge levels\n"},
   };
   for (const Case& c : cases) check(c, dir);
+}
+
+// Under an address-space limit the table, its design or the script may not
+// fit: one line naming which, in status 2, or the script as it is written
+// without a limit. 19600 cells and 999 columns; each limit from 8 to 64 MB.
+TEST(Hostile, StorageThatCannotBeHadIsNamed) {
+#ifdef TABFIT_SANITIZED_BUILD
+  GTEST_SKIP() << "the sanitizers need more address space than the cases allow";
+#endif
+  const std::string dir = scratch_dir("design-hostile-storage");
+  {
+    std::ofstream csv(dir + "/t.csv");
+    csv << "A,B,n\n";
+    for (int a = 0; a < 20; ++a) {
+      for (int b = 0; b < 980; ++b)
+        csv << "a" << a << ",b" << b << "," << (7 * a + 3 * b) % 11 << "\n";
+    }
+  }
+  const std::vector<std::string> args{"--data", "t.csv", "--model", "A+B"};
+  const RunResult whole = run_design(args, dir);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  std::vector<std::future<RunResult>> runs;
+  for (rlim_t mb = 8; mb <= 64; mb += 4) {
+    runs.push_back(std::async(std::launch::async, [&args, &dir, mb] {
+      return run_design(args, dir, "", [mb] {
+        const rlimit lim{mb << 20, mb << 20};
+        setrlimit(RLIMIT_AS, &lim);
+      });
+    }));
+  }
+  int written = 0, refused = 0;
+  rlim_t mb = 8;
+  for (std::future<RunResult>& run : runs) {
+    SCOPED_TRACE(std::to_string(mb) + " MB");
+    mb += 4;
+    const RunResult r = run.get();
+    if (r.status == 0) {
+      ++written;
+      EXPECT_EQ(r.out, whole.out);
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err ==
+                    "tabfit-design: the storage for the table and its design cannot be had\n" ||
+                r.err == "tabfit-design: the storage for the script cannot be had\n")
+        << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_GT(written, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
