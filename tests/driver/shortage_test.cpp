@@ -20,8 +20,8 @@ namespace {
 // fitted by the method named.
 std::string independence_job(int a, int b, const std::string& method) {
   const auto zeros = [](int n) { return n > 0 ? " " + std::to_string(n) + "*0" : std::string(); };
-  std::string s = "fit " + method + "\nmodel " + std::to_string(a * b) + " " +
-                  std::to_string(a + b - 1) + "\n";
+  std::string s =
+      "fit " + method + "\nmodel " + std::to_string(a * b) + " " + std::to_string(a + b - 1) + "\n";
   for (int i = 0; i < a; ++i) {
     for (int j = 0; j < b; ++j) {
       s += "1";
@@ -94,8 +94,9 @@ TEST(Shortage, EveryLimitGivesTheReportOrTheRefusalOfItsStep) {
       }
       EXPECT_TRUE(one_line(r.err)) << r.err;
       EXPECT_TRUE(ends_with(r.err, "cannot be had\n")) << r.err;
-      if (r.err == "tabfit: the storage for the fit of 3000 cells and 309 parameters cannot be "
-                   "had\n") {
+      if (r.err ==
+          "tabfit: the storage for the fit of 3000 cells and 309 parameters cannot be "
+          "had\n") {
         ++fit_refused;
         EXPECT_NE(r.out.find("\n Error: the storage for the fit of 3000 cells and 309 "
                              "parameters cannot be had\n"),
