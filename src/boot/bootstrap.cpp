@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "core/blocks.h"
 #include "core/design.h"
 #include "core/rank.h"
+#include "engine/recheck.h"
 #include "engine/tablefit.h"
 #include "stats/collapse.h"
 
@@ -171,8 +173,12 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
   const int threads = default_threads();
   const DenseDesign design(job.c.data(), static_cast<std::size_t>(job.nx), job.npar,
                            static_cast<std::size_t>(job.ldc));
+  // A complete table's refit by scoring is checked as the main fit is
+  // (engine/recheck.h): a sample with counts of millions beside counts of 1
+  // can leave scoring away from its maximum as the observed table can.
+  const bool check = out.by_scoring && !straight && engine::complete_table(job);
   std::vector<char> independent;
-  if (straight) {
+  if (straight || check) {
     independent.assign(static_cast<std::size_t>(job.npar), 1);
     for (int k : dependent_columns(design, threads)) independent[static_cast<std::size_t>(k)] = 0;
   }
@@ -214,6 +220,13 @@ int bootstrap(const JobData& job, const FitResult& main, engine::Work& work, See
       start.reuse_design = true;
       r = engine::fitjob(p, start, work, observer);
       if (r.short_of_storage) throw std::bad_alloc();
+      if (check) {
+        engine::Recheck rc = engine::recheck_scoring(job, r, independent, threads, bobs.data());
+        if (rc.short_of_storage) throw std::bad_alloc();
+        if (rc.away) {
+          r = std::move(rc.fit);
+        }
+      }
     }
     if (refit_failed(r)) ++out.failed;
     out.gsq[b - 1] = r.gsq;

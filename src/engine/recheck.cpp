@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/tablefit.h"
 
@@ -27,17 +28,26 @@ double deviance(const double* y, const std::vector<double>& mu) {
 }  // namespace
 
 Recheck recheck_scoring(const JobData& job, const FitResult& scored,
-                        const std::vector<char>& independent, int threads) {
+                        const std::vector<char>& independent, int threads, const double* counts) {
   Recheck rc;
+  const double* y = counts != nullptr ? counts : job.obs.data();
   if (!scored.ok() || !scored.converged || !complete_table(job) ||
       scored.beta.size() != static_cast<std::size_t>(job.npar) ||
       scored.yfit.size() != static_cast<std::size_t>(job.nj)) {
     return rc;
   }
-  FitResult straight = fit_job_straight(job, independent, threads, scored.beta.data());
-  // estimates whose fitted counts overflow: from the counts, as glm starts
-  if (!straight.ok() && !straight.short_of_storage) {
-    straight = fit_job_straight(job, independent, threads);
+  const double before = deviance(y, scored.yfit);
+  FitResult straight = fit_job_straight(job, independent, threads, scored.beta.data(), y);
+  // Estimates whose fitted counts overflow, or from which Newton's steps do
+  // not come down (fitted counts of 1e-30 leave it nothing to go by): from
+  // the counts, as glm starts, and the lower of the two.
+  if (!straight.short_of_storage && (!straight.ok() || !(deviance(y, straight.yfit) < before))) {
+    FitResult from_counts = fit_job_straight(job, independent, threads, nullptr, y);
+    if (from_counts.short_of_storage ||
+        (from_counts.ok() &&
+         (!straight.ok() || deviance(y, from_counts.yfit) < deviance(y, straight.yfit)))) {
+      straight = std::move(from_counts);
+    }
   }
   rc.short_of_storage = straight.short_of_storage;
   if (!straight.ok()) return rc;
@@ -53,8 +63,7 @@ Recheck recheck_scoring(const JobData& job, const FitResult& scored,
       rc.maximum = m;
     }
   }
-  const double before = deviance(job.obs.data(), scored.yfit);
-  const double after = deviance(job.obs.data(), straight.yfit);
+  const double after = deviance(y, straight.yfit);
   if (most > kAwayTol && after < before - 1e-9 * (std::fabs(before) + 1.0)) {
     rc.away = true;
     rc.fit = std::move(straight);

@@ -31,9 +31,11 @@ struct Recheck {
 
 // scored: the designed method's fit of job, a complete table; checked only
 // when it succeeded and its scoring converged. independent: the design's
-// independent columns.
+// independent columns; counts: those fitted, when not the job's (a bootstrap
+// sample's).
 Recheck recheck_scoring(const JobData& job, const FitResult& scored,
-                        const std::vector<char>& independent, int threads);
+                        const std::vector<char>& independent, int threads,
+                        const double* counts = nullptr);
 
 }  // namespace tabfit::engine
 

@@ -60,12 +60,12 @@ bool goes_straight(const JobData& job) {
 }
 
 FitResult fit_job_straight(const JobData& job, const std::vector<char>& independent, int threads,
-                           const double* start) {
+                           const double* start, const double* counts) {
   const DenseDesign x(job.c.data(), static_cast<std::size_t>(job.nx), job.npar,
                       static_cast<std::size_t>(job.ldc));
   TableProblem p;
   p.design = &x;
-  p.counts = job.obs.data();
+  p.counts = counts != nullptr ? counts : job.obs.data();
   p.independent = &independent;
   p.start = start;
   p.threads = threads;

@@ -46,9 +46,10 @@ bool complete_table(const JobData& job);
 bool goes_straight(const JobData& job);
 
 // That fit of the job's design and counts, independent: the design's
-// independent columns; start: parameters to start from (null: the counts).
+// independent columns; start: parameters to start from (null: the counts);
+// counts: the table's counts in place of the job's (a bootstrap sample).
 FitResult fit_job_straight(const JobData& job, const std::vector<char>& independent, int threads,
-                           const double* start = nullptr);
+                           const double* start = nullptr, const double* counts = nullptr);
 
 }  // namespace tabfit::engine
 

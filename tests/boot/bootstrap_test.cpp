@@ -430,6 +430,64 @@ TEST_P(StatisticalSense, IndependenceTable) {
 INSTANTIATE_TEST_SUITE_P(RefitBy, StatisticalSense, ::testing::Values(1, 0),
                          [](const auto& info) { return info.param ? "Scoring" : "EM"; });
 
+// Samples of a 2 x 2 table with a count of millions beside counts of 1: each
+// refit by scoring is the maximum of independence, whose G2 has a closed form
+// in the sample's margins (scoring alone can stop where the small cells'
+// directions are lost, as it did for the observed table).
+class Samples : public SampleObserver {
+ public:
+  std::vector<std::vector<double>> drawn;
+  void sample_drawn(int, const double* counts, int nj) override {
+    drawn.emplace_back(counts, counts + nj);
+  }
+};
+
+double independence_g2(const std::vector<double>& n) {
+  const double total = n[0] + n[1] + n[2] + n[3];
+  const double row[2] = {n[0] + n[1], n[2] + n[3]};
+  const double col[2] = {n[0] + n[2], n[1] + n[3]};
+  double g2 = 0.0;
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      const double o = n[static_cast<std::size_t>(2 * i + j)];
+      if (o > 0.0) g2 += 2.0 * o * std::log(o * total / (row[i] * col[j]));
+    }
+  }
+  return g2;
+}
+
+TEST(LargeCounts, EachRefitIsTheMaximum) {
+  set_defaults(job);
+  job.nx = job.nj = job.nrow = 4;
+  job.npar = 3;
+  const double design[4][3] = {{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}};
+  const double counts[4] = {3000000, 1, 1, 1};
+  for (int i = 1; i <= 4; ++i) {
+    for (int k = 1; k <= 3; ++k) job.design(i, k) = design[i - 1][k - 1];
+    job.filter[i - 1] = i;
+    job.obs[i - 1] = counts[i - 1];
+  }
+  job.nboot = 12;
+  job.bootsc = 1;
+  main_fit = FitResult{};
+  main_fit.xfit = {3000001.0 * 3000001.0 / 3000003.0, 6000002.0 / 3000003.0, 6000002.0 / 3000003.0,
+                   4.0 / 3000003.0};
+  seedrandom(seeds, 1000000000);
+  Samples samples;
+  ASSERT_EQ(bootstrap(job, main_fit, work, seeds, result, &samples), 0);
+  ASSERT_EQ(samples.drawn.size(), 12u);
+  int checked = 0;
+  for (int b = 0; b < 12; ++b) {
+    const std::vector<double>& n = samples.drawn[static_cast<std::size_t>(b)];
+    if (n[1] + n[3] == 0.0 || n[2] + n[3] == 0.0) continue;  // a margin of zero: no maximum
+    ++checked;
+    const double g2 = independence_g2(n);
+    EXPECT_NEAR(result.gsq[static_cast<std::size_t>(b)], g2, 1e-6 * (g2 + 1.0))
+        << "sample " << b + 1;
+  }
+  EXPECT_GT(checked, 6);
+}
+
 // The reference case boot_small, whose report was printed with the clock
 // frozen at 1000000000: the main fit as the job driver runs it, then the
 // bootstrap, whose report must match the reference to the byte.
