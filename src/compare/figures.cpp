@@ -13,10 +13,6 @@ namespace tabfit::compare {
 
 namespace {
 
-// A leverage this close to 1 is 1: the cell is fitted exactly whatever its
-// count (a saturated model), and its adjusted residual is not defined.
-constexpr double kLeverageOne = 1e-8;
-
 // g' V g over the nonzero values of g (columns col, values val), V
 // symmetric: each pair of columns once; a column whose variance is NaN (the
 // fit left it out, at 0) takes no part.
@@ -102,15 +98,14 @@ void CellSource::figures(std::size_t i, CellFigures& c) const {
   const double mu = m_.fit.yfit[i];
   c.observed = y;
   c.fitted = mu;
-  c.pearson = c.adjusted = c.ft = std::nan("");
+  c.leverage = h_[i];
   // an incomplete table's cells fitted at or below the zero tolerance, and
   // the face's cells of a complete one, fitted as zero exactly, have none
-  if (mu > (incomplete ? kZeroTol : 0.0)) {
-    c.pearson = (y - mu) / std::sqrt(mu);
-    c.ft = stats::ftdeviate(y, mu);
-    const double hi = h_[i];
-    if (hi < 1.0 - kLeverageOne) c.adjusted = (y - mu) / std::sqrt(mu * (1.0 - hi));
-  }
+  const stats::CellResiduals r = stats::cell_residuals(y, mu, h_[i], incomplete ? kZeroTol : 0.0);
+  c.pearson = r.pearson;
+  c.deviance = r.deviance;
+  c.adjusted = r.adjusted;
+  c.ft = r.ft;
 }
 
 void for_each_cell(const Model& m, const std::function<void(const CellFigures&)>& use,
@@ -140,6 +135,16 @@ std::vector<ParameterFigures> parameter_figures(const Model& m) {
     p.name = design::column_name(col, d.factors);
     for (std::size_t j = 0; j < col.term.size(); ++j) {
       const design::Element e = design::decode_element(col.term[j]);
+      if (e.kind == design::Kind::lin) {
+        const design::Factor& factor = d.factors[static_cast<std::size_t>(e.f)];
+        LinScores s{factor.name, {}};
+        for (std::size_t l = 0; l < factor.levels.size(); ++l) {
+          s.scores.emplace_back(factor.levels[l],
+                                design::factor_score(factor, static_cast<int>(l)));
+        }
+        p.scores.push_back(s);
+        continue;
+      }
       p.levels.emplace_back(design::element_name(e, d.factors),
                             design::element_level(e, col.levels[j], d.factors));
     }
@@ -148,15 +153,20 @@ std::vector<ParameterFigures> parameter_figures(const Model& m) {
     if (k < e.estimable.size() && !e.estimable[k]) {
       p.estimable = false;
       p.direction = e.direction[k];
-      p.estimate = p.se = p.z = p.p = std::nan("");
+      p.estimate = p.se = p.z = p.p = p.exp = p.lower = p.upper = std::nan("");
       params.push_back(p);
       continue;
     }
-    p.estimate = f.beta.empty() ? std::nan("") : f.beta[k];
-    const double var = f.beta.empty() ? std::nan("") : f.covariance(i, i);
-    p.se = var >= 0.0 ? std::sqrt(var) : std::nan("");
-    p.z = p.se > 0.0 ? p.estimate / p.se : std::nan("");
-    p.p = stats::normal_two_sided(p.z);
+    const stats::EstimateFigures ef = f.beta.empty()
+                                          ? stats::estimate_figures(std::nan(""), std::nan(""))
+                                          : stats::estimate_figures(f.beta[k], f.covariance(i, i));
+    p.estimate = ef.estimate;
+    p.se = ef.se;
+    p.z = ef.z;
+    p.p = ef.p;
+    p.exp = ef.exp;
+    p.lower = ef.lower;
+    p.upper = ef.upper;
     params.push_back(p);
   }
   return params;

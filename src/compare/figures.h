@@ -1,7 +1,9 @@
 // The labelled figures of a fit: for each cell its levels, observed and
 // fitted counts, Pearson and adjusted (standardized Pearson) residuals and
-// Freeman-Tukey deviate; for each parameter the term and levels of its
-// column, estimate, standard error, z and two-sided P.
+// deviance residuals, leverage and Freeman-Tukey deviate; for each parameter
+// the term and levels of its column (the scores of its lin() factors apart),
+// estimate, standard error, z and two-sided P, exp(estimate) and its 95%
+// limits.
 //   The adjusted residual is (y - mu) / sqrt(mu (1 - h)), h = mu x' V x the
 //   leverage of the cell, V the estimates' covariance: R's
 //   rstandard(type = "pearson") of the Poisson glm. For an incomplete table
@@ -11,7 +13,7 @@
 //   the face; of an incomplete one: at or below the zero tolerance) has no
 //   residuals (NaN), nor has one whose leverage is 1 (to 1e-8). The
 //   leverages of an extended fit are those of its fit to the cells off the
-//   face, over the columns it kept.
+//   face, over the columns it kept. The residuals are stats/residuals.h's.
 #ifndef TABFIT_COMPARE_FIGURES_H
 #define TABFIT_COMPARE_FIGURES_H
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "compare/model.h"
+#include "stats/residuals.h"
 
 namespace tabfit::compare {
 
@@ -28,19 +31,27 @@ using Levels = std::vector<std::pair<std::string, std::string>>;  // factor, lev
 
 struct CellFigures {
   Levels levels;
-  double observed, fitted, pearson, adjusted, ft;
+  double observed, fitted, pearson, deviance, adjusted, leverage, ft;
+};
+
+// The scores of a lin() factor of a parameter's column, level by level.
+struct LinScores {
+  std::string factor;
+  std::vector<std::pair<std::string, double>> scores;  // level, score
 };
 
 struct ParameterFigures {
   std::string term;  // "hair:eye", "mean" for the constant
   std::string name;  // "hair=Brown:eye=Blue", "constant"
-  Levels levels;
+  Levels levels;     // of the parts with a level (not lin())
+  std::vector<LinScores> scores;
   // Estimable: the cells off the face identify it; otherwise estimate, se,
-  // z and p are NaN and direction says where it runs (+1, -1; 0: neither
-  // way alone).
+  // z, p, exp, lower and upper are NaN and direction says where it runs
+  // (+1, -1; 0: neither way alone).
   bool estimable = true;
   int direction = 0;
   double estimate, se, z, p;
+  double exp, lower, upper;  // exp(estimate) and its 95% limits
 };
 
 // The figures of any cell, the leverages computed first on up to threads

@@ -306,6 +306,24 @@ void fit_model(Model& m, engine::Work& work, int threads) {
   // the parameters the fit identifies: off the face of a complete table, by
   // the information matrix's rank of an incomplete one
   const int k = m.incomplete() || m.zero_cells > 0 ? f.rank : m.design_rank();
+  m.aic_k = k;
+  if (m.incomplete()) {
+    m.aic_k_counts =
+        "the rank of the information matrix at the maximum: the parameters the "
+        "observed cells identify";
+  } else if (m.zero_cells > 0) {
+    m.aic_k_counts =
+        "the rank of the design over the cells not fitted as zero: the parameters "
+        "the extended fit identifies (rank)";
+  } else {
+    m.aic_k_counts = "the design's columns, its rank over every cell, as R's glm counts them";
+    if (f.rank != k) {
+      m.aic_k_counts += "; rank (" + std::to_string(f.rank) +
+                        ") is the fit's, of the information matrix at the estimates, where "
+                        "fitted counts near zero leave columns that the cells identify only "
+                        "in the limit";
+    }
+  }
   m.aic = -2.0 * m.loglik + 2.0 * k;
   m.bic = -2.0 * m.loglik + std::log(static_cast<double>(nj)) * k;
   if (f.score_capped()) {

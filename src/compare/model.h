@@ -52,6 +52,9 @@ struct Model {
   // incomplete table: every column estimable.
   engine::ExtendedFit extended;
   double loglik = 0.0, aic = 0.0, bic = 0.0;
+  // The parameters AIC and BIC count, and what they are, for the document.
+  int aic_k = 0;
+  std::string aic_k_counts;
   std::vector<std::string> warnings;  // for standard error and the document
   // A model over latent factors: its table incomplete (the observed cells
   // sum over them), fitted by scoring from random starts.

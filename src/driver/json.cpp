@@ -5,31 +5,23 @@
 #include <vector>
 
 #include "boot/bootstrap.h"
+#include "core/defaults.h"
 #include "core/version.h"
-#include "report/oddsprop.h"
-#include "report/params.h"
+#include "document/fit.h"
+#include "document/numbers.h"
 #include "stats/collapse.h"
 #include "stats/gof.h"
+#include "stats/leverage.h"
+#include "stats/residuals.h"
 #include "stats/tail.h"
 
 namespace tabfit::driver {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = document::Json;
 
-// Numbers for the document: a value that is not finite becomes null, and the
-// note says where.
-struct Numbers {
-  std::vector<std::string> notes;
-
-  Json operator()(double v, const std::string& where) {
-    if (std::isfinite(v)) return v;
-    notes.push_back(where + " is " + (std::isnan(v) ? "not a number" : "infinite") +
-                    ": written as null");
-    return nullptr;
-  }
-};
+using document::Numbers;
 
 std::string trimmed(const char* s, int n) {
   std::string t(s, static_cast<std::size_t>(n));
@@ -45,7 +37,7 @@ Json job_section(const JobData& job, const Results& r) {
   Json j;
   j["cells_complete"] = job.nx;
   j["cells_observed"] = job.nj;
-  j["parameters"] = job.npar;
+  j["n_parameters"] = job.npar;
   j["method"] = method_name(job.method);
   // The EM fit takes a limit of 0 as 1.
   j["em_limit"] = r.attempted && r.fit.em_run ? r.fit.em_limit : job.maxem;
@@ -88,62 +80,62 @@ Json fit_section(const JobData& job, const Results& r, Numbers& num) {
 }
 
 Json gof_section(const FitResult& f, Numbers& num) {
-  Json j;
-  j["G2"] = num(f.gsq, "gof.G2");
-  j["G2_p"] = num(stats::document_tail(f.gsq, f.df), "gof.G2_p");
-  j["X2"] = num(f.xsq, "gof.X2");
-  j["X2_p"] = num(stats::document_tail(f.xsq, f.df), "gof.X2_p");
-  j["FT"] = num(f.ftsq, "gof.FT");
-  j["FT_p"] = num(stats::document_tail(f.ftsq, f.df), "gof.FT_p");
-  j["df"] = f.df;
-  return j;
+  document::Gof g;
+  g.df = f.df;
+  g.g2 = f.gsq;
+  g.g2_p = stats::document_tail(f.gsq, f.df);
+  g.x2 = f.xsq;
+  g.x2_p = stats::document_tail(f.xsq, f.df);
+  g.ft = f.ftsq;
+  g.ft_p = stats::document_tail(f.ftsq, f.df);
+  return document::gof_json(g, num, "gof");
 }
 
+// A job script's cells are numbers: they have no levels. The residuals of a
+// cell fitted at or below the zero tolerance are null, as the goodness of fit
+// leaves it out, but for the Freeman-Tukey deviate, which the report prints
+// for every cell.
 Json cells_section(const JobData& job, const FitResult& f, Numbers& num) {
+  const std::vector<double> h = stats::job_leverages(job, f);
   Json cells = Json::array();
   for (int i = 1; i <= job.nj; ++i) {
-    const std::string at = "cells[" + std::to_string(i - 1) + "]";
-    Json c;
-    c["cell"] = i;
-    c["observed"] = num(job.obs[i - 1], at + ".observed");
-    c["fitted"] = num(f.yfit[i - 1], at + ".fitted");
-    c["ft_deviate"] = num(stats::ftdeviate(job.obs[i - 1], f.yfit[i - 1]), at + ".ft_deviate");
-    cells.push_back(c);
+    document::Cell c;
+    c.number = i;
+    c.observed = job.obs[i - 1];
+    c.fitted = f.yfit[i - 1];
+    c.leverage = h[i - 1];
+    c.residuals = stats::cell_residuals(c.observed, c.fitted, c.leverage, kZeroTol);
+    // the deviate the report prints, for every cell
+    c.residuals.ft = stats::ftdeviate(c.observed, c.fitted);
+    cells.push_back(document::cell_json(c, num));
   }
   return cells;
 }
 
-Json parameters_section(const JobData& job, const FitResult& f, Numbers& num) {
-  Json params = Json::array();
+// A parameter is named by the term name of its design column; the script
+// gives no factors, so no levels and no scores.
+std::vector<document::Parameter> parameters(const JobData& job, const FitResult& f) {
+  std::vector<document::Parameter> params;
   for (int i = 1; i <= job.npar; ++i) {
-    const std::string at = "parameters[" + std::to_string(i - 1) + "]";
-    const report::ParamFigures p = report::param_figures(job.npar, f.cov.data(), f.beta.data(), i);
     const int col = job.sel[i - 1];
-    Json j;
-    j["number"] = i;
-    j["column"] = col;
-    j["label"] = col >= 1 && col < job.ncolc ? trimmed(job.label(col), LABELLEN) : "";
-    j["estimate"] = num(p.estimate, at + ".estimate");
-    j["se"] = num(p.se, at + ".se");
-    j["exp"] = num(p.exp, at + ".exp");
-    j["lower"] = num(p.lower, at + ".lower");
-    j["upper"] = num(p.upper, at + ".upper");
-    params.push_back(j);
+    document::Parameter p;
+    p.number = i;
+    p.column = col;
+    p.term = p.name = col >= 1 && col < job.ncolc ? trimmed(job.label(col), LABELLEN) : "";
+    p.figures = stats::estimate_figures(f.beta[i - 1], f.covariance(i, i));
+    params.push_back(p);
   }
   return params;
 }
 
-Json covariance_section(const JobData& job, const FitResult& f, Numbers& num) {
+Json covariance_section(const JobData& job, const FitResult& f,
+                        const std::vector<document::Parameter>& params, Numbers& num) {
   Json rows = Json::array();
+  const auto at = [&f](int i, int k) { return f.covariance(i, k); };
   for (int i = 1; i <= job.npar; ++i) {
-    Json row = Json::array();
-    for (int k = 1; k <= job.npar; ++k) {
-      row.push_back(num(f.covariance(i, k), "covariance[" + std::to_string(i - 1) + "][" +
-                                                std::to_string(k - 1) + "]"));
-    }
-    rows.push_back(row);
+    rows.push_back(document::covariance_row(i, job.npar, at, num, "covariance.matrix"));
   }
-  return rows;
+  return document::covariance_json(params, rows);
 }
 
 Json collapsed_section(const JobData& job, const Results& r, Numbers& num) {
@@ -224,8 +216,11 @@ std::string json_document(const JobData& job, const Results& results, const Outc
     for (int i = 0; i < job.nx; ++i)
       complete.push_back(num(f.xfit[i], "complete[" + std::to_string(i) + "]"));
     doc["complete"] = complete;
-    doc["parameters"] = parameters_section(job, f, num);
-    doc["covariance"] = covariance_section(job, f, num);
+    const std::vector<document::Parameter> params = parameters(job, f);
+    doc["n_parameters"] = job.npar;
+    doc["factors"] = Json::array();
+    doc["parameters"] = document::parameters_json(params, num);
+    doc["covariance"] = covariance_section(job, f, params, num);
     if (results.collapsed && outcome.kind != "stop") {
       doc["collapsed"] = collapsed_section(job, results, num);
     }
@@ -233,10 +228,10 @@ std::string json_document(const JobData& job, const Results& results, const Outc
   if (results.bootstrapped) doc["bootstrap"] = bootstrap_section(job, results.boot, num);
   Json notes = Json::array();
   for (const std::string& n : results.notes) notes.push_back(n);
-  for (const std::string& n : num.notes) notes.push_back(n);
+  for (const std::string& n : num.notes()) notes.push_back(n);
   doc["notes"] = notes;
   // Term names are the script's bytes: any that are not UTF-8 are replaced.
-  return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return document::dumped(doc);
 }
 
 }  // namespace tabfit::driver

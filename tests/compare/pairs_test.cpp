@@ -44,7 +44,7 @@ double chisq_upper(double x, int df) {
   return std::erfc(std::sqrt(h)) + sum;
 }
 
-// (smaller, larger) of each comparison, 0-based.
+// (smaller, larger) of each comparison, the models numbered from 1.
 std::vector<std::pair<int, int>> pairs_of(const Json& doc) {
   std::vector<std::pair<int, int>> out;
   for (const Json& c : doc["comparisons"]) out.emplace_back(c["smaller"], c["larger"]);
@@ -57,13 +57,13 @@ TEST(Pairs, AGivenPairIsTestedFromTheModelsOwnFigures) {
   const Json doc = compare_json(
       with(kFour, {"--test", "1,3", "--test", "4,1", "--test", "3,1", "--test", "4,2"}), &r);
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<std::pair<int, int>> order = {{0, 2}, {0, 3}, {1, 3}};
+  const std::vector<std::pair<int, int>> order = {{1, 3}, {1, 4}, {2, 4}};
   ASSERT_EQ(pairs_of(doc), order);
   const Json& m = doc["models"];
   for (int c = 0; c < 2; ++c) {
     const Json& x = doc["comparisons"][c];
-    const Json& s = m[x["smaller"].get<int>()];
-    const Json& l = m[x["larger"].get<int>()];
+    const Json& s = m[x["smaller"].get<int>() - 1];
+    const Json& l = m[x["larger"].get<int>() - 1];
     EXPECT_TRUE(x["nested"].get<bool>());
     const double dg2 = s["G2"].get<double>() - l["G2"].get<double>();
     const int ddf = s["df"].get<int>() - l["df"].get<int>();
@@ -112,14 +112,14 @@ TEST(Pairs, AllListsEveryNestedPairAndNoOther) {
   RunResult r;
   const Json doc = compare_json(with(kFour, {"--test", "all"}), &r);
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<std::pair<int, int>> nested = {{0, 1}, {0, 2}, {0, 3}, {1, 2}};
+  const std::vector<std::pair<int, int>> nested = {{1, 2}, {1, 3}, {1, 4}, {2, 3}};
   EXPECT_EQ(pairs_of(doc), nested);
   for (const Json& c : doc["comparisons"]) EXPECT_TRUE(c["nested"].get<bool>());
 
   // written larger first, the pair is still found, smaller first
   const Json reversed = compare_json({"--data", "tests/design/data/hec.csv", "--model", "Hair*Eye",
                                       "--model", "Hair*Sex", "--model", "Hair", "--test", "all"});
-  const std::vector<std::pair<int, int>> in_both = {{2, 0}, {2, 1}};
+  const std::vector<std::pair<int, int>> in_both = {{3, 1}, {3, 2}};
   EXPECT_EQ(pairs_of(reversed), in_both);
 
   const std::vector<std::string> apart = {
@@ -144,8 +144,8 @@ TEST(Pairs, SimulatedPairsSharingModelsKeepTheirOwnFigures) {
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(all["comparisons"].size(), 4u);
   for (const Json& c : all["comparisons"]) {
-    const std::string pair = std::to_string(c["smaller"].get<int>() + 1) + "," +
-                             std::to_string(c["larger"].get<int>() + 1);
+    const std::string pair =
+        std::to_string(c["smaller"].get<int>()) + "," + std::to_string(c["larger"].get<int>());
     const Json alone = compare_json(with(with(kFour, sim), {"--test", pair}));
     ASSERT_EQ(alone["comparisons"].size(), 1u) << pair;
     EXPECT_TRUE(c["simulated_p"].is_number()) << pair;

@@ -110,7 +110,7 @@ TEST(PartlyClassified, EachFitIsTheMaximumOfMissingAtRandom) {
       }
       if (k + 1 < last) {  // its test in the saturated model: missing at random's
         const auto& test = doc["comparisons"][k];
-        EXPECT_EQ(test["smaller"], k);
+        EXPECT_EQ(test["smaller"], k + 1);  // models numbered from 1
         expect_relative(test["dG2"].get<double>(), ref.fit[2], 1e-8, "dG2");
         EXPECT_EQ(test["ddf"], static_cast<int>(ref.fit[3]));
       }

@@ -90,26 +90,75 @@ TEST(Program, DocumentKeys) {
   ASSERT_EQ(doc["models"].size(), 2u);
   const auto& m = doc["models"][1];
   for (const char* key :
-       {"formula", "parameters", "rank", "df", "df_adjusted", "G2", "X2", "FT", "G2_p", "X2_p",
-        "FT_p", "loglik", "AIC", "BIC", "warnings", "simulated", "fit"}) {
+       {"number", "formula", "n_parameters", "rank",     "df",        "df_adjusted", "G2",
+        "X2",     "FT",      "G2_p",         "X2_p",     "FT_p",      "loglik",      "AIC",
+        "BIC",    "AIC_k",   "AIC_k_counts", "warnings", "simulated", "fit"}) {
     EXPECT_TRUE(m.contains(key)) << key;
   }
   EXPECT_EQ(m["simulated"]["samples"], 20);
   EXPECT_EQ(m["simulated"]["failed"], 0);
   const auto& cell = m["fit"]["cells"][0];
   EXPECT_EQ(cell["levels"].dump(), R"({"Hair":"Black","Eye":"Brown","Sex":"Male"})");
-  for (const char* key : {"observed", "fitted", "pearson", "adjusted", "ft"}) {
+  for (const char* key : {"cell", "observed", "fitted", "pearson", "deviance", "adjusted",
+                          "leverage", "ft_deviate"}) {
     EXPECT_TRUE(cell.contains(key)) << key;
   }
   const auto& last = m["fit"]["parameters"][16];
   EXPECT_EQ(last["term"], "Hair:Eye");
   EXPECT_EQ(last["name"], "Hair=Blond:Eye=Green");
   const auto& c = doc["comparisons"][0];
-  EXPECT_EQ(c["smaller"], 0);
-  EXPECT_EQ(c["larger"], 1);
+  EXPECT_EQ(c["smaller"], 1);  // numbered from 1, as the text numbers them
+  EXPECT_EQ(c["larger"], 2);
   EXPECT_TRUE(c["nested"].get<bool>());
   EXPECT_EQ(c["ddf"], 9);
   EXPECT_TRUE(c["simulated_p"].is_number());
+}
+
+// The parts of a fit that tabfit's document shares: a lin() parameter with
+// the scores given for its factor, every factor with its levels and
+// reference level (--reference; under effect coding the last), the
+// covariance named by the parameters and symmetric, its diagonal the
+// squared standard errors, and what AIC's k counts.
+TEST(Program, TheSharedPartsOfAFit) {
+  RunResult r;
+  const auto doc = compare_json({"--data", kHec, "--model", "Hair+Eye+lin(Hair):lin(Eye)",
+                                 "--scores", "Hair=1,2,4,8", "--reference", "Eye=Blue"},
+                                &r);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto& f = doc["models"][0]["fit"];
+  const auto& lin = f["parameters"][f["n_parameters"].get<int>() - 1];
+  EXPECT_EQ(lin["name"], "lin(Hair):lin(Eye)");
+  EXPECT_TRUE(lin["levels"].empty());
+  EXPECT_EQ(lin["scores"].dump(), R"({"Hair":{"Black":1.0,"Brown":2.0,"Red":4.0,"Blond":8.0},)"
+                                  R"("Eye":{"Brown":1.0,"Blue":2.0,"Hazel":3.0,"Green":4.0}})");
+  EXPECT_EQ(f["factors"].dump(),
+            R"([{"name":"Hair","levels":["Black","Brown","Red","Blond"],"reference":"Black",)"
+            R"("latent":false,"scores":[1.0,2.0,4.0,8.0]},)"
+            R"({"name":"Eye","levels":["Brown","Blue","Hazel","Green"],"reference":"Blue",)"
+            R"("latent":false,"scores":[1.0,2.0,3.0,4.0]},)"
+            R"({"name":"Sex","levels":["Male","Female"],"reference":"Male",)"
+            R"("latent":false,"scores":[1.0,2.0]}])");
+  const int n = f["n_parameters"];
+  ASSERT_EQ(f["parameters"].size(), static_cast<std::size_t>(n));
+  ASSERT_EQ(f["covariance"]["parameters"].size(), static_cast<std::size_t>(n));
+  ASSERT_EQ(f["covariance"]["matrix"].size(), static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const auto& p = f["parameters"][i];
+    EXPECT_EQ(p["number"], i + 1);
+    EXPECT_EQ(f["covariance"]["parameters"][i], p["name"]);
+    const double se = p["se"];
+    EXPECT_NEAR(f["covariance"]["matrix"][i][i].get<double>(), se * se, 1e-15 * se * se);
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(f["covariance"]["matrix"][i][k], f["covariance"]["matrix"][k][i]);
+    }
+  }
+  const auto& m = doc["models"][0];
+  EXPECT_EQ(m["AIC_k"], n);
+  EXPECT_NEAR(m["AIC"].get<double>(), -2 * m["loglik"].get<double>() + 2 * n, 1e-9);
+  EXPECT_NE(m["AIC_k_counts"].get<std::string>().find("columns"), std::string::npos);
+
+  const auto effect = compare_json({"--data", kHec, "--model", "Hair+Eye", "--coding", "effect"});
+  EXPECT_EQ(effect["models"][0]["fit"]["factors"][0]["reference"], "Blond");
 }
 
 // Consecutive formulas whose nesting only the column spaces tell: written
@@ -120,8 +169,8 @@ TEST(Program, NestedCheckOnFormulas) {
                                  "Hair*Sex + Eye", "--model", "Hair:Sex + Hair + Sex + Eye*Hair"});
   const auto& c = doc["comparisons"];
   ASSERT_EQ(c.size(), 4u);
-  EXPECT_EQ(c[0]["smaller"], 1);  // the larger given first
-  EXPECT_EQ(c[0]["larger"], 0);
+  EXPECT_EQ(c[0]["smaller"], 2);  // the larger given first
+  EXPECT_EQ(c[0]["larger"], 1);
   EXPECT_TRUE(c[0]["nested"].get<bool>());
   EXPECT_TRUE(c[1]["nested"].get<bool>());  // the same space: 0 df
   EXPECT_EQ(c[1]["ddf"], 0);

@@ -1,6 +1,7 @@
 # Reference figures of the tabfit-compare tests, from R's Poisson glm: for each
 # case, each model's deviance (G2), residual df, Pearson X2, logLik, AIC, BIC
-# and rank, every cell's rstandard(type = "pearson"), every coefficient with
+# and rank, every cell's rstandard(type = "pearson"), hatvalues and deviance
+# residual, every coefficient with
 # its standard error and P, and anova(glm1, glm2, test = "Chisq") of each
 # consecutive pair. Levels are in order of first appearance and the first is
 # the reference (treatment contrasts), as tabfit-design codes them.
@@ -49,7 +50,9 @@ for (cs in cases) {
         g(sum(residuals(fit, type = "pearson")^2)), g(as.numeric(ll)), g(AIC(fit)), g(BIC(fit)),
         fit$rank)
     rs <- rstandard(fit, type = "pearson")
-    for (i in seq_along(rs)) put("cell", k, cellname[i], g(rs[i]))
+    h <- hatvalues(fit)
+    dr <- residuals(fit, type = "deviance")
+    for (i in seq_along(rs)) put("cell", k, cellname[i], g(rs[i]), g(h[i]), g(dr[i]))
     co <- summary(fit)$coefficients
     for (j in seq_len(nrow(co))) put("coef", k, rownames(co)[j], g(co[j, 1]), g(co[j, 2]), g(co[j, 4]))
   }

@@ -1,7 +1,8 @@
 // tabfit-compare against R's Poisson glm on the same cells
 // (tests/compare/reference.R computed data/reference.tsv once): G2, df, X2,
 // logLik, AIC, BIC and rank of every model, anova's difference, df and P of
-// every consecutive pair, rstandard(type = "pearson") of every cell, and
+// every consecutive pair, rstandard(type = "pearson"), hatvalues and the
+// deviance residual of every cell, and
 // every coefficient with its standard error and P, matched by name.
 #include <gtest/gtest.h>
 
@@ -139,6 +140,12 @@ TEST(Reference, AgreesWithRsGlm) {
           } else {
             expect_close(cell["adjusted"], num(row[3]), at + row[2]);
           }
+          expect_close(cell["leverage"], num(row[4]), at + row[2] + " leverage");
+          // a saturated fit's residuals are its convergence, of the order of
+          // 1e-7, where R's are 0
+          const double dr = num(row[5]);
+          EXPECT_NEAR(cell["deviance"].get<double>(), dr, 1e-6 + 1e-7 * std::fabs(dr))
+              << at << row[2] << " deviance residual";
         }
         EXPECT_TRUE(found) << at << row[2];
       } else if (row[0] == "coef") {
@@ -154,8 +161,8 @@ TEST(Reference, AgreesWithRsGlm) {
         EXPECT_TRUE(found) << at << row[2];
       } else if (row[0] == "anova") {
         const nlohmann::ordered_json& x = doc["comparisons"][npair++];
-        EXPECT_EQ(x["smaller"], k);
-        EXPECT_EQ(x["larger"], std::stoi(row[2]) - 1);
+        EXPECT_EQ(x["smaller"], k + 1);
+        EXPECT_EQ(x["larger"], std::stoi(row[2]));
         EXPECT_TRUE(x["nested"].get<bool>());
         expect_close(x["dG2"], num(row[3]), at + "dG2");
         EXPECT_EQ(x["ddf"], std::stoi(row[4])) << at;

@@ -3,8 +3,10 @@
 // bottom, the job driver at the top; nothing includes upward, and tabfit-design
 // stands apart but for the core (tabfit's limits, its quoting of text).
 // tabfit-compare (src/compare) joins the design and the engine, and nothing
-// includes it. f2c.h reaches only src/io. The numerical modules (stats, fit,
-// boot) and the engine print nothing: the record layer is not theirs to use.
+// includes it. The parts of a fit's document that both fitting commands
+// write (src/document) stand on the statistics alone. f2c.h reaches only
+// src/io. The numerical modules (stats, fit, boot) and the engine print
+// nothing: the record layer is not theirs to use.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -25,9 +27,10 @@ const std::map<std::string, std::set<std::string>> kMayUse = {
     {"engine", {"core", "stats", "fit"}},
     {"report", {"core", "io", "stats"}},
     {"boot", {"core", "stats", "fit", "engine"}},
-    {"driver", {"core", "io", "stats", "fit", "engine", "input", "report", "boot"}},
+    {"document", {"core", "stats"}},
+    {"driver", {"core", "io", "stats", "fit", "engine", "input", "report", "boot", "document"}},
     {"design", {"core"}},
-    {"compare", {"core", "io", "stats", "fit", "engine", "design"}},
+    {"compare", {"core", "io", "stats", "fit", "engine", "design", "document"}},
 };
 
 std::vector<std::string> files_of(const std::string& dir) {

@@ -87,7 +87,7 @@ Json value_of(const Json& doc, const std::string& key) {
     int i = 0, k = 0;
     if (parameter_of_column(doc, n, i) == nullptr) return Json();
     if (parameter_of_column(doc, std::atoi(w[2].c_str()), k) == nullptr) return Json();
-    return doc["covariance"][i][k];
+    return doc["covariance"]["matrix"][i][k];
   }
   const Json b = at(doc, "bootstrap");
   if (w[1] == "samples") return at(b, "samples");
@@ -214,7 +214,70 @@ TEST(Json, AFailedJobStillWritesItsStatusAndWhatItComputed) {
   }
   const Json fault = Json::parse(run_json("model 2 2\n1 0\n1 0\ndata 2\n3 4\n").out);
   EXPECT_EQ(fault["status"]["fault"], 5);
-  EXPECT_EQ(fault["job"]["parameters"], 2);
+  EXPECT_EQ(fault["job"]["n_parameters"], 2);
+}
+
+// Each cell's leverage, residuals and each estimate's exp and limits. Under
+// independence in an I x J table the leverage has a closed form, mu_ij
+// (1/n_i+ + 1/n_+j - 1/n) (the variance of the fitted log count, times mu);
+// the deviance residual is sign(y - mu) sqrt(2 (y log(y/mu) - (y - mu))) and
+// the adjusted residual (y - mu) / sqrt(mu (1 - h)). Over every job the
+// leverages add up to the fit's rank (the trace of the hat matrix), latent
+// classes and cells left out by the filter among them. The covariance is the
+// one of scoring's last pass, at the criterion's 0.001 from the estimates:
+// the leverages agree to 1e-5, their sum to 1e-4. The limits take 1.96 in single precision, as
+// the report does.
+TEST(Json, EveryCellsLeverageAndResiduals) {
+  const std::string path = std::string(TABFIT_ACCEPTANCE_CASES) + "/haireye_indep.tab";
+  const RunResult r = run_json(read_file(path));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json doc = Json::parse(r.out);
+  const Json& cells = doc["cells"];
+  ASSERT_EQ(cells.size(), 16u);
+  double row[4] = {0, 0, 0, 0}, col[4] = {0, 0, 0, 0}, n = 0;
+  for (int i = 0; i < 16; ++i) {
+    const double y = cells[i]["observed"];
+    row[i / 4] += y;
+    col[i % 4] += y;
+    n += y;
+  }
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    const Json& c = cells[i];
+    EXPECT_EQ(c["cell"], i + 1);
+    EXPECT_TRUE(c["levels"].is_object() && c["levels"].empty());
+    const double y = c["observed"], mu = c["fitted"];
+    const double h = mu * (1 / row[i / 4] + 1 / col[i % 4] - 1 / n);
+    EXPECT_NEAR(c["leverage"].get<double>(), h, 1e-5 * h);
+    const double dev = (y < mu ? -1 : 1) * std::sqrt(2 * (y * std::log(y / mu) - (y - mu)));
+    EXPECT_NEAR(c["deviance"].get<double>(), dev, 1e-12 * std::fabs(dev) + 1e-12);
+    EXPECT_NEAR(c["pearson"].get<double>(), (y - mu) / std::sqrt(mu), 1e-12 * std::fabs(y - mu));
+    const double adjusted = (y - mu) / std::sqrt(mu * (1 - h));
+    EXPECT_NEAR(c["adjusted"].get<double>(), adjusted, 1e-5 * std::fabs(adjusted));
+  }
+  for (const Json& p : doc["parameters"]) {
+    const double b = p["estimate"], se = p["se"], z95 = static_cast<double>(1.96f);
+    EXPECT_DOUBLE_EQ(p["exp"].get<double>(), std::exp(b));
+    EXPECT_DOUBLE_EQ(p["lower"].get<double>(), std::exp(b - z95 * se));
+    EXPECT_DOUBLE_EQ(p["upper"].get<double>(), std::exp(b + z95 * se));
+    EXPECT_DOUBLE_EQ(p["z"].get<double>(), b / se);
+    EXPECT_NEAR(p["p"].get<double>(), std::erfc(std::fabs(b / se) / std::sqrt(2.0)), 1e-15);
+  }
+  EXPECT_EQ(doc["n_parameters"], 7);
+  EXPECT_EQ(doc["covariance"]["parameters"].size(), 7u);
+
+  int jobs = 0;
+  for (const std::string& job : all_jobs()) {
+    const Json d = Json::parse(run_json(read_file(job)).out);
+    if (!d.contains("cells")) continue;
+    SCOPED_TRACE(job);
+    ++jobs;
+    double trace = 0;
+    for (const Json& c : d["cells"])
+      trace += c["leverage"].is_number() ? c["leverage"].get<double>() : 0;
+    EXPECT_NEAR(trace, d["fit"]["rank"].get<double>(), 1e-4 * d["fit"]["rank"].get<double>());
+  }
+  EXPECT_GT(jobs, 15);
 }
 
 // The two figures of the extended fit. A 2 x 3 x 3 table whose A x B margin
