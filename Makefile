@@ -67,7 +67,8 @@ example: build
 # and undefined-behaviour sanitizers. CXX=clang++ CC=clang builds with Clang
 # (a BUILD of its own, e.g. BUILD=build-clang).
 test:
-	@scripts/setup.sh libgtest-dev liblapack-dev parallel libpng-dev librsvg2-bin $(if $(findstring clang,$(CXX)),clang)
+	@scripts/setup.sh libgtest-dev liblapack-dev parallel libpng-dev librsvg2-bin python3-jsonschema \
+	  $(if $(findstring clang,$(CXX)),clang)
 	$(say) "configure $(BUILD)-test"
 	@$(call quietly,cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTABFIT_TESTS=ON -DTABFIT_WERROR=ON $(CMAKE_FLAGS))

@@ -352,6 +352,7 @@ TEST(Program, ShortOfThreadsOrStorageNeverAborts) {
   one.push_back("1");
   const RunResult reference = run_compare(one);
   ASSERT_EQ(reference.status, 0) << reference.err;
+  keep_document(reference.out);
   std::vector<std::string> many = args;
   many.push_back("64");
   int whole = 0;
@@ -393,6 +394,7 @@ TEST(Program, TablesAtAndBeyondTheLimits) {
   }
   RunResult r = run_compare({"--data", csv, "--model", "A+B+C", "--format=json"});
   EXPECT_EQ(r.status, 0) << r.err;
+  keep_document(r.out);
   // 1 + 20 + 29 + 32 parameters; equal counts are fitted exactly
   EXPECT_NE(r.out.find("\"df\": 20708"), std::string::npos);
   const std::string wide = dir.file("wide.csv");
@@ -436,6 +438,7 @@ TEST(Program, SameDocumentWhateverTheThreads) {
     documents.push_back(r.out);
   }
   EXPECT_GT(documents[0].size(), 1000000u);
+  keep_document(documents[0]);
   EXPECT_EQ(documents[0], documents[1]);
   EXPECT_EQ(documents[0], documents[2]);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/documents.h"
 
 namespace tabfit::testing {
 
@@ -60,13 +61,14 @@ inline RunResult run_compare(const std::vector<std::string>& args,
   });
 }
 
-// The document of a run with --format=json added; an empty object if the
-// output does not parse.
+// The document of a run with --format=json added, kept for the schema's check
+// (support/documents.h); an empty object if the output does not parse.
 inline nlohmann::ordered_json compare_json(std::vector<std::string> args,
                                            RunResult* run = nullptr) {
   args.push_back("--format=json");
   RunResult r = run_compare(args);
   if (run != nullptr) *run = r;
+  keep_document(r.out);
   return nlohmann::ordered_json::parse(r.out, nullptr, false);
 }
 

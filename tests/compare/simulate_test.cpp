@@ -140,6 +140,7 @@ TEST(Simulate, SameFiguresWhateverTheThreads) {
   const auto a = run_compare(one), b = run_compare(four);
   ASSERT_EQ(a.status, 0) << a.err;
   ASSERT_EQ(b.status, 0) << b.err;
+  testing::keep_document(a.out);
   EXPECT_EQ(a.out, b.out);
   EXPECT_NE(a.out.find("\"simulated\""), std::string::npos);
   // and another seed gives other figures

@@ -3,6 +3,7 @@
 // document parses, every figure the report prints is the document's number
 // rounded to the report's precision, the statuses agree; values that are not
 // finite are null with a note, and every number reads back to its double.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/documents.h"
 #include "support/dummy_job.h"
 #include "support/report_figures.h"
 
@@ -21,12 +23,15 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The document is kept for the schema's check (support/documents.h).
 RunResult run_json(const std::string& script) {
-  return run_in_child(script, [] {
+  RunResult r = run_in_child(script, [] {
     execl(TABFIT_FIXED_CLOCK_BINARY, TABFIT_FIXED_CLOCK_BINARY, "--format=json",
           static_cast<char*>(nullptr));
     return 127;
   });
+  keep_document(r.out);
+  return r;
 }
 
 std::vector<std::string> all_jobs() {
@@ -278,6 +283,29 @@ TEST(Json, EveryCellsLeverageAndResiduals) {
     EXPECT_NEAR(trace, d["fit"]["rank"].get<double>(), 1e-4 * d["fit"]["rank"].get<double>());
   }
   EXPECT_GT(jobs, 15);
+}
+
+// Under ctest every document a test produces is kept for the schema's check
+// (support/documents.h): one more file of this process (other tests drop
+// theirs beside it at the same time) for one more document, and none for
+// output that is not one. Run by hand, nothing is kept.
+TEST(Json, DocumentsAreKeptForTheSchemasCheck) {
+  const char* dir = std::getenv("TABFIT_DOCUMENTS");
+  if (dir == nullptr) GTEST_SKIP() << "TABFIT_DOCUMENTS is not set: not run by ctest";
+  const std::string mine = std::to_string(getpid()) + "-";
+  auto count = [dir, &mine] {
+    int n = 0;
+    if (DIR* d = opendir(dir)) {
+      while (dirent* e = readdir(d)) n += std::string(e->d_name).rfind(mine, 0) == 0 ? 1 : 0;
+      closedir(d);
+    }
+    return n;
+  };
+  const int before = count();
+  run_json("model 2 1\n1\n1\ndata 2\n3 4\n");
+  EXPECT_EQ(count(), before + 1);
+  keep_document("tabfit: not a document\n");
+  EXPECT_EQ(count(), before + 1);
 }
 
 // The two figures of the extended fit. A 2 x 3 x 3 table whose A x B margin

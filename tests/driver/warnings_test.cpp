@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/documents.h"
 
 namespace tabfit::testing {
 namespace {
@@ -97,6 +98,7 @@ TEST(Warnings, EachSituationWithItsLineAndNoneForCleanFits) {
             static_cast<char*>(nullptr));
       return 127;
     });
+    keep_document(doc.out);
     const nlohmann::json notes = nlohmann::json::parse(doc.out)["notes"];
     for (const std::string& w : c.warnings) {
       bool found = false;

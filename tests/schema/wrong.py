@@ -1,0 +1,112 @@
+#!/usr/bin/python3
+"""The schema catches a wrong document: each planted fault of a table, made in
+a valid document of each command, must be rejected, and the documents as
+written accepted.
+
+  wrong.py SCHEMA TABFIT TABFIT_COMPARE SOURCE_DIR
+
+The documents are tabfit's of the acceptance job haireye_indep and
+tabfit-compare's of two models of the hair, eye and sex table, the first with
+a lin() term last.
+"""
+import copy
+import json
+import subprocess
+import sys
+
+from validate import errors_of, validator
+
+
+def setter(path, value):
+    def plant(doc):
+        *head, last = path
+        for p in head:
+            doc = doc[p]
+        doc[last] = value
+    return plant
+
+
+def deleter(path):
+    def plant(doc):
+        *head, last = path
+        for p in head:
+            doc = doc[p]
+        del doc[last]
+    return plant
+
+
+def old_covariance(doc_fit):
+    def plant(doc):
+        part = doc_fit(doc)
+        part["covariance"] = part["covariance"]["matrix"]
+    return plant
+
+
+FIT = ["models", 0, "fit"]
+COMPARE = [
+    ("a comparison's model numbered from 0", setter(["comparisons", 0, "smaller"], 0)),
+    ("a model numbered from 0", setter(["models", 0, "number"], 0)),
+    ("a model's parameters as a count", setter(["models", 0, "parameters"], 7)),
+    ("a fit's parameters as a count", setter(FIT + ["parameters"], 7)),
+    ("a fit without n_parameters", deleter(FIT + ["n_parameters"])),
+    ("a cell without its leverage", deleter(FIT + ["cells", 0, "leverage"])),
+    ("a cell numbered from 0", setter(FIT + ["cells", 0, "cell"], 0)),
+    ("a cell's Freeman-Tukey deviate under its old key", setter(FIT + ["cells", 0, "ft"], 1.0)),
+    ("a lin() parameter without its scores", deleter(FIT + ["parameters", -1, "scores"])),
+    ("a score that is not a number", setter(FIT + ["parameters", -1, "scores", "Hair", "Black"], "1")),
+    ("the covariance as a bare matrix", old_covariance(lambda d: d["models"][0]["fit"])),
+    ("a reference level as a number", setter(FIT + ["factors", 0, "reference"], 1)),
+    ("a factor without its levels", deleter(FIT + ["factors", 0, "levels"])),
+    ("a statistic as text", setter(FIT + ["gof", "G2"], "146.4")),
+    ("an estimate without exp", deleter(FIT + ["parameters", 0, "exp"])),
+    ("no note of what AIC's k counts", deleter(["models", 0, "AIC_k_counts"])),
+    ("a fitted model without its fit", deleter(["models", 0, "fit"])),
+    ("a key no reader knows", setter(["data", "rows"], 3)),
+    ("the wrong program's name", setter(["program", "name"], "tabfit")),
+]
+TABFIT = [
+    ("the job's parameters as a count under its old key", setter(["job", "parameters"], 7)),
+    ("a parameter's old label key", setter(["parameters", 0, "label"], "x")),
+    ("the covariance as a bare matrix", old_covariance(lambda d: d)),
+    ("a fit without n_parameters", deleter(["n_parameters"])),
+    ("a cell without its deviance residual", deleter(["cells", 0, "deviance"])),
+    ("factors in a job script's document", setter(["factors"], [
+        {"name": "A", "levels": ["a"], "reference": None, "latent": False, "scores": [1]}])),
+    ("an exit status no command has", setter(["status", "exit"], 4)),
+    ("a parameter numbered from 0", setter(["parameters", 0, "number"], 0)),
+    ("a covariance element as text", setter(["covariance", "matrix", 0, 0], "0.1")),
+]
+
+
+def document(command, cwd):
+    run = subprocess.run(command, cwd=cwd, capture_output=True, text=True, check=True)
+    return json.loads(run.stdout)
+
+
+def main(argv):
+    v = validator(argv[1])
+    src = argv[4]
+    tabfit = document([argv[2], "--format=json", "tests/acceptance/haireye_indep.tab"], src)
+    compare = document([argv[3], "--data", "tests/design/data/hec.csv", "--model",
+                        "Hair+Eye+lin(Hair):lin(Eye)", "--model", "Hair*Eye", "--format=json"], src)
+    failed = 0
+    for name, doc, faults in (("tabfit", tabfit, TABFIT), ("tabfit-compare", compare, COMPARE)):
+        errors = errors_of(v, doc)
+        if errors:
+            print(f"{name}: the document as written is not valid: {errors[:3]}")
+            failed += 1
+        for what, plant in faults:
+            wrong = copy.deepcopy(doc)
+            plant(wrong)
+            errors = errors_of(v, wrong)
+            if errors:
+                print(f"rejected, {what}: {errors[0][:200]}")
+            else:
+                print(f"NOT rejected, {what}")
+                failed += 1
+    print(f"{len(TABFIT) + len(COMPARE)} planted faults, {failed} not caught")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
