@@ -27,24 +27,27 @@ namespace tabfit::driver {
 namespace {
 
 // The trace of the main fit at print level 1 and above, and the notes of an
-// iteration bound, written as each step ends.
+// iteration bound, written as each step ends; nothing without print.
 class ReportTrace : public IterationTrace {
  public:
-  explicit ReportTrace(int iprint) : IterationTrace(iprint) {}
+  ReportTrace(int iprint, bool print) : IterationTrace(print ? iprint : 0), print_(print) {}
   void em_begins() override {
     if (level() >= 1) io::List().lit(" EM algorithm called ");
   }
   void em_ends(const FitResult& r) override {
-    if (r.ipf_capped) report_ipf_cap();
+    if (r.ipf_capped && print_) report_ipf_cap();
     if (level() >= 1) io::List().lit(" with ifault=").i(r.fault);
   }
   void scoring_begins() override {
     if (level() >= 1) io::List().lit(" Scoring algorithm called ");
   }
   void scoring_ends(const FitResult& r) override {
-    if (r.score_capped()) report_score_cap(r.nscore);
+    if (r.score_capped() && print_) report_score_cap(r.nscore);
     if (level() >= 1) io::List().lit(" with ifault=").i(r.fault);
   }
+
+ private:
+  bool print_;
 };
 
 }  // namespace
@@ -52,7 +55,7 @@ class ReportTrace : public IterationTrace {
 bool mainfit(const JobData& job, engine::Work& work, Results& results, bool print) {
   results.attempted = true;
   results.design = stats::check_design(job);
-  ReportTrace trace(print ? job.iprint : 0);
+  ReportTrace trace(job.iprint, print);
   bool fitted = false;
   std::vector<char> independent(static_cast<std::size_t>(job.npar), 1);
   for (const stats::Dependence& d : results.design.dependent) {
@@ -97,7 +100,7 @@ bool mainfit(const JobData& job, engine::Work& work, Results& results, bool prin
     results.warnings.push_back(score_cap_warning(r.nscore));
   }
   if (r.fault != 0) {
-    report::print_fault(r.fault);
+    if (print) report::print_fault(r.fault);
     return false;
   }
   results.fitted = true;
@@ -142,7 +145,7 @@ Outcome fitreports(const JobData& job, Results& results, bool print) {
   }
   if (job.ncoll != 0) {
     if (collapse != 0) {
-      report_scatter_stop();
+      if (print) report_scatter_stop();
       return Outcome{Ending::stopped, job.line_collapse, scatter_stop_message(results.ncell),
                      "stop"};
     }

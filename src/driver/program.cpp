@@ -40,16 +40,9 @@ int run(int argc, char** argv, JobData& job, Workspace& work, Clock clock) {
   } else if (isatty(0) == 1) {
     front.say("reading the job script from standard input; Ctrl-D ends it");
   }
-  if (command.format != Format::report) {
-    // The report's records go nowhere; the document goes to standard output.
-    options.format = command.format;
-    options.document_fd = dup(1);
-    const int nowhere = open("/dev/null", O_WRONLY);
-    if (options.document_fd < 0 || nowhere < 0 || dup2(nowhere, 1) < 0) {
-      return front.cannot_write("the document", errno);
-    }
-    close(nowhere);
-  }
+  // A document in place of the report: the run writes no record, and the
+  // document goes to standard output.
+  options.format = command.format;
   return runjob(job, work, clock, options);
 }
 

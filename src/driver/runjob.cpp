@@ -56,20 +56,20 @@ void banner(long long now) {
 // bootstrap would run for hours (a total near 2^31 takes minutes per sample).
 constexpr double kMaxBootDraws = 1e10;
 
-// The bootstrap, when asked for, with its trace and summary when print. The
-// sample limit is tested first: a job beyond it stops (Ending::stopped),
-// whatever its total; one beyond the draws bound is not run
-// (Ending::incomplete). A seed statement seeds the generator for it.
+// The bootstrap, when asked for, with its trace, summary and messages when
+// print. The sample limit is tested first: a job beyond it stops
+// (Ending::stopped), whatever its total; one beyond the draws bound is not
+// run (Ending::incomplete). A seed statement seeds the generator for it.
 Outcome bootstrap(const JobData& job, Workspace& work, bool print) {
   Results& results = work.results;
   if (job.nboot == 0) return Outcome{};
   if (job.nboot > BOOTMAX) {
-    report_bootmax_stop();
+    if (print) report_bootmax_stop();
     return Outcome{Ending::stopped, job.line_boot, bootmax_message(job.nboot), "stop"};
   }
   const int total = results.fit.total;
   if (static_cast<double>(total) * static_cast<double>(job.nboot) > kMaxBootDraws) {
-    report_boot_draws();
+    if (print) report_boot_draws();
     const std::string message = boot_draws_message(job.nboot, total);
     results.notes.push_back(message);
     return Outcome{Ending::incomplete, job.line_boot, message, "bootstrap not run"};
@@ -94,8 +94,9 @@ Outcome bootstrap(const JobData& job, Workspace& work, bool print) {
 }
 
 // Model rows that are not the cells the job fits: the fit would use rows the
-// model did not give, or leave rows out. Refused as a value out of range.
-Outcome check_rows(const JobData& job) {
+// model did not give, or leave rows out. Refused as a value out of range,
+// its records written when print.
+Outcome check_rows(const JobData& job, bool print) {
   if (job.line_repeat != 0) return Outcome{};
   const bool cells = job.istat == 7;
   if (!(job.istat == 3 && job.nrow != job.nj) && !(cells && job.nrow != job.nx)) {
@@ -105,14 +106,16 @@ Outcome check_rows(const JobData& job) {
   const int n = cells ? job.nx : job.nj;
   std::string what = std::to_string(n) + " cells, but " + std::to_string(job.nrow) + " model rows";
   if (!cells) what += ", no cells statement";
-  input::print_refusal(statement, what);
+  if (print) input::print_refusal(statement, what);
   return Outcome{Ending::stopped, cells ? job.line_cells : job.line_data,
                  row_mismatch_message(cells, n, job.nrow), "refused"};
 }
 
-// The job from the banner on; the fitting trace, the tables of the fit and
-// the bootstrap's trace and summary only when print (a document takes their
-// figures from the results). Ending::stopped: the run stopped after the
+// The job from the banner on, its report written when print; without it (a
+// document takes its figures from the results) no record at all: not the
+// banner, the echo, the problem summary, the fitting trace, the tables of
+// the fit, the bootstrap's trace and summary, a refusal's or a stop's
+// message, nor the timing line. Ending::stopped: the run stopped after the
 // stop's message (nothing after it, not even the timing line); the others
 // end with the timing line, except Ending::unreadable.
 Outcome run(JobData& job, Workspace& work, Clock clock, bool print) {
@@ -120,24 +123,26 @@ Outcome run(JobData& job, Workspace& work, Clock clock, bool print) {
   results.clear();
   const long long now = clock();
   boot::seedrandom(work.seeds, now);
-  banner(now);
+  if (print) banner(now);
 
   Outcome read;
   try {
     set_defaults(job);
     job.tstart = now;
-    read = input::readstatements(job);
+    read = input::readstatements(job, print);
   } catch (const std::bad_alloc&) {
     job.tstart = now;
     // beyond what a statement's own refusal covers: the job's first storage,
     // a line, its words
     const std::string message = "the storage for reading the job script cannot be had";
-    report::print_shortage(message);
-    timereport(job.tstart, clock);
+    if (print) {
+      report::print_shortage(message);
+      timereport(job.tstart, clock);
+    }
     return Outcome{Ending::incomplete, io::lines_read(), message, "refused"};
   }
   if (read.ending != Ending::ok) return read;
-  const Outcome rows = check_rows(job);
+  const Outcome rows = check_rows(job, print);
   if (rows.ending != Ending::ok) return rows;
   if (job.istat == 3) {
     job.nx = job.nj;
@@ -145,12 +150,14 @@ Outcome run(JobData& job, Workspace& work, Clock clock, bool print) {
     for (int i = 0; i < job.nj; ++i) job.filter[i] = i + 1;
     job.istat = 7;
   }
-  input::printsummary(job.nx, job.nj, job.npar, job.conv, job.method);
+  if (print) input::printsummary(job.nx, job.nj, job.npar, job.conv, job.method);
   results.checked = true;
   Outcome result;
   if (job.istat != 7) {
-    io::blank();
-    io::List().lit("Missing matrix in input statement: cannot continue");
+    if (print) {
+      io::blank();
+      io::List().lit("Missing matrix in input statement: cannot continue");
+    }
     result = missing_matrix(job);
   } else {
     // Storage that cannot be had for a step ends the job there, with its
@@ -171,11 +178,11 @@ Outcome run(JobData& job, Workspace& work, Clock clock, bool print) {
       }
     } catch (const std::bad_alloc&) {
       const std::string message = "the storage for " + step + " cannot be had";
-      report::print_shortage(message);
+      if (print) report::print_shortage(message);
       result = Outcome{Ending::incomplete, 0, message, "refused"};
     }
   }
-  timereport(job.tstart, clock);
+  if (print) timereport(job.tstart, clock);
   // A repeated model, data or cells statement is never what the script meant:
   // whatever the report shows after it, it is what standard error names.
   if (job.line_repeat != 0) result = missing_matrix(job);

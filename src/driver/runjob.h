@@ -1,7 +1,8 @@
 // runjob: one run of the program is one job, from the banner to the timing
 // line. Reads the script from options.input_fd (0: standard input) and writes
 // the report to standard output through the record layer (or, with another
-// options.format, the results as a document of it to options.document_fd).
+// options.format, no record at all, and the results as a document of it to
+// options.document_fd).
 //   job, work: the run's job record and working storage (the caller's; their
 //   contents on entry do not matter, except work's choice of evaluations).
 //   clock: the clock in whole seconds (the program passes std::time; tests fix it).
@@ -26,8 +27,8 @@ namespace tabfit::driver {
 using Clock = long long (*)();
 
 // Where the run reads and writes: the script from input_fd; with a format
-// other than the report, the report goes nowhere and its results go to
-// document_fd as one document of that format.
+// other than the report, no record of the report is rendered, and the
+// results go to document_fd as one document of that format.
 struct RunOptions {
   int input_fd = 0;
   Format format = Format::report;

@@ -49,7 +49,8 @@ struct Unreadable {
 struct Statement {
   Word words[kMaxWords];
   const char* name = "";
-  int line = 0;  // the line of the statement
+  int line = 0;      // the line of the statement
+  bool echo = true;  // the echo and the refusals written to the report
 
   const Word& word(int n) const { return words[n - 1]; }
 
@@ -97,7 +98,7 @@ struct Statement {
   // A value the job cannot hold or use: the statement is refused in the manner
   // of a syntax error, naming the value (or what it is) and its limit.
   [[noreturn]] void refuse(const std::string& subject, const char* limit) const {
-    print_refusal(std::string(word(1), kWordLength), subject + ", " + limit);
+    if (echo) print_refusal(std::string(word(1), kWordLength), subject + ", " + limit);
     throw Stopped{line, std::string(name) + " statement: " + escaped(subject) + ": " + limit,
                   "refused"};
   }
@@ -194,7 +195,8 @@ io::Widths echo_widths(const JobData& job, int columns = 0) {
   return io::widths_for(std::max(job.nx, job.nrow), job.nj, std::max(job.npar, columns));
 }
 
-void echo_ints(const int* v, int n, io::Widths w) {
+void echo_ints(const Statement& st, const int* v, int n, io::Widths w) {
+  if (!st.echo) return;
   io::Formatted("(26(" + io::fit_width("i2", w, v, n) + ",1x))").ints(v, n);
   io::blank();
 }
@@ -232,12 +234,14 @@ void model(Statement& st, JobData& job) {
     for (int j = 1; j <= p; ++j) values[(i - 1) * p + (j - 1)] = job.design(i, j);
   }
   read_reals(st, values.data(), r * p);
-  io::FixedRows echo(13, io::fit_width("f4.1", echo_widths(job), values.data(), r * p));
   for (int i = 1; i <= r; ++i) {
     for (int j = 1; j <= p; ++j) job.design(i, j) = values[(i - 1) * p + (j - 1)];
-    echo.write(values.data() + (i - 1) * p, p);
   }
-  io::blank();
+  if (st.echo) {
+    io::FixedRows echo(13, io::fit_width("f4.1", echo_widths(job), values.data(), r * p));
+    for (int i = 1; i <= r; ++i) echo.write(values.data() + (i - 1) * p, p);
+    io::blank();
+  }
   // An infinite design value (1e999 reads as one) would turn the whole fit into
   // values that are not numbers.
   for (int i = 0; i < r * p; ++i) {
@@ -257,7 +261,7 @@ void labels(Statement& st, JobData& job) {
       if (io::read_error() != 0) read_failed();
       st.unreadable("expected a label line, input ended");
     }
-    echo_line(line);
+    if (st.echo) echo_line(line);
     // As many words as labels are missing; splitwords takes at most a line's.
     int n = job.npar - k;
     splitwords(line, n, st.words);
@@ -267,7 +271,7 @@ void labels(Statement& st, JobData& job) {
     k += n;
     if (!more) break;
   }
-  io::blank();
+  if (st.echo) io::blank();
 }
 
 void data(Statement& st, JobData& job) {
@@ -279,9 +283,11 @@ void data(Statement& st, JobData& job) {
   st.hold("cells " + std::to_string(n), [&] { job.hold_counts(n); });
   job.nj = n;
   read_reals(st, job.obs.data(), n);
-  io::Formatted("(" + io::fit_width("f8.0", echo_widths(job), job.obs.data(), n) + ")")
-      .dbls(job.obs.data(), n);
-  io::blank();
+  if (st.echo) {
+    io::Formatted("(" + io::fit_width("f8.0", echo_widths(job), job.obs.data(), n) + ")")
+        .dbls(job.obs.data(), n);
+    io::blank();
+  }
   check_counts(st, job.obs.data(), n);
 }
 
@@ -305,7 +311,7 @@ void au(Statement& st, JobData& job) {
 void start(Statement& st, JobData& job) {
   st.name = "start";
   read_reals(st, job.beta.data(), job.npar);
-  io::List().dbls(job.beta.data(), job.npar);
+  if (st.echo) io::List().dbls(job.beta.data(), job.npar);
   check_finite(st, job.beta.data(), job.npar, "value");
 }
 
@@ -322,7 +328,7 @@ void select(Statement& st, JobData& job) {
   });
   job.npar = n;
   read_ints(st, chosen.data(), n);
-  echo_ints(chosen.data(), n, echo_widths(job, columns));
+  echo_ints(st, chosen.data(), n, echo_widths(job, columns));
   for (int j = 0; j < n; ++j) st.check_cell("column", chosen[j], columns);
   // Columns may repeat and come in any order: choose them from a copy. A
   // select after another chooses among the columns the first one chose, and
@@ -344,7 +350,7 @@ void collapse(Statement& st, JobData& job) {
   st.hold("count " + std::to_string(n), [&] { job.hold_scatter(n); });
   job.ncoll = n;
   read_ints(st, job.scatter.data(), n);
-  echo_ints(job.scatter.data(), n, echo_widths(job));
+  echo_ints(st, job.scatter.data(), n, echo_widths(job));
 }
 
 void fit(Statement& st, JobData& job) {
@@ -432,7 +438,7 @@ void cells(Statement& st, JobData& job) {
   job.nx = n;
   job.istat += 4;
   read_ints(st, job.filter.data(), n);
-  echo_ints(job.filter.data(), n, echo_widths(job));
+  echo_ints(st, job.filter.data(), n, echo_widths(job));
   // An observed cell for each complete cell: fitting checks them against
   // the data statement's cells.
   const int most = std::max(kBaseStorage, n);
@@ -448,8 +454,10 @@ void output(Statement& st, JobData& job) {
 }
 
 [[noreturn]] void syntax_error(const Statement& st) {
-  io::List().lit(" ERROR: Syntax error in input ");
-  io::List().lit(" Problem is -->").chars(st.word(1), kWordLength).lit("<--");
+  if (st.echo) {
+    io::List().lit(" ERROR: Syntax error in input ");
+    io::List().lit(" Problem is -->").chars(st.word(1), kWordLength).lit("<--");
+  }
   throw Stopped{st.line, "syntax error: " + quoted(st.text(1)) + " is not a statement",
                 "syntax error"};
 }
@@ -483,8 +491,9 @@ void carry_out(Statement& st, JobData& job) {
 
 }  // namespace
 
-Outcome readstatements(JobData& job) {
+Outcome readstatements(JobData& job, bool echo) {
   Statement st;
+  st.echo = echo;
   try {
     for (;;) {
       Line line;
@@ -497,7 +506,7 @@ Outcome readstatements(JobData& job) {
         return Outcome{Ending::unreadable, io::lines_read() + 1, "a statement line cannot be read",
                        "unreadable"};
       }
-      echo_line(line);
+      if (echo) echo_line(line);
       int n = kStatementWords;
       splitwords(line, n, st.words);
       st.name = "";

@@ -1,5 +1,7 @@
 // readstatements: reads the script from standard input to its end, echoing
-// every line, and carries out each statement on the job data.
+// every line, and carries out each statement on the job data. Without echo
+// (a document of the results in place of the report) it writes no record:
+// neither the echo nor a refusal's or a syntax error's lines.
 //   Returns Ending::ok at the end of input.
 //   Ending::stopped: a statement that is not recognised, or whose counts or
 //   cell numbers lie outside the job's fixed storage, or whose values the fit
@@ -18,7 +20,7 @@
 
 namespace tabfit::input {
 
-Outcome readstatements(JobData& job);
+Outcome readstatements(JobData& job, bool echo = true);
 
 }  // namespace tabfit::input
 

@@ -3,6 +3,9 @@
 // document parses, every figure the report prints is the document's number
 // rounded to the report's precision, the statuses agree; values that are not
 // finite are null with a note, and every number reads back to its double.
+// The document is the whole of standard output: a run of --format=json
+// renders no record of the report (a banner, an echo, a refusal, a trace or
+// a timing line before it would not parse).
 #include <dirent.h>
 #include <gtest/gtest.h>
 
