@@ -25,7 +25,7 @@ export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:symbolize=0:print_stacktra
 
 build_binary() {
   # The fixed-clock program is one of the test build's targets.
-  scripts/setup.sh afl++ clang libgtest-dev liblapack-dev libpng-dev
+  scripts/setup.sh afl++ clang libgtest-dev liblapack-dev libpng-dev python3-jsonschema
   CC=afl-clang-fast CXX=afl-clang-fast++ cmake -S . -B $build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTABFIT_SANITIZE=ON -DTABFIT_TESTS=ON >/dev/null
   cmake --build $build --target tabfit-fixedclock -j 4 >/dev/null
