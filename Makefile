@@ -11,6 +11,10 @@
 #                cells against R's glm (LARGE_REPS=n runs, 5 by default;
 #                LARGE_SET=main or scaling for a part); the table goes to
 #                $(BUILD)/large-tables.txt
+# make r-package  set up (R among it) and build the R package's source tarball
+#                build-r/tabfit_VERSION.tar.gz from r/ and the engine's sources
+# make r-check   the same, then R CMD check --no-manual on it, its tests among
+#                the checks (fails on an ERROR or a WARNING)
 # VERBOSE=1      shows every command and all of its output.
 BUILD   ?= build
 PREFIX  ?= /usr/local
@@ -46,7 +50,7 @@ say = @printf 'tabfit: %s\n'
 USER_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABFIT_TESTS=OFF -DTABFIT_WERROR=OFF \
               -DCMAKE_RULE_MESSAGES=$(if $(VERBOSE),ON,OFF)
 
-.PHONY: all setup build example test install deb bench bench-large clean
+.PHONY: all setup build example test install deb bench bench-large clean r-package r-check
 
 all: build
 
@@ -109,8 +113,19 @@ bench-large: build
 	@scripts/setup.sh r-base-core time
 	bench/large/run.sh $(BUILD) $(BUILD)/large-tables.txt
 
+# The R package: r/ and the engine's sources it compiles, staged in build-r.
+r-package:
+	@scripts/setup.sh r-base-dev
+	$(say) "build the R package in build-r"
+	@scripts/r-package.sh build-r
+
+r-check: r-package
+	@scripts/setup.sh r-base-dev r-cran-tinytest
+	$(say) "R CMD check build-r/tabfit_*.tar.gz"
+	@scripts/r-check.sh build-r
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-asan $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-asan $(BENCH_BUILD) build-r
 
 # make memcheck  run every job script under valgrind's memcheck (not part of test)
 .PHONY: memcheck

@@ -1,0 +1,150 @@
+# The analysis of deviance of several models of one table, with glm's
+# columns, and Monte Carlo P values by tabfit-compare's simulation.
+
+# Whether the column space of design small lies in that of design large,
+# checked on the cells: each column of small projected on large's, with a
+# relative tolerance of 1e-9.
+column_space_in <- function(small, large) {
+  q <- qr(large, tol = 1e-9)
+  r <- qr.resid(q, small)
+  all(sqrt(colSums(r^2)) <= 1e-9 * pmax(1, sqrt(colSums(small^2))))
+}
+
+# A model's design over the complete table of an incomplete model: the row
+# of each complete cell that of the observed cell it falls into (a model of
+# the observed table is a model of one class).
+lifted_design <- function(m, over) {
+  x <- model.matrix(m)[, m$estimable, drop = FALSE]
+  if (!over$incomplete || m$incomplete) return(x)
+  row <- over$rows[match(over$complete$filter, over$order)]
+  x[match(row, m$rows), , drop = FALSE]
+}
+
+nested_pair <- function(a, b) {
+  if (a$incomplete && b$incomplete && !identical(a$spec$latent, b$spec$latent)) return(FALSE)
+  xa <- lifted_design(a, b)
+  xb <- lifted_design(b, a)
+  if (nrow(xa) != nrow(xb)) return(FALSE)
+  column_space_in(xa, xb) || column_space_in(xb, xa)
+}
+
+same_table <- function(a, b) {
+  identical(a$spec$counts, b$spec$counts) && identical(a$spec$cells, b$spec$cells) &&
+    identical(a$spec$names, b$spec$names) && identical(a$spec$omit, b$spec$omit) &&
+    identical(a$spec$offset, b$spec$offset)
+}
+
+anova.tabfit <- function(object, ..., test = "Chisq", simulate = 0, seed = NULL, threads = NULL) {
+  models <- c(list(object), Filter(function(m) inherits(m, "tabfit"), list(...)))
+  if (length(models) < 2) {
+    if (simulate > 0) stop("anova: simulate needs two models or more", call. = FALSE)
+    return(anova_terms(object, test))
+  }
+  n <- length(models)
+  for (m in models[-1]) {
+    if (!same_table(object, m)) stop("anova: the models are not all of the same table", call. = FALSE)
+  }
+  rdf <- vapply(models, df.residual, 0)
+  rdev <- vapply(models, deviance, 0)
+  table <- data.frame("Resid. Df" = rdf, "Resid. Dev" = rdev, Df = c(NA, -diff(rdf)),
+                      Deviance = c(NA, -diff(rdev)), row.names = as.character(seq_len(n)),
+                      check.names = FALSE)
+  nested <- c(NA, vapply(seq_len(n - 1), function(k) nested_pair(models[[k]], models[[k + 1]]),
+                         TRUE))
+  if (!is.null(test)) {
+    if (!identical(test, "Chisq") && !identical(test, "LRT")) {
+      stop("anova: test = \"Chisq\" (or \"LRT\") is the test of a log-linear model", call. = FALSE)
+    }
+    dfs <- table$Df
+    vals <- table$Deviance
+    vals[dfs %in% 0] <- NA
+    p <- pchisq(vals, abs(dfs), lower.tail = FALSE)
+    p[!nested %in% TRUE] <- NA
+    table[["Pr(>Chi)"]] <- p
+  }
+  if (simulate > 0) {
+    if (any(vapply(models, function(m) m$incomplete, TRUE))) {
+      stop(paste("simulate: the Monte Carlo P values of a model over latent factors are not",
+                 "computed (each simulated table would need fits from random starts of its own)"),
+           call. = FALSE)
+    }
+    if (any(abs(object$spec$counts - round(object$spec$counts)) > 0)) {
+      stop("simulate needs whole-number counts: tables are drawn with the observed total",
+           call. = FALSE)
+    }
+    if (is.null(seed)) seed <- new_seed()
+    pairs <- matrix(integer(), 0, 2)
+    where <- integer()
+    for (k in seq_len(n - 1)) {
+      if (!nested[k + 1]) next
+      small <- if (rdf[k] >= rdf[k + 1]) k else k + 1
+      pairs <- rbind(pairs, c(small, if (small == k) k + 1 else k) - 1L)
+      where <- c(where, k + 1)
+    }
+    storage.mode(pairs) <- "integer"
+    sim <- .Call(tabfit_simulate, lapply(models, function(m) m$spec), pairs,
+                 as.integer(simulate), as.double(seed),
+                 if (is.null(threads)) 0L else as.integer(threads))
+    mc <- rep(NA_real_, n)
+    mc[where] <- sim$pairs
+    table[["Pr(MC)"]] <- mc
+    attr(table, "simulated") <- data.frame(
+      G2 = sim$models[seq(1, 3 * n, 3)], X2 = sim$models[seq(2, 3 * n, 3)],
+      FT = sim$models[seq(3, 3 * n, 3)], failed = sim$failed,
+      row.names = paste("Model", seq_len(n)))
+    attr(table, "seed") <- seed
+  }
+  forms <- vapply(models, function(m) paste(deparse(m$formula, width.cutoff = 500L),
+                                            collapse = " "), "")
+  heading <- c("Analysis of Deviance Table\n",
+               paste0("Model ", format(seq_len(n)), ": ", forms, collapse = "\n"))
+  if (any(!nested[-1])) {
+    heading <- c(heading, paste("Not nested (neither design's column space lies in the other's):",
+                                paste(which(!nested[-1]), "and", which(!nested[-1]) + 1,
+                                      collapse = "; ")))
+  }
+  if (simulate > 0) {
+    heading <- c(heading, sprintf("Monte Carlo P values: %d tables per model, seed %.0f",
+                                  as.integer(simulate), seed))
+  }
+  structure(table, heading = heading, class = c("anova", "data.frame"))
+}
+
+# The analysis of deviance of one model, as glm's anova gives it: its terms
+# added in turn, from the constant alone, each model fitted by the engine
+# (the constant's fit is the total spread over the cells, by their
+# exposures with an offset).
+anova_terms <- function(object, test) {
+  labels <- attr(terms(object$formula), "term.labels")
+  rdf <- rdev <- numeric(length(labels))
+  for (k in seq_along(labels)) {
+    if (k == length(labels)) {
+      m <- object
+    } else {
+      spec <- object$spec
+      spec$formula <- paste(labels[seq_len(k)], collapse = " + ")
+      m <- .Call(tabfit_fit, spec)
+      m <- list(df.residual = m$df, deviance = m$gsq)
+    }
+    rdf[k] <- m$df.residual
+    rdev[k] <- m$deviance
+  }
+  y <- object$y
+  w <- if (is.null(object$spec$offset)) rep(1, length(y)) else
+    exp(object$spec$offset[object$rows])
+  mu <- sum(y) * w / sum(w)
+  rdf <- c(length(y) - 1, rdf)
+  rdev <- c(2 * sum(ifelse(y > 0, y * log(y / mu), 0) - (y - mu)), rdev)
+  table <- data.frame(Df = c(NA, -diff(rdf)), Deviance = c(NA, -diff(rdev)),
+                      "Resid. Df" = rdf, "Resid. Dev" = rdev, row.names = c("NULL", labels),
+                      check.names = FALSE)
+  if (!is.null(test)) {
+    if (!identical(test, "Chisq") && !identical(test, "LRT")) {
+      stop("anova: test = \"Chisq\" (or \"LRT\") is the test of a log-linear model", call. = FALSE)
+    }
+    table[["Pr(>Chi)"]] <- pchisq(table$Deviance, table$Df, lower.tail = FALSE)
+  }
+  heading <- paste0("Analysis of Deviance Table\n\nModel: poisson, link: log\n\nResponse: ",
+                    deparse1(object$formula[[2]]), "\n\nTerms added sequentially (first to last)\n\n")
+  structure(table, heading = heading, class = c("anova", "data.frame"))
+}
