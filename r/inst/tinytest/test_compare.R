@@ -76,6 +76,16 @@ implied <- sapply(seq_len(nrow(rc)), function(i) {
 expect_equal(unname(fitted(two)), sum(rc$count) * implied, tolerance = 1e-9)
 expect_true(all(abs(rowSums(p$A) - 1) < 1e-12))
 expect_error(classes(one), "latent")
+# the adjusted residuals, h from the derivatives of each observed cell's
+# fitted count (the same run's cells, to 7 digits), each with its row when
+# the rows come in another order
+adjusted <- c(1.4195133, -1.2920973, -1.3821135, 1.3521839, -0.2951251, 0.1340672,
+              0.2548136, -1.1562806, 0.3042553, -0.3323930, -0.2684401, -0.9947223,
+              0.5379053, -0.0793186, -0.4088767, 1.3293681)
+expect_equal(unname(residuals(two, "adjusted")), adjusted, tolerance = 1e-6)
+turned <- tabfit(count ~ X*(A + B + C + D), rc[16:1, ], latent = c(X = 2), seed = 3)
+expect_equal(residuals(turned, "adjusted")[as.character(1:16)],
+             setNames(adjusted, 1:16), tolerance = 1e-6)
 
 # An incomplete table by omit: quasi-independence of a square table, its
 # diagonal left out, is glm's independence on the cells off the diagonal.
