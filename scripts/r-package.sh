@@ -36,7 +36,8 @@ for dir in core design fit stats engine; do
     objects="$objects tabfit/$dir/${name%.cpp}.o"
   done
 done
-rm -f "$stage"/src/tabfit/stats/tail.h "$stage"/src/tabfit/stats/collapse.h \
+# headers of sources not compiled (the wide evaluations need per-file flags)
+rm -f "$stage"/src/tabfit/fit/svd_wide.h "$stage"/src/tabfit/stats/tail.h "$stage"/src/tabfit/stats/collapse.h \
   "$stage"/src/tabfit/stats/diagnose.h
 mkdir -p "$stage/src/tabfit/compare"
 for name in model starts simulate; do

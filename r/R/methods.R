@@ -102,12 +102,12 @@ print.tabfit <- function(x, digits = max(3L, getOption("digits") - 3L), ...) {
 
 # What sets the fit apart from glm's: the extended fit of a sparse table,
 # the starts of a latent class model.
-fit_notes <- function(x) {
+fit_notes <- function(x, estimable = TRUE) {
   if (x$zero_cells > 0 && !x$incomplete) {
     cat(sprintf(paste0("Extended maximum-likelihood fit: %d cell(s) fitted as zero (the MLE does ",
                        "not exist); df %d on the other cells\n"), x$zero_cells, x$df.residual))
   }
-  if (any(!x$estimable)) {
+  if (estimable && any(!x$estimable)) {
     cat("Not estimable (the cells not fitted as zero do not identify them):",
         paste(names(x$estimable)[!x$estimable], collapse = ", "), "\n")
   }
@@ -153,7 +153,7 @@ print.summary.tabfit <- function(x, digits = max(3L, getOption("digits") - 3L), 
   cat("\nGoodness of fit:\n")
   print(x$gof, digits = digits)
   cat("\nAIC:", format(x$aic, digits = max(4L, digits + 1L)), "\n")
-  fit_notes(x$object)
+  fit_notes(x$object, estimable = FALSE)
   invisible(x)
 }
 
