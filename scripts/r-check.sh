@@ -11,7 +11,8 @@ tarball=$(ls "$out"/tabfit_*.tar.gz)
 cd "$out"
 rm -rf tabfit.Rcheck
 status=0
-_R_CHECK_FORCE_SUGGESTS_=true R CMD check --no-manual "$(basename "$tarball")" || status=$?
+# the package's sources compiled four at a time, as the tree's builds are
+MAKEFLAGS=-j4 _R_CHECK_FORCE_SUGGESTS_=true R CMD check --no-manual "$(basename "$tarball")" || status=$?
 log=tabfit.Rcheck/00check.log
 if [ "$status" -ne 0 ] || grep -q '\.\.\. \(ERROR\|WARNING\)$' "$log"; then
   echo "tabfit: R CMD check: an ERROR or a WARNING (see $out/$log)" >&2

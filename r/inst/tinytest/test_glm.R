@@ -74,6 +74,10 @@ for (k in seq_along(cases)) {
   same(s$gof["X2", "statistic"], sum(residuals(g, "pearson")^2), paste(info, "X2"))
 }
 
+# the same fit on any number of threads
+expect_identical(coef(tabfit(Freq ~ Hair*Eye + Eye*Sex, hec, threads = 1)),
+                 coef(tabfit(Freq ~ Hair*Eye + Eye*Sex, hec, threads = 5)))
+
 # anova of nested models, and of one model term by term, as anova.glm has them
 m1 <- tabfit(Freq ~ Hair + Eye + Sex, hec)
 m2 <- tabfit(Freq ~ Hair*Eye + Sex, hec)

@@ -50,3 +50,7 @@ expect_error(tabfit(Count ~ A + B, t4), "no column 'Count' for the counts", fixe
 wide <- data.frame(A = factor(1:3, levels = 1:200), B = factor(1:3, levels = 1:200),
                    C = factor(1:3, levels = 1:200), Freq = c(1, 2, 3))
 expect_error(tabfit(Freq ~ A + B + C, wide), "more than 4194304 cells")
+
+# after every refusal above, the session fits on as before
+expect_equal(coef(tabfit(Freq ~ Admit*Gender + Dept, ucb_frame)), coef(from_frame),
+             tolerance = 1e-12)
