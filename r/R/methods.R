@@ -20,6 +20,14 @@ nobs.tabfit <- function(object, ...) length(object$y)
 
 formula.tabfit <- function(x, ...) x$formula
 
+family.tabfit <- function(object, ...) stats::poisson()
+
+# As extractAIC.glm: the parameters the fit identifies, and -2 logLik + k of
+# them each, so that step(), drop1() and add1() choose among tabfit models.
+extractAIC.tabfit <- function(fit, scale = 0, k = 2, ...) {
+  c(fit$k, -2 * fit$loglik + k * fit$k)
+}
+
 logLik.tabfit <- function(object, ...) {
   structure(object$loglik, df = object$k, nobs = length(object$y), class = "logLik")
 }
@@ -38,8 +46,8 @@ leverages <- function(object) {
   rowSums((d %*% v) * d) / mu
 }
 
-residuals.tabfit <- function(object, type = c("deviance", "pearson", "adjusted", "freeman-tukey"),
-                             ...) {
+residuals.tabfit <- function(object, type = c("deviance", "pearson", "adjusted", "freeman-tukey",
+                                              "response"), ...) {
   type <- match.arg(type)
   y <- object$y
   mu <- object$fitted.values
@@ -51,7 +59,8 @@ residuals.tabfit <- function(object, type = c("deviance", "pearson", "adjusted",
       h[abs(1 - h) <= 1e-8] <- NA_real_
       (y - mu) / sqrt(mu * (1 - h))
     },
-    "freeman-tukey" = sqrt(y) + sqrt(y + 1) - sqrt(4 * mu + 1))
+    "freeman-tukey" = sqrt(y) + sqrt(y + 1) - sqrt(4 * mu + 1),
+    response = y - mu)
   # a cell fitted as zero has no residuals
   r[object$face] <- NA_real_
   r

@@ -62,7 +62,7 @@ model_spec <- function(formula, data, dname, coding, off, off_vars, latent, star
       lv <- as.character(sort(unique(x[!is.na(x)])))
       scores[[k]] <- as.double(sort(unique(x[!is.na(x)])))
     } else {
-      lv <- unique(as.character(x[!is.na(x)]))
+      lv <- levels(factor(x))  # as glm's model frame orders them
     }
     levels[[k]] <- lv
     columns[[k]] <- as.character(x)
@@ -158,7 +158,7 @@ new_tabfit <- function(fit, spec, formula, call, data) {
   incomplete <- !is.null(fit$xfit)
   k <- if (incomplete || fit$zero_cells > 0) fit$rank else length(fit$beta)
   structure(list(
-    call = call, formula = formula, spec = spec, coefficients = coef_all, beta = beta,
+    call = call, formula = formula, terms = terms(formula), spec = spec, coefficients = coef_all, beta = beta,
     cov = cov, estimable = setNames(as.logical(fit$estimable), fit$names),
     direction = setNames(fit$direction, fit$names),
     y = setNames(fit$observed[order], rn), fitted.values = setNames(fit$fitted[order], rn),

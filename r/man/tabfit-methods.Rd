@@ -16,12 +16,15 @@
 \alias{simulate.tabfit}
 \alias{model.matrix.tabfit}
 \alias{confint.tabfit}
+\alias{family.tabfit}
+\alias{extractAIC.tabfit}
 \title{Methods of a fitted tabfit model}
 \description{
   The generics of a \code{glm} object, for a \code{\link{tabfit}} model:
   each gives what it gives for the Poisson \code{glm} of the same cells.
-  \code{AIC}, \code{BIC} and \code{update} work through \code{logLik},
-  \code{nobs} and the call.
+  \code{AIC}, \code{BIC}, \code{update}, \code{drop1} and \code{step}
+  work through \code{logLik}, \code{nobs}, \code{extractAIC}, the terms
+  and the call; \code{family} is \code{poisson()}.
 }
 \usage{
 \method{print}{tabfit}(x, digits = max(3L, getOption("digits") - 3L), \dots)
@@ -31,12 +34,14 @@
 \method{vcov}{tabfit}(object, complete = TRUE, \dots)
 \method{fitted}{tabfit}(object, \dots)
 \method{residuals}{tabfit}(object,
-  type = c("deviance", "pearson", "adjusted", "freeman-tukey"), \dots)
+  type = c("deviance", "pearson", "adjusted", "freeman-tukey", "response"), \dots)
 \method{deviance}{tabfit}(object, \dots)
 \method{df.residual}{tabfit}(object, \dots)
 \method{logLik}{tabfit}(object, \dots)
 \method{nobs}{tabfit}(object, \dots)
 \method{formula}{tabfit}(x, \dots)
+\method{family}{tabfit}(object, \dots)
+\method{extractAIC}{tabfit}(fit, scale = 0, k = 2, \dots)
 \method{anova}{tabfit}(object, \dots, test = "Chisq", simulate = 0, seed = NULL,
   threads = NULL)
 \method{simulate}{tabfit}(object, nsim = 1, seed = NULL, threads = NULL, \dots)
@@ -53,7 +58,13 @@
     (y - mu)/sqrt(mu); adjusted, the standardized Pearson residuals
     (y - mu)/sqrt(mu (1 - h)), h the leverage (\code{rstandard(fit, type =
     "pearson")} of the glm); Freeman-Tukey deviates, sqrt(y) + sqrt(y + 1) -
-    sqrt(4 mu + 1). A cell fitted as zero has none (\code{NA}).}
+    sqrt(4 mu + 1); response residuals, y - mu. A cell fitted as zero has
+    none (\code{NA}).}
+  \item{fit, k}{\code{extractAIC}: the model and the penalty per
+    parameter (its \code{scale} is not used: the Poisson's is 1): the
+    parameters the fit identifies and -2 logLik + k of them, as
+    \code{extractAIC.glm} gives them, so that \code{step}, \code{drop1}
+    and \code{add1} work.}
   \item{test}{\code{anova}: \code{"Chisq"} (or \code{"LRT"}), or \code{NULL} for none.}
   \item{simulate}{\code{anova}: the number of tables drawn from the fit of the
     smaller model of each consecutive nested pair (multinomial with the
@@ -70,7 +81,7 @@
   \item{nsim}{\code{simulate}: the number of tables.}
   \item{parm, level}{\code{confint}: the parameters (names or numbers) and
     the confidence level of the Wald limits.}
-  \item{scale}{\code{confint}: the limits of the parameters (\code{"log"}),
+  \item{scale}{\code{extractAIC}: not used. \code{confint}: the limits of the parameters (\code{"log"}),
     or of their exponentials (\code{"exp"}), the multiplicative effects.}
   \item{\dots}{\code{anova}: further \code{"tabfit"} models of the same
     table; otherwise not used.}

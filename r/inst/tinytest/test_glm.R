@@ -74,6 +74,19 @@ for (k in seq_along(cases)) {
   same(s$gof["X2", "statistic"], sum(residuals(g, "pearson")^2), paste(info, "X2"))
 }
 
+# step() and drop1() choose as they choose among glm's models
+mm <- tabfit(Freq ~ (Hair + Eye + Sex)^2, hec)
+gg <- glm(Freq ~ (Hair + Eye + Sex)^2, poisson, hec, control = ctl)
+expect_equal(drop1(mm)$AIC, drop1(gg)$AIC, tolerance = tol)
+expect_identical(formula(step(mm, trace = 0)), formula(step(gg, trace = 0)))
+expect_equal(residuals(mm, "response"), residuals(gg, "response"), tolerance = tol)
+
+# character columns: their levels sorted, as glm's factor() sorts them
+hc <- hec
+hc$Eye <- as.character(hc$Eye)
+expect_identical(names(coef(tabfit(Freq ~ Hair + Eye, hc))),
+                 names(coef(glm(Freq ~ Hair + Eye, poisson, hc))))
+
 # the same fit on any number of threads
 expect_identical(coef(tabfit(Freq ~ Hair*Eye + Eye*Sex, hec, threads = 1)),
                  coef(tabfit(Freq ~ Hair*Eye + Eye*Sex, hec, threads = 5)))
