@@ -63,7 +63,7 @@ anova.tabfit <- function(object, ..., test = "Chisq", simulate = 0, seed = NULL,
     table[["Pr(>Chi)"]] <- p
   }
   if (simulate > 0) {
-    if (any(vapply(models, function(m) m$incomplete, TRUE))) {
+    if (any(vapply(models, function(m) length(m$spec$latent) > 0, TRUE))) {
       stop(paste("simulate: the Monte Carlo P values of a model over latent factors are not",
                  "computed (each simulated table would need fits from random starts of its own)"),
            call. = FALSE)

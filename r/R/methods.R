@@ -72,8 +72,7 @@ model.matrix.tabfit <- function(object, ...) {
   if (object$incomplete) {
     cl <- object$complete
     rownames(x) <- do.call(paste, c(lapply(seq_along(cl$factors), function(k) {
-      lv <- if (k <= cl$latent) cl$latent_levels[[k]] else cl$observed_levels[[k - cl$latent]]
-      paste0(cl$factors[k], "=", lv[cl$levels[, k] + 1])
+      paste0(cl$factors[k], "=", cl$factor_levels[[k]][cl$levels[, k] + 1])
     }), sep = ","))
     return(x)
   }
@@ -193,8 +192,8 @@ classes <- function(object) {
   mu <- cl$fitted
   size <- tapply(mu, class_of, sum)
   probs <- list()
-  for (k in seq_along(cl$factors)[-seq_len(nl)]) {
-    lv <- cl$observed_levels[[k - nl]]
+  for (k in setdiff(seq_along(cl$factors), c(seq_len(nl), cl$pattern))) {
+    lv <- cl$factor_levels[[k]]
     item <- factor(lv[cl$levels[, k] + 1], levels = lv)
     tab <- tapply(mu, list(class_of, item), sum)
     tab[is.na(tab)] <- 0

@@ -141,7 +141,11 @@ new_tabfit <- function(fit, spec, formula, call, data) {
   nf <- length(spec$names)
   nj <- length(fit$observed)
   # the data's row of each observed cell
-  key <- function(m) if (ncol(m)) do.call(paste, c(as.data.frame(m), sep = "\r")) else rep("", nrow(m))
+  # (a level of -1: the row does not classify the cell on that factor)
+  key <- function(m) {
+    m[is.na(m)] <- -1L
+    if (ncol(m)) do.call(paste, c(as.data.frame(m), sep = "\r")) else rep("", nrow(m))
+  }
   cell_levels <- matrix(fit$levels, nj, nf)
   row <- match(key(cell_levels), key(spec$cells))
   order <- order(row)
@@ -173,7 +177,8 @@ new_tabfit <- function(fit, spec, formula, call, data) {
     complete = if (incomplete) list(fitted = fit$xfit, filter = fit$filter,
                                     levels = matrix(fit$complete_levels, length(fit$xfit)),
                                     factors = fit$complete_factors, latent = fit$latent_count,
+                                    pattern = fit$pattern + 1L,
                                     latent_levels = fit$latent_levels,
-                                    observed_levels = spec$levels)
+                                    factor_levels = fit$complete_factor_levels)
   ), class = "tabfit")
 }

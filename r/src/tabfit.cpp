@@ -343,13 +343,16 @@ SEXP fit_value(const Model& m, const std::vector<std::string>& var_order) {
       face[i] = f.yfit[static_cast<std::size_t>(i)] <= tabfit::kZeroTol ? 1 : 0;
   }
   // each observed cell by its levels (0-based), to find the rows of the data
+  // (partly classified counts: the observed cells' first factor is the
+  // pattern of what was classified, which the data's rows do not hold)
   const std::vector<design::Cell>& cells = m.incomplete() ? d.observed_cells : d.cells.kept;
-  const std::size_t nf = cells.empty() ? 0 : cells[0].size();
+  const std::size_t skip = m.incomplete() && d.pattern >= 0 ? 1 : 0;
+  const std::size_t nf = cells.empty() ? 0 : cells[0].size() - skip;
   std::vector<int> levels(static_cast<std::size_t>(nj) * nf);
   for (int i = 0; i < nj; ++i) {
     for (std::size_t k = 0; k < nf; ++k) {
       levels[k * static_cast<std::size_t>(nj) + static_cast<std::size_t>(i)] =
-          cells[static_cast<std::size_t>(i)][k];
+          cells[static_cast<std::size_t>(i)][k + skip];
     }
   }
   List out;
@@ -399,6 +402,12 @@ SEXP fit_value(const Model& m, const std::vector<std::string>& var_order) {
     out.add("complete_levels", int_vector(complete));
     out.add("complete_factors", string_vector(factor_names));
     out.add("latent_count", Rf_ScalarInteger(d.latent));
+    out.add("pattern", Rf_ScalarInteger(d.pattern));  // the patterns' factor, from 0; -1: none
+    List complete_factor_levels;
+    for (const design::Factor& fac : d.factors) {
+      complete_factor_levels.add(fac.name.c_str(), string_vector(fac.levels));
+    }
+    out.add("complete_factor_levels", complete_factor_levels.done());
     List latent_levels;
     for (int k = 0; k < d.latent; ++k) {
       latent_levels.add(d.factors[static_cast<std::size_t>(k)].name.c_str(),

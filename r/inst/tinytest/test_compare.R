@@ -125,3 +125,21 @@ expect_true(all(colSums(sims) == sum(hec$Freq)))
 expect_identical(simulate(m2, nsim = 400, seed = 11, threads = 4), sims)
 expect_false(identical(simulate(m2, nsim = 400, seed = 12, threads = 1), sims))
 expect_true(all(abs(rowMeans(sims) - fitted(m2)) <= 5 * sqrt(fitted(m2) / 400)))
+
+# Partly classified counts (a row with B left NA counts cases classified on
+# A alone): under independence and missing at random the likelihood parts
+# in p_a and p_b, p_a from every case, p_b from the fully classified ones;
+# each pattern keeps its own total.
+pc <- data.frame(A = c("a1", "a1", "a2", "a2", "a1", "a2"),
+                 B = c("b1", "b2", "b1", "b2", NA, NA), Freq = c(20, 30, 15, 35, 10, 25))
+mp <- tabfit(Freq ~ A + B, pc)
+pa <- c(20 + 30 + 10, 15 + 35 + 25) / 135
+pb <- c(20 + 15, 30 + 35) / 100
+expect_equal(unname(fitted(mp)), c(100 * as.vector(t(outer(pa, pb))), 35 * pa),
+             tolerance = 1e-8)
+expect_identical(df.residual(mp), 2L)
+expect_equal(deviance(mp), 2 * sum(pc$Freq * log(pc$Freq / fitted(mp))), tolerance = 1e-10)
+expect_true(is.finite(anova(tabfit(Freq ~ A, pc), mp, simulate = 50, seed = 1)[["Pr(MC)"]][2]))
+# each with its row, the rows in another order
+mq <- tabfit(Freq ~ A + B, pc[c(6, 1, 5, 2, 4, 3), ])
+expect_equal(fitted(mq)[as.character(1:6)], fitted(mp), tolerance = 1e-10)
