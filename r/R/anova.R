@@ -72,7 +72,9 @@ anova.tabfit <- function(object, ..., test = "Chisq", simulate = 0, seed = NULL,
       stop("simulate needs whole-number counts: tables are drawn with the observed total",
            call. = FALSE)
     }
-    if (is.null(seed)) seed <- new_seed()
+    seed <- check_seed(seed)
+    check_count(simulate, "simulate")
+    check_count(threads, "threads")
     pairs <- matrix(integer(), 0, 2)
     where <- integer()
     for (k in seq_len(n - 1)) {

@@ -166,7 +166,9 @@ print.summary.tabfit <- function(x, digits = max(3L, getOption("digits") - 3L), 
 }
 
 simulate.tabfit <- function(object, nsim = 1, seed = NULL, threads = NULL, ...) {
-  if (is.null(seed)) seed <- new_seed()
+  seed <- check_seed(seed)
+  check_count(nsim, "nsim")
+  check_count(threads, "threads")
   spec <- object$spec
   if (!is.null(threads)) spec$threads <- as.integer(threads)
   tables <- .Call(tabfit_draw, spec, as.integer(nsim), as.double(seed))

@@ -99,6 +99,23 @@ expand_dot <- function(formula, data, off_vars) {
 
 new_seed <- function() as.double(sample.int(2147483646L, 1L))
 
+# A seed as tabfit-compare's --seed takes it, or one drawn from R's generator.
+check_seed <- function(seed) {
+  if (is.null(seed)) return(new_seed())
+  if (!is.numeric(seed) || length(seed) != 1 || is.na(seed) || seed != round(seed) ||
+      seed < 1 || seed > 2147483647) {
+    stop("seed: a whole number from 1 to 2147483647 is needed", call. = FALSE)
+  }
+  as.double(seed)
+}
+
+check_count <- function(x, what) {
+  if (!is.null(x) && (!is.numeric(x) || length(x) != 1 || is.na(x) || x != round(x) || x < 1)) {
+    stop(sprintf("%s: a whole number from 1 is needed", what), call. = FALSE)
+  }
+  x
+}
+
 tabfit <- function(formula, data, coding = c("treatment", "sum"), offset = NULL, latent = NULL,
                    starts = 10, seed = NULL, subset, omit = NULL, threads = NULL) {
   call <- match.call()
@@ -128,7 +145,9 @@ tabfit <- function(formula, data, coding = c("treatment", "sum"), offset = NULL,
     if (!is.null(off)) off <- off[remains]
     keep <- keep[remains]
   }
-  if (!is.null(latent) && is.null(seed)) seed <- new_seed()
+  check_count(starts, "starts")
+  check_count(threads, "threads")
+  if (!is.null(latent) || !is.null(seed)) seed <- check_seed(seed)
   formula <- expand_dot(formula, data, all.vars(off_expr))
   spec <- model_spec(formula, data, dname, coding, off, all.vars(off_expr), latent, starts,
                      seed, keep, omit, threads)

@@ -51,6 +51,10 @@ wide <- data.frame(A = factor(1:3, levels = 1:200), B = factor(1:3, levels = 1:2
                    C = factor(1:3, levels = 1:200), Freq = c(1, 2, 3))
 expect_error(tabfit(Freq ~ A + B + C, wide), "more than 4194304 cells")
 
+expect_error(anova(from_frame, from_table, simulate = 10, seed = 0), "seed: a whole number")
+expect_error(simulate(from_frame, 2, seed = 2^31), "seed: a whole number")
+expect_error(tabfit(Freq ~ A + B, t4, threads = 0), "threads: a whole number")
+
 # after every refusal above, the session fits on as before
 expect_equal(coef(tabfit(Freq ~ Admit*Gender + Dept, ucb_frame)), coef(from_frame),
              tolerance = 1e-12)
