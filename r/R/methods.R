@@ -214,3 +214,26 @@ print.tabfit_classes <- function(x, digits = 4L, ...) {
   }
   invisible(x)
 }
+
+hatvalues.tabfit <- function(model, ...) {
+  h <- leverages(model)
+  h[model$face] <- NA_real_
+  h
+}
+
+rstandard.tabfit <- function(model, type = c("deviance", "pearson"), ...) {
+  type <- match.arg(type)
+  if (type == "pearson") return(residuals(model, "adjusted"))
+  h <- hatvalues(model)
+  h[abs(1 - h) <= 1e-8] <- NA_real_
+  residuals(model, "deviance") / sqrt(1 - h)
+}
+
+predict.tabfit <- function(object, newdata = NULL, type = c("link", "response"), ...) {
+  type <- match.arg(type)
+  if (!is.null(newdata)) {
+    stop("predict: the fit is of the table's own cells; newdata is not taken", call. = FALSE)
+  }
+  mu <- object$fitted.values
+  if (type == "response") mu else log(mu)
+}

@@ -18,6 +18,9 @@
 \alias{confint.tabfit}
 \alias{family.tabfit}
 \alias{extractAIC.tabfit}
+\alias{hatvalues.tabfit}
+\alias{rstandard.tabfit}
+\alias{predict.tabfit}
 \title{Methods of a fitted tabfit model}
 \description{
   The generics of a \code{glm} object, for a \code{\link{tabfit}} model:
@@ -42,6 +45,9 @@
 \method{formula}{tabfit}(x, \dots)
 \method{family}{tabfit}(object, \dots)
 \method{extractAIC}{tabfit}(fit, scale = 0, k = 2, \dots)
+\method{hatvalues}{tabfit}(model, \dots)
+\method{rstandard}{tabfit}(model, type = c("deviance", "pearson"), \dots)
+\method{predict}{tabfit}(object, newdata = NULL, type = c("link", "response"), \dots)
 \method{anova}{tabfit}(object, \dots, test = "Chisq", simulate = 0, seed = NULL,
   threads = NULL)
 \method{simulate}{tabfit}(object, nsim = 1, seed = NULL, threads = NULL, \dots)
@@ -49,12 +55,14 @@
 \method{confint}{tabfit}(object, parm, level = 0.95, scale = c("log", "exp"), \dots)
 }
 \arguments{
-  \item{x, object}{a \code{"tabfit"} model (\code{print.summary.tabfit}: its summary).}
+  \item{x, object, model}{a \code{"tabfit"} model (\code{print.summary.tabfit}: its summary).}
   \item{digits}{significant digits printed.}
   \item{complete}{\code{vcov}: rows and columns of \code{NA} for the
     coefficients that are \code{NA} (left out as dependent, or not
     estimable), as \code{vcov.glm} has them.}
-  \item{type}{\code{residuals}: deviance residuals; Pearson's,
+  \item{type}{\code{rstandard}: the deviance or Pearson residuals over
+    sqrt(1 - h), h the leverage (\code{hatvalues}), as for a glm;
+    \code{predict}: see \code{newdata}; \code{residuals}: deviance residuals; Pearson's,
     (y - mu)/sqrt(mu); adjusted, the standardized Pearson residuals
     (y - mu)/sqrt(mu (1 - h)), h the leverage (\code{rstandard(fit, type =
     "pearson")} of the glm); Freeman-Tukey deviates, sqrt(y) + sqrt(y + 1) -
@@ -65,6 +73,9 @@
     parameters the fit identifies and -2 logLik + k of them, as
     \code{extractAIC.glm} gives them, so that \code{step}, \code{drop1}
     and \code{add1} work.}
+  \item{newdata}{\code{predict}: not taken (the fit is of the table's own
+    cells); \code{predict(m, type = "response")} is \code{fitted(m)}, the
+    \code{"link"} its log.}
   \item{test}{\code{anova}: \code{"Chisq"} (or \code{"LRT"}), or \code{NULL} for none.}
   \item{simulate}{\code{anova}: the number of tables drawn from the fit of the
     smaller model of each consecutive nested pair (multinomial with the

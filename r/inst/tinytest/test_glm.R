@@ -56,6 +56,10 @@ for (k in seq_along(cases)) {
     same(residuals(m, type), residuals(g, type), paste(info, type))
   }
   same(residuals(m, "adjusted"), rstandard(g, type = "pearson"), paste(info, "adjusted"))
+  same(rstandard(m), rstandard(g), paste(info, "rstandard"))
+  same(hatvalues(m), hatvalues(g), paste(info, "hatvalues"))
+  same(predict(m), predict(g), paste(info, "predict"))
+  same(predict(m, type = "response"), predict(g, type = "response"), paste(info, "predict response"))
   same(residuals(m, "freeman-tukey"),
        sqrt(d$Freq) + sqrt(d$Freq + 1) - sqrt(4 * fitted(g) + 1), paste(info, "FT"))
   same(as.numeric(logLik(m)), as.numeric(logLik(g)), paste(info, "logLik"))
