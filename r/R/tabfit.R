@@ -133,12 +133,13 @@ tabfit <- function(formula, data, coding = c("treatment", "sum"), offset = NULL,
     # the cells of the rows left out whose levels remain are left out of the table
     r <- eval(substitute(subset), data, parent.frame())
     if (is.logical(r)) keep <- r & !is.na(r) else keep <- seq_len(nrow(data)) %in% r
-    dropped <- droplevels(data[keep, , drop = FALSE])
     remains <- rep(TRUE, nrow(data))
     for (n in names(data)) {
-      if (is.factor(dropped[[n]])) {
-        remains <- remains & as.character(data[[n]]) %in% levels(dropped[[n]])
-        data[[n]] <- factor(as.character(data[[n]]), levels = levels(dropped[[n]]))
+      x <- data[[n]]
+      if (is.factor(x) || is.character(x) || is.logical(x)) {
+        lv <- levels(droplevels(factor(x)[keep]))
+        remains <- remains & (is.na(x) | as.character(x) %in% lv)
+        data[[n]] <- factor(as.character(x), levels = lv)
       }
     }
     data <- data[remains, , drop = FALSE]

@@ -143,3 +143,6 @@ expect_true(is.finite(anova(tabfit(Freq ~ A, pc), mp, simulate = 50, seed = 1)[[
 # each with its row, the rows in another order
 mq <- tabfit(Freq ~ A + B, pc[c(6, 1, 5, 2, 4, 3), ])
 expect_equal(fitted(mq)[as.character(1:6)], fitted(mp), tolerance = 1e-10)
+# a subset keeps the rows that classify a case on some factors only
+ms <- tabfit(Freq ~ A + B, rbind(pc, data.frame(A = "a3", B = "b1", Freq = 4)), subset = A != "a3")
+expect_equal(unname(fitted(ms)), unname(fitted(mp)), tolerance = 1e-10)
