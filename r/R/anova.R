@@ -1,31 +1,11 @@
 # The analysis of deviance of several models of one table, with glm's
 # columns, and Monte Carlo P values by tabfit-compare's simulation.
 
-# Whether the column space of design small lies in that of design large,
-# checked on the cells: each column of small projected on large's, with a
-# relative tolerance of 1e-9.
-column_space_in <- function(small, large) {
-  q <- qr(large, tol = 1e-9)
-  r <- qr.resid(q, small)
-  all(sqrt(colSums(r^2)) <= 1e-9 * pmax(1, sqrt(colSums(small^2))))
-}
-
-# A model's design over the complete table of an incomplete model: the row
-# of each complete cell that of the observed cell it falls into (a model of
-# the observed table is a model of one class).
-lifted_design <- function(m, over) {
-  x <- model.matrix(m)[, m$estimable, drop = FALSE]
-  if (!over$incomplete || m$incomplete) return(x)
-  row <- over$rows[match(over$complete$filter, over$order)]
-  x[match(row, m$rows), , drop = FALSE]
-}
-
+# Whether one model's design lies in the column space of the other's, as
+# tabfit-compare judges it (src/tabfit.cpp's tabfit_nested).
 nested_pair <- function(a, b) {
   if (a$incomplete && b$incomplete && !identical(a$spec$latent, b$spec$latent)) return(FALSE)
-  xa <- lifted_design(a, b)
-  xb <- lifted_design(b, a)
-  if (nrow(xa) != nrow(xb)) return(FALSE)
-  column_space_in(xa, xb) || column_space_in(xb, xa)
+  .Call(tabfit_nested, a$spec, b$spec) != 0L
 }
 
 same_table <- function(a, b) {

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "compare/colspace.h"
 #include "compare/model.h"
 #include "compare/simulate.h"
 #include "core/blocks.h"
@@ -577,11 +578,38 @@ SEXP tabfit_simulate(SEXP specs, SEXP pairs, SEXP samples, SEXP seed, SEXP threa
   });
 }
 
+// Whether the design of spec a lies in the column space of spec b's (1),
+// b's in a's (-1; when both, 1), or neither (0), as tabfit-compare judges the
+// nesting of a pair: on the designs over the same cells, a model of the
+// observed table built over the other's latent factors when only the other
+// has them (a model of one class).
+SEXP tabfit_nested(SEXP spec_a, SEXP spec_b) {
+  return guarded([&]() {
+    Spec a = read_spec(spec_a), b = read_spec(spec_b);
+    if (a.latent.empty() != b.latent.empty()) {
+      Spec& plain = a.latent.empty() ? a : b;
+      const Spec& latent = a.latent.empty() ? b : a;
+      plain.latent = latent.latent;
+      plain.seed = latent.seed;
+      plain.starts = 1;
+    }
+    const Model ma = make_model(a), mb = make_model(b);
+    int nested = 0;
+    if (tabfit::compare::space_within(ma.design.design, mb.design.design, a.threads)) {
+      nested = 1;
+    } else if (tabfit::compare::space_within(mb.design.design, ma.design.design, a.threads)) {
+      nested = -1;
+    }
+    return Rf_ScalarInteger(nested);
+  });
+}
+
 static const R_CallMethodDef calls[] = {
     {"tabfit_fit", reinterpret_cast<DL_FUNC>(&tabfit_fit), 1},
     {"tabfit_design", reinterpret_cast<DL_FUNC>(&tabfit_design), 1},
     {"tabfit_draw", reinterpret_cast<DL_FUNC>(&tabfit_draw), 3},
     {"tabfit_simulate", reinterpret_cast<DL_FUNC>(&tabfit_simulate), 5},
+    {"tabfit_nested", reinterpret_cast<DL_FUNC>(&tabfit_nested), 2},
     {nullptr, nullptr, 0}};
 
 void R_init_tabfit(DllInfo* dll) {

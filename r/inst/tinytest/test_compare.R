@@ -61,6 +61,7 @@ expect_equal(unname(sqrt(vcov(two)[1, 1])), 0.16198524007982038, tolerance = 1e-
 a <- anova(one, two)
 expect_equal(a$Deviance[2], 78.36430932605815, tolerance = 1e-8)
 expect_identical(a$Df[2], 5)
+expect_equal(a[["Pr(>Chi)"]][2], 1.844676114249888e-15, tolerance = 1e-6)
 # the model of one class is glm's independence
 expect_equal(deviance(one), deviance(glm(count ~ A + B + C + D, poisson, rc)), tolerance = 1e-8)
 # the classes: the fitted table is N times the sum over the classes of the
