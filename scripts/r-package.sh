@@ -22,7 +22,7 @@ declare -A skip=(
   [core]="frontend.cpp optionerror.cpp"
   [design]="main.cpp options.cpp csvread.cpp script.cpp"
   [fit]="svd_plain.cpp svd_avx2.cpp svd_avx512.cpp"
-  [stats]="tail.cpp collapse.cpp diagnose.cpp"
+  [stats]="tail.cpp collapse.cpp diagnose.cpp residuals.cpp"
   [engine]=""
 )
 objects="tabfit.o nocsv.o"
@@ -38,7 +38,7 @@ for dir in core design fit stats engine; do
 done
 # headers of sources not compiled (the wide evaluations need per-file flags)
 rm -f "$stage"/src/tabfit/fit/svd_wide.h "$stage"/src/tabfit/stats/tail.h "$stage"/src/tabfit/stats/collapse.h \
-  "$stage"/src/tabfit/stats/diagnose.h
+  "$stage"/src/tabfit/stats/diagnose.h "$stage"/src/tabfit/stats/residuals.h
 mkdir -p "$stage/src/tabfit/compare"
 for name in model starts simulate colspace; do
   cp src/compare/$name.h src/compare/$name.cpp "$stage/src/tabfit/compare/"
