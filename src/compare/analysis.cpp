@@ -19,7 +19,11 @@ Comparison compare_pair(const std::vector<Model>& models, int i, int j) {
   c.larger = std::max(i, j);
   const Model& a = models[static_cast<std::size_t>(c.smaller)];
   const Model& b = models[static_cast<std::size_t>(c.larger)];
-  if (space_within(a.design.design, b.design.design)) {
+  if (a.latent_levels != b.latent_levels) {
+    c.classes_differ = true;
+    c.nested = a.design.terms == b.design.terms;
+    if (c.nested && a.latent_levels > b.latent_levels) std::swap(c.smaller, c.larger);
+  } else if (space_within(a.design.design, b.design.design)) {
     c.nested = true;
   } else if (space_within(b.design.design, a.design.design)) {
     c.nested = true;

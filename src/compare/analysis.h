@@ -18,6 +18,9 @@ namespace tabfit::compare {
 struct Comparison {
   int smaller = 0, larger = 0;  // 0-based; not nested: the earlier, the later
   bool nested = false;
+  // The two models' latent factor has different levels (--classes): nested
+  // when their terms are the same, the model of fewer classes the smaller.
+  bool classes_differ = false;
   double dg2 = 0.0;  // NaN when either model has no fit
   int ddf = 0;       // the difference of the fits' df (not fitted: of the designs' ranks)
   double p = 0.0;
@@ -41,8 +44,10 @@ struct Analysis {
   std::vector<Model> models;
   Pairs pairs = Pairs::consecutive;
   std::vector<Comparison> comparisons;  // the pairs compared, in order
+  bool classes_given = false;           // --classes: each model's latent levels its own
   bool simulated = false;
   long seed = 0;
+  int refit_starts = 0;  // with latent factors, the starts of each simulated refit
   Simulation sim;
 };
 
@@ -52,7 +57,10 @@ struct Analysis {
 double fit_p(double statistic, int df);
 
 // Models i and j (0-based, i != j): nested when the column space of either
-// design lies in the other's, the smaller first; not nested, the earlier first.
+// design lies in the other's, the smaller first; not nested, the earlier
+// first. Two models of one latent factor with different levels (different
+// complete tables) are nested when their terms are the same: the model of
+// fewer classes is that of more with classes alike.
 Comparison compare_pair(const std::vector<Model>& models, int i, int j);
 
 std::vector<Comparison> compare_consecutive(const std::vector<Model>& models);

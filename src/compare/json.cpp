@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "compare/classjson.h"
 #include "compare/figures.h"
 #include "core/version.h"
 #include "design/element.h"
@@ -168,6 +169,7 @@ Json model_section(const Analysis& a, std::size_t k, bool marks) {
                   {"message", m.why_not()}};
   }
   if (s.tried > 0) j["starts"] = starts_section(s);
+  add_model_classes(a, k, j);
   Json warnings = Json::array();
   for (const std::string& w : m.warnings) warnings.push_back(w);
   if (fitted) {
@@ -225,13 +227,16 @@ Json document_of(const Analysis& a, bool marks) {
   // log: the offset is the log of the column (--offset), not the column itself (--offset-log)
   doc["offset"] =
       a.offset.empty() ? Json(nullptr) : Json{{"column", a.offset}, {"log", !a.offset_log}};
-  if (a.simulated)
+  if (a.simulated) {
     doc["simulation"] = {{"samples", a.sim.models.empty() ? 0 : a.sim.models[0].samples},
                          {"seed", a.seed}};
+    add_simulation_starts(a, doc["simulation"]);
+  }
   Json models = Json::array();
   for (std::size_t k = 0; k < a.models.size(); ++k) models.push_back(model_section(a, k, marks));
   doc["models"] = models;
   doc["comparisons"] = comparisons_section(a);
+  add_class_tests(a, doc);
   return doc;
 }
 

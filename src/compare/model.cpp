@@ -9,6 +9,7 @@
 #include "core/faults.h"
 #include "design/element.h"
 #include "design/error.h"
+#include "design/factors.h"
 #include "design/start.h"
 #include "engine/extended.h"
 #include "fit/face.h"
@@ -75,6 +76,19 @@ Model build_model(const design::Options& table, const std::string& formula, int 
       m.starts.tried = starts;
       m.starts.seed = *o.seed;
     }
+    if (d.latent == 1) {
+      m.latent_levels = static_cast<int>(d.factors[0].levels.size());
+      bool used = false;
+      for (const design::Term& t : d.terms) {
+        for (int code : t) {
+          const design::Element e = design::decode_element(code);
+          const bool pair = e.kind == design::Kind::symm || e.kind == design::Kind::diag ||
+                            e.kind == design::Kind::same;
+          used = used || e.f == 0 || (pair && e.g == 0);
+        }
+      }
+      m.classes = used ? m.latent_levels : 1;
+    }
     // partly classified counts alone: tabfit's default job, an EM from a flat
     // table and then scoring
   }
@@ -89,6 +103,13 @@ Model build_model(const design::Options& table, const std::string& formula, int 
     m.warnings.push_back(t);
   }
   return m;
+}
+
+design::Options with_classes(const design::Options& table, int classes) {
+  design::Options o = table;
+  const design::Factor f = design::parse_factor(o.latent.at(0), "--latent");
+  o.latent[0] = f.name + ":" + std::to_string(classes);
+  return o;
 }
 
 engine::Problem model_problem(const Model& m, const double* obs) {

@@ -59,6 +59,11 @@ struct Model {
   // A model over latent factors: its table incomplete (the observed cells
   // sum over them), fitted by scoring from random starts.
   StartsSummary starts;
+  // With one latent factor: its levels in this model's complete table, and
+  // the model's number of classes, those levels when the formula uses the
+  // factor and 1 when it leaves it out. 0 and 0 otherwise.
+  int latent_levels = 0;
+  int classes = 0;
 
   bool incomplete() const { return !design.filter.empty(); }
   int cells() const { return static_cast<int>(design.counts.size()); }  // observed cells
@@ -85,6 +90,11 @@ struct Model {
 // building and rank (the same model on any).
 Model build_model(const design::Options& table, const std::string& formula, int starts = 1,
                   const design::Table* read = nullptr, int threads = 1);
+
+// The table's options with its one latent factor given classes levels
+// (--classes): NAME:classes in place of its declaration; throws
+// design::DesignError for a declaration that is not one.
+design::Options with_classes(const design::Options& table, int classes);
 
 // The engine's problem of an incomplete model's job, with obs as its counts
 // (the observed counts, or a simulated table of as many cells).

@@ -64,6 +64,41 @@ bool read_tests(const std::vector<std::string>& words, int models, Options& o,
   return true;
 }
 
+// The words of --classes, one number of classes from 1 to kMaxClasses for
+// each model, with a single latent factor: false, with the message, for
+// anything else.
+bool read_classes(const std::string& text, Options& o, std::string& message) {
+  const std::string what = "--classes " + tabfit::quoted(text);
+  if (o.table.latent.size() != 1) {
+    message = what + ": it sets the levels of the one latent factor, and --latent is given " +
+              std::to_string(o.table.latent.size()) + " times";
+    return false;
+  }
+  std::vector<int> counts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', from);
+    const std::string word = text.substr(from, comma == std::string::npos ? comma : comma - from);
+    long n = 0;
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos ||
+        !design::read_whole(word, kMaxClasses, n) || n < 1) {
+      message = what + ": expected a number of classes from 1 to " + std::to_string(kMaxClasses) +
+                " for each model, separated by commas";
+      return false;
+    }
+    counts.push_back(static_cast<int>(n));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  if (counts.size() != o.models.size()) {
+    message = what + ": " + std::to_string(counts.size()) + " number(s) of classes for " +
+              std::to_string(o.models.size()) + " model(s); give one for each --model";
+    return false;
+  }
+  o.classes = counts;
+  return true;
+}
+
 }  // namespace
 
 design::Parsed parse_options(int argc, const char* const* argv, Options& o, std::string& message) {
@@ -86,6 +121,11 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   design::add_latent_option(app, o.table);
+  std::string classes;
+  CLI::Option* classes_option =
+      app.add_option("--classes", classes,
+                     "K,K,...: the latent factor's levels in each model, in order")
+          ->type_name("K,...");
   design::add_cell_options(app, o.table);
   // the numbers read below as tabfit-design reads its own (design/numbers.h)
   std::string starts, simulate, seed, threads, plot_model;
@@ -177,11 +217,12 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
               " is not taken with --latent: the fit over latent factors has no offset";
     return design::Parsed::error;
   }
-  if (latent && o.simulate > 0) {
-    message =
-        "--simulate is not done for models with --latent: each simulated table would "
-        "need fits from random starts of its own";
-    return design::Parsed::error;
+  if (classes_option->count() > 0) {
+    if (!latent) {
+      message = "--classes needs --latent: it sets the latent factor's levels in each model";
+      return design::Parsed::error;
+    }
+    if (!read_classes(classes, o, message)) return design::Parsed::error;
   }
   if (latent && !o.plot.empty()) {
     message =

@@ -84,6 +84,42 @@ class PlotFile {
   bool existed_ = false, opened_ = false, written_ = false;
 };
 
+// The simulation's work over latent factors, reckoned before the fits: each
+// pair that may be compared (each model with the next, the pairs of --test,
+// or with --test all every pair) as though nested with the costlier of its
+// two models the larger. Empty, or the line that refuses it.
+std::string latent_work_refused(const std::vector<Model>& models, const Options& options) {
+  std::vector<Pair> pairs;
+  const auto add = [&](int i, int j) {
+    const auto cost = [&](int k) {
+      const JobData* job = models[static_cast<std::size_t>(k)].job.get();
+      return job == nullptr ? 0.0 : static_cast<double>(job->nx) * job->npar * job->npar;
+    };
+    pairs.push_back(cost(i) >= cost(j) ? Pair{j, i} : Pair{i, j});
+  };
+  const int n = static_cast<int>(models.size());
+  if (options.test_all) {
+    for (int i = 0; i < n; ++i) {
+      for (int j = i + 1; j < n; ++j) add(i, j);
+    }
+  } else if (!options.tests.empty()) {
+    for (const auto& [i, j] : options.tests) add(i, j);
+  } else {
+    for (int k = 1; k < n; ++k) add(k - 1, k);
+  }
+  SimulationSettings s;
+  s.samples = options.simulate;
+  s.starts = options.starts;
+  const double work = latent_refit_work(models, pairs, s);
+  if (work <= kMaxLatentWork) return "";
+  char figure[64];
+  std::snprintf(figure, sizeof figure, "%.3g", work);
+  return "--simulate " + std::to_string(options.simulate) + " with --starts " +
+         std::to_string(options.starts) + ": the refits over latent factors would take up to " +
+         figure + " units of work (tables x starts x cells x parameters^2), beyond the 1e11 " +
+         "tabfit-compare takes; give fewer tables or starts";
+}
+
 bool whole_counts(const Model& m) {
   for (double c : m.design.counts) {
     if (c != std::floor(c)) return false;
@@ -114,6 +150,7 @@ int run_compare(int argc, char** argv) {
   }
   Analysis a;
   a.data = options.table.data;
+  a.classes_given = !options.classes.empty();
   a.offset_log = !options.table.offset_log.empty();
   a.offset = a.offset_log ? options.table.offset_log : options.table.offset;
   // the data, read once for every model
@@ -130,8 +167,9 @@ int run_compare(int argc, char** argv) {
   const tabfit::design::Table* read = options.table.data.empty() ? nullptr : &table;
   for (std::size_t k = 0; k < options.models.size(); ++k) {
     try {
-      a.models.push_back(
-          build_model(options.table, options.models[k], options.starts, read, threads));
+      const tabfit::design::Options table_k =
+          options.classes.empty() ? options.table : with_classes(options.table, options.classes[k]);
+      a.models.push_back(build_model(table_k, options.models[k], options.starts, read, threads));
     } catch (const std::bad_alloc&) {
       return front.fail("--model " + std::to_string(k + 1) + " (" + options.models[k] +
                         "): the storage for its design over the " +
@@ -158,6 +196,12 @@ int run_compare(int argc, char** argv) {
         "--simulate needs whole-number counts: tables are drawn with the observed total");
   }
 
+  if (options.simulate > 0) {
+    if (const std::string why = latent_work_refused(a.models, options); !why.empty()) {
+      return front.fail(why);
+    }
+  }
+
   auto work = std::make_unique<tabfit::engine::Work>();
   for (Model& m : a.models) fit_model(m, *work, threads);
   if (options.test_all) {
@@ -181,6 +225,8 @@ int run_compare(int argc, char** argv) {
     s.samples = options.simulate;
     s.seed = static_cast<std::uint64_t>(a.seed);
     s.threads = threads;
+    s.starts = options.starts;
+    if (!options.table.latent.empty()) a.refit_starts = options.starts;
     const bool tty = isatty(2) == 1;
     if (tty) s.progress = show_progress;
     std::vector<int> index;

@@ -10,7 +10,9 @@
 #include <system_error>
 #include <thread>
 
+#include "compare/starts.h"
 #include "core/random.h"
+#include "design/start.h"
 
 namespace tabfit::compare {
 
@@ -68,49 +70,86 @@ void chord_start(const Model& m, const double* obs, double* beta) {
   }
 }
 
-// A refit: of a complete table, straight to the maximum from the observed
-// table's estimates, and from the counts if that fails; of an incomplete
-// one, by scoring alone from chord_start's point, and when that fails (a
-// fault, or no convergence) the full fit from the EM fit's start.
-bool refit(const Model& m, const double* obs, const SimulationSettings& s, engine::Work& work,
-           double out[3]) {
-  const double conv = s.conv;
-  // a refit whose storage cannot be had is no failed refit: it ends the run
-  const auto storage = [](const FitResult& f) {
-    if (f.short_of_storage) throw std::bad_alloc();
-  };
-  if (m.job == nullptr) {
-    FitResult f = fit_counts(m, obs, m.fit.beta.data(), work, 1, s.tol);
-    storage(f);
-    if (!f.ok() || !f.converged) f = fit_counts(m, obs, nullptr, work, 1, s.tol);
-    storage(f);
-    if (!f.ok() || !f.converged) return false;
-    out[0] = f.gsq;
-    out[1] = f.xsq;
-    out[2] = f.ftsq;
-    return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
-  }
-  std::vector<double> start(static_cast<std::size_t>(m.job->npar));
-  chord_start(m, obs, start.data());
-  engine::Problem p = model_problem(m, obs);
-  p.steps = engine::Steps::score_only;
-  p.conv = conv;
-  engine::Start from_step;
-  from_step.beta = start.data();
-  FitResult f = engine::fitjob(p, from_step, work);
-  storage(f);
-  if (!f.ok() || !f.converged) {
-    p = model_problem(m, obs);
-    p.conv = conv;
-    f = engine::fitjob(p, engine::Start{}, work);
-    storage(f);
-  }
-  if (!f.ok() || !f.converged) return false;
+// The statistics of a refit that did not fail, false if any is not finite.
+bool statistics(const FitResult& f, double out[3]) {
   out[0] = f.gsq;
   out[1] = f.xsq;
   out[2] = f.ftsq;
   return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
 }
+
+// A refit whose storage cannot be had is no failed refit: it ends the run.
+void check_storage(const FitResult& f) {
+  if (f.short_of_storage) throw std::bad_alloc();
+}
+
+// The refit of a model over latent factors from settings.starts starts, as
+// its observed fit is made: the first start the observed fit's estimates
+// (the table is drawn near them), the others random, drawn as tabfit-design
+// draws a start with the seeds start_seed(seed, k); each fitted by scoring
+// alone and judged as the observed fit's starts are (the statistic of each
+// table is found as the observed one is), and the best kept (a model of one
+// class from the first start alone). False when every start failed.
+bool refit_from_starts(const Model& m, const double* obs, const SimulationSettings& s, long seed,
+                       engine::Work& work, double out[3]) {
+  const int nj = m.cells();
+  // a model of one class has a single maximum, which the first start reaches
+  const int starts = m.classes == 1 ? 1 : std::max(1, s.starts);
+  std::vector<StartOutcome> outcomes;
+  FitResult best;
+  for (int k = 1; k <= starts; ++k) {
+    const std::vector<double> start =
+        k == 1 ? m.fit.beta : design::random_start(m.design, start_seed(seed, k));
+    engine::Problem p = model_problem(m, obs);
+    p.steps = engine::Steps::score_only;
+    p.conv = s.conv;
+    engine::Start from;
+    from.beta = start.data();
+    FitResult f = engine::fitjob(p, from, work);
+    check_storage(f);
+    outcomes.push_back(judge_start(f, obs, nj));
+    if (choose_start(outcomes).best == k - 1) best = std::move(f);
+  }
+  return choose_start(outcomes).best >= 0 && statistics(best, out);
+}
+
+// A refit: of a complete table, straight to the maximum from the observed
+// table's estimates, and from the counts if that fails; of a model over
+// latent factors, from starts (refit_from_starts, seed the seed of its
+// random ones); of another incomplete one, by scoring alone from
+// chord_start's point, and when that fails (a fault, or no convergence) the
+// full fit from the EM fit's start.
+bool refit(const Model& m, const double* obs, const SimulationSettings& s, long seed,
+           engine::Work& work, double out[3]) {
+  if (m.job == nullptr) {
+    FitResult f = fit_counts(m, obs, m.fit.beta.data(), work, 1, s.tol);
+    check_storage(f);
+    if (!f.ok() || !f.converged) f = fit_counts(m, obs, nullptr, work, 1, s.tol);
+    check_storage(f);
+    return f.ok() && f.converged && statistics(f, out);
+  }
+  if (m.starts.tried > 0) return refit_from_starts(m, obs, s, seed, work, out);
+  std::vector<double> start(static_cast<std::size_t>(m.job->npar));
+  chord_start(m, obs, start.data());
+  engine::Problem p = model_problem(m, obs);
+  p.steps = engine::Steps::score_only;
+  p.conv = s.conv;
+  engine::Start from_step;
+  from_step.beta = start.data();
+  FitResult f = engine::fitjob(p, from_step, work);
+  check_storage(f);
+  if (!f.ok() || !f.converged) {
+    p = model_problem(m, obs);
+    p.conv = s.conv;
+    f = engine::fitjob(p, engine::Start{}, work);
+    check_storage(f);
+  }
+  return f.ok() && f.converged && statistics(f, out);
+}
+
+// The seed of a refit's random starts, the next draw of its table's stream:
+// 1 to 2147483647, as --seed.
+long next_seed(Stream& rng) { return static_cast<long>(rng.next() % 2147483647ULL) + 1; }
 
 // Table t of model k: drawn, refitted by k and by the larger model of each
 // pair in which k is the smaller.
@@ -123,14 +162,15 @@ void one_table(const std::vector<Model>& models, const std::vector<Pair>& pairs,
   Stream rng(settings.seed, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(t));
   multinomial(rng, m.fit.total, m.fit.yfit.data(), nj, obs);
   double own[3];
-  const bool ok = refit(m, obs, settings, work, own);
+  const bool ok = refit(m, obs, settings, next_seed(rng), work, own);
   double* slot = &slots.stats[static_cast<std::size_t>(k)][3 * static_cast<std::size_t>(t)];
   for (int s = 0; s < 3; ++s) slot[s] = ok ? own[s] : kFailed;
   for (std::size_t c = 0; c < pairs.size(); ++c) {
     if (pairs[c].smaller != k) continue;
     double large[3];
-    const bool both =
-        ok && refit(models[static_cast<std::size_t>(pairs[c].larger)], obs, settings, work, large);
+    const long seed = next_seed(rng);  // drawn whether or not the refit is made
+    const bool both = ok && refit(models[static_cast<std::size_t>(pairs[c].larger)], obs, settings,
+                                  seed, work, large);
     slots.diffs[c][static_cast<std::size_t>(t)] = both ? std::max(0.0, own[0] - large[0]) : kFailed;
   }
 }
@@ -160,6 +200,20 @@ double monte_carlo_p(const std::vector<double>& simulated, double observed) {
   }
   if (counted == 0) return std::nan("");
   return (1.0 + static_cast<double>(above)) / (1.0 + static_cast<double>(counted));
+}
+
+double latent_refit_work(const std::vector<Model>& models, const std::vector<Pair>& pairs,
+                         const SimulationSettings& settings) {
+  const auto one = [&settings](const Model& m) {
+    if (m.job == nullptr || m.starts.tried == 0) return 0.0;
+    const double starts = m.classes == 1 ? 1.0 : std::max(1, settings.starts);
+    const double np = m.job->npar;
+    return static_cast<double>(settings.samples) * starts * m.job->nx * np * np;
+  };
+  double work = 0.0;
+  for (const Model& m : models) work += one(m);
+  for (const Pair& p : pairs) work += one(models[static_cast<std::size_t>(p.larger)]);
+  return work;
 }
 
 Simulation simulate(const std::vector<Model>& models, const std::vector<Pair>& pairs,

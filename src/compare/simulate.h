@@ -50,9 +50,25 @@ struct SimulationSettings {
   int threads = 1;
   double conv = kRefitConv;      // the criterion of the refits of incomplete tables
   double tol = fit::kDirectTol;  // of complete tables (engine/tablefit.h)
+  // The starts of each refit of a model over latent factors: the first from
+  // the observed fit's estimates, the others random (--starts).
+  int starts = 1;
   // Told from the calling thread, now and then, of the refits done of all.
   std::function<void(long done, long total)> progress;
 };
+
+// The work of a simulation's refits of models over latent factors, in
+// units of a scoring pass's complete cells x parameters^2 for each start:
+// samples x starts x nx x npar^2 for each model over latent factors and for
+// the larger model of each pair (a model of one class refitted from one
+// start), whether fitted yet or not. Beyond
+// kMaxLatentWork a simulation is refused before it begins: a unit takes
+// about 40 ns on one core (the passes of scoring from a start, on a table
+// of six items and up to three classes), so the bound is over an hour's
+// work on one thread.
+constexpr double kMaxLatentWork = 1e11;
+double latent_refit_work(const std::vector<Model>& models, const std::vector<Pair>& pairs,
+                         const SimulationSettings& settings);
 
 // models: fitted (those with a fault are skipped); pairs: nested, both fitted.
 Simulation simulate(const std::vector<Model>& models, const std::vector<Pair>& pairs,

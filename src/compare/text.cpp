@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "compare/classtests.h"
 #include "compare/figures.h"
 #include "core/blocks.h"
 
@@ -79,7 +80,7 @@ void models_table(const Analysis& a, std::ostream& out) {
   for (std::size_t k = 0; k < a.models.size(); ++k) {
     const Model& m = a.models[k];
     const FitResult& f = m.fit;
-    std::vector<std::string> r = {std::to_string(k + 1), m.design.formula,
+    std::vector<std::string> r = {std::to_string(k + 1), model_label(a, static_cast<int>(k)),
                                   std::to_string(m.parameters())};
     if (!m.fitted()) {
       r.push_back("not fitted: " + m.why_not());
@@ -118,14 +119,16 @@ std::string failed_note(const SimulatedP& s) {
 void simulated_table(const Analysis& a, std::ostream& out) {
   int samples = 0;
   for (const SimulatedP& s : a.sim.models) samples = std::max(samples, s.samples);
-  out << "\nMonte Carlo P values: " << samples << " tables per model, seed " << a.seed << "\n";
+  out << "\nMonte Carlo P values: " << samples << " tables per model, seed " << a.seed;
+  if (a.refit_starts > 0) out << "; each refit the best of " << a.refit_starts << " starts";
+  out << "\n";
   std::vector<std::vector<std::string>> rows = {
       {"#", "model", "G2 P", "X2 P", "FT P", "failed refits"}};
   for (std::size_t k = 0; k < a.models.size(); ++k) {
     const SimulatedP& s = a.sim.models[k];
     if (s.samples == 0) continue;
-    rows.push_back({std::to_string(k + 1), a.models[k].design.formula, pval(s.p[0]), pval(s.p[1]),
-                    pval(s.p[2]), failed_note(s)});
+    rows.push_back({std::to_string(k + 1), model_label(a, static_cast<int>(k)), pval(s.p[0]),
+                    pval(s.p[1]), pval(s.p[2]), failed_note(s)});
   }
   print_table(rows, 2, out);
 }
@@ -147,7 +150,9 @@ void deviance_table(const Analysis& a, const std::vector<const SimulatedP*>& sim
     const std::string s = std::to_string(x.smaller + 1), l = std::to_string(x.larger + 1);
     if (!x.nested) {
       rows.push_back(
-          {s + " vs " + l, "not nested: neither design's column space lies in the other's"});
+          {s + " vs " + l, x.classes_differ
+                               ? "not nested: different numbers of classes, and different terms"
+                               : "not nested: neither design's column space lies in the other's"});
       continue;
     }
     std::vector<std::string> r = {s + " in " + l, fmt("%.4f", x.dg2), std::to_string(x.ddf),
@@ -157,6 +162,23 @@ void deviance_table(const Analysis& a, const std::vector<const SimulatedP*>& sim
       r.push_back(failed_note(*sim[c]));
     }
     rows.push_back(r);
+  }
+  print_table(rows, 1, out);
+}
+
+// The bootstrap tests of the number of classes, when any pair is one.
+void classes_table(const Analysis& a, std::ostream& out) {
+  const std::vector<ClassTest> tests = class_tests(a);
+  if (tests.empty()) return;
+  out << "\nNumber of classes: bootstrap likelihood-ratio tests (tables drawn from the fit of "
+         "fewer classes)\n";
+  std::vector<std::vector<std::string>> rows = {
+      {"models", "classes", "LR", "ddf", "MC P", "failed refits"}};
+  for (const ClassTest& t : tests) {
+    rows.push_back({std::to_string(t.fewer + 1) + " in " + std::to_string(t.more + 1),
+                    std::to_string(t.classes[0]) + " vs " + std::to_string(t.classes[1]),
+                    fmt("%.4f", t.lr), std::to_string(t.ddf), pval(t.sim->p[0]),
+                    failed_note(*t.sim)});
   }
   print_table(rows, 1, out);
 }
@@ -277,6 +299,7 @@ void write_text(const Analysis& a, std::ostream& out, int threads) {
   } else if (a.pairs == Pairs::nested && a.models.size() > 1) {
     out << "\nAnalysis of deviance (every nested pair)\n  no pair of the models is nested\n";
   }
+  classes_table(a, out);
   if (a.models.size() == 1) labelled_fit(a.models[0], out, threads);
 }
 

@@ -157,8 +157,6 @@ TEST(Latent, Refusals) {
   } cases[] = {
       {with(kRolecon, {"--latent", "X:2", "--plot", "x.svg"}),
        "tabfit-compare: --plot is not drawn for models with --latent"},
-      {with(kRolecon, {"--latent", "X:2", "--simulate", "10"}),
-       "tabfit-compare: --simulate is not done for models with --latent"},
       {{"--data", "examples/rolecon.csv", "--model", "A*B", "--starts", "3"},
        "tabfit-compare: --starts needs --latent"},
       {{"--data", "examples/rolecon.csv", "--model", "A*B", "--seed", "3"},

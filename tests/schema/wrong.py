@@ -7,7 +7,8 @@ written accepted.
 
 The documents are tabfit's of the acceptance job haireye_indep and
 tabfit-compare's of two models of the hair, eye and sex table, the first with
-a lin() term last.
+a lin() term last, and of one and two latent classes of the role conflict
+data with their bootstrap test.
 """
 import copy
 import json
@@ -64,6 +65,15 @@ COMPARE = [
     ("a key no reader knows", setter(["data", "rows"], 3)),
     ("the wrong program's name", setter(["program", "name"], "tabfit")),
 ]
+LATENT = [
+    ("a class test's model numbered from 0", setter(["class_tests", 0, "models", 0], 0)),
+    ("a class test without its bootstrap P", deleter(["class_tests", 0, "simulated_p"])),
+    ("a class test of one model", setter(["class_tests", 0, "models"], [1])),
+    ("a model's classes as text", setter(["models", 0, "classes"], "1")),
+    ("a model's classes without its latent factor's levels",
+     deleter(["models", 1, "latent_levels"])),
+    ("refits from no start", setter(["simulation", "refit_starts"], 0)),
+]
 TABFIT = [
     ("the job's parameters as a count under its old key", setter(["job", "parameters"], 7)),
     ("a parameter's old label key", setter(["parameters", 0, "label"], "x")),
@@ -89,8 +99,12 @@ def main(argv):
     tabfit = document([argv[2], "--format=json", "tests/acceptance/haireye_indep.tab"], src)
     compare = document([argv[3], "--data", "tests/design/data/hec.csv", "--model",
                         "Hair+Eye+lin(Hair):lin(Eye)", "--model", "Hair*Eye", "--format=json"], src)
+    latent = document([argv[3], "--data", "examples/rolecon.csv", "--latent", "X:2", "--classes",
+                       "1,2", "--model", "X*(A+B+C+D)", "--model", "X*(A+B+C+D)", "--simulate",
+                       "5", "--seed", "1", "--format=json"], src)
     failed = 0
-    for name, doc, faults in (("tabfit", tabfit, TABFIT), ("tabfit-compare", compare, COMPARE)):
+    for name, doc, faults in (("tabfit", tabfit, TABFIT), ("tabfit-compare", compare, COMPARE),
+                              ("tabfit-compare over a latent factor", latent, LATENT)):
         errors = errors_of(v, doc)
         if errors:
             print(f"{name}: the document as written is not valid: {errors[:3]}")
@@ -104,7 +118,7 @@ def main(argv):
             else:
                 print(f"NOT rejected, {what}")
                 failed += 1
-    print(f"{len(TABFIT) + len(COMPARE)} planted faults, {failed} not caught")
+    print(f"{len(TABFIT) + len(COMPARE) + len(LATENT)} planted faults, {failed} not caught")
     return 1 if failed else 0
 
 
