@@ -343,37 +343,43 @@ TEST(Program, ShortOfThreadsOrStorageNeverAborts) {
 #ifdef TABFIT_SANITIZED_BUILD
   GTEST_SKIP() << "the sanitizers need more address space than the cases allow";
 #endif
-  const std::vector<std::string> args = {"--data",        "tests/compare/data/zeromargin.csv",
-                                         "--model",       "A*B + A*C + B*C",
-                                         "--simulate",    "40",
-                                         "--seed",        "4",
-                                         "--format=json", "--threads"};
-  std::vector<std::string> one = args;
-  one.push_back("1");
-  const RunResult reference = run_compare(one);
-  ASSERT_EQ(reference.status, 0) << reference.err;
-  keep_document(reference.out);
-  std::vector<std::string> many = args;
-  many.push_back("64");
-  int whole = 0;
-  for (const rlim_t mb : {24, 32, 48, 64, 96, 128, 192, 256, 400}) {
-    SCOPED_TRACE(std::to_string(mb) + " MB");
-    const RunResult r = run_compare(many, [mb] {
-      rlimit lim{};
-      lim.rlim_cur = lim.rlim_max = mb << 20;
-      setrlimit(RLIMIT_AS, &lim);
-    });
-    ASSERT_TRUE(r.status == 0 || r.status == 2) << r.status << " " << r.err;
-    if (r.status == 0) {
-      ++whole;
-      EXPECT_EQ(r.out, reference.out);
-      EXPECT_EQ(r.err, reference.err);
-    } else {
-      EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
-      EXPECT_NE(r.err.find("cannot be had"), std::string::npos) << r.err;
+  // a complete table, and models over a latent factor refitted from starts
+  const std::vector<std::string> runs[] = {
+      {"--data", "tests/compare/data/zeromargin.csv", "--model", "A*B + A*C + B*C", "--simulate",
+       "40", "--seed", "4", "--format=json", "--threads"},
+      {"--data", "examples/rolecon.csv", "--latent", "X:2", "--model", "A+B+C+D", "--model",
+       "X*(A+B+C+D)", "--simulate", "30", "--starts", "3", "--seed", "4", "--format=json",
+       "--threads"},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    SCOPED_TRACE(args[1]);
+    std::vector<std::string> one = args;
+    one.push_back("1");
+    const RunResult reference = run_compare(one);
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    keep_document(reference.out);
+    std::vector<std::string> many = args;
+    many.push_back("64");
+    int whole = 0;
+    for (const rlim_t mb : {24, 32, 48, 64, 96, 128, 192, 256, 400}) {
+      SCOPED_TRACE(std::to_string(mb) + " MB");
+      const RunResult r = run_compare(many, [mb] {
+        rlimit lim{};
+        lim.rlim_cur = lim.rlim_max = mb << 20;
+        setrlimit(RLIMIT_AS, &lim);
+      });
+      ASSERT_TRUE(r.status == 0 || r.status == 2) << r.status << " " << r.err;
+      if (r.status == 0) {
+        ++whole;
+        EXPECT_EQ(r.out, reference.out);
+        EXPECT_EQ(r.err, reference.err);
+      } else {
+        EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("cannot be had"), std::string::npos) << r.err;
+      }
     }
+    EXPECT_GT(whole, 0);
   }
-  EXPECT_GT(whole, 0);
 }
 
 // A table of 21 x 30 x 33 = 20790 cells, above a job script's 20000, fits;
