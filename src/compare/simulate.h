@@ -1,7 +1,8 @@
 // Monte Carlo P values by parametric bootstrap: tables drawn from each
 // model's fit with the observed total (multinomial over the observed cells),
-// each refitted by the engine; for a nested pair, the tables of the smaller
-// model refitted by both. Each table has its own random stream, and its
+// each refitted by the engine (a model over latent factors from its starts,
+// the best kept); for a nested pair, the tables of the smaller model
+// refitted by both. Each table has its own random stream, and its
 // statistics their own slot, so the figures do not depend on the threads.
 #ifndef TABFIT_COMPARE_SIMULATE_H
 #define TABFIT_COMPARE_SIMULATE_H
@@ -61,11 +62,10 @@ struct SimulationSettings {
 // units of a scoring pass's complete cells x parameters^2 for each start:
 // samples x starts x nx x npar^2 for each model over latent factors and for
 // the larger model of each pair (a model of one class refitted from one
-// start), whether fitted yet or not. Beyond
-// kMaxLatentWork a simulation is refused before it begins: a unit takes
-// about 40 ns on one core (the passes of scoring from a start, on a table
-// of six items and up to three classes), so the bound is over an hour's
-// work on one thread.
+// start), whether fitted yet or not. Beyond kMaxLatentWork a simulation is
+// refused before it begins: a unit takes about 40 ns on one core (the passes
+// of scoring from a start, on a table of six items and up to three
+// classes), so the bound is over an hour's work on one thread.
 constexpr double kMaxLatentWork = 1e11;
 double latent_refit_work(const std::vector<Model>& models, const std::vector<Pair>& pairs,
                          const SimulationSettings& settings);
