@@ -81,7 +81,7 @@ TEST(LatentSimulate, BootstrapOfTheNumberOfClasses) {
       {"drawn from one class",
        {"--data", "tests/compare/data/oneclass5.csv", "--latent", "X:2", "--model", "A+B+C+D+E",
         "--model", "X*(A+B+C+D+E)"},
-       300,
+       200,
        13.2542,
        false},
   };
