@@ -63,9 +63,10 @@ struct SimulationSettings {
 // samples x starts x nx x npar^2 for each model over latent factors and for
 // the larger model of each pair (a model of one class refitted from one
 // start), whether fitted yet or not. Beyond kMaxLatentWork a simulation is
-// refused before it begins: a unit takes about 40 ns on one core (the passes
-// of scoring from a start, on a table of six items and up to three
-// classes), so the bound is over an hour's work on one thread.
+// refused before it begins: a unit takes 40 to 90 ns on one core (the
+// passes of scoring from a start, on a table of six items and up to three
+// classes; more where tables drawn from fewer classes are refitted by more),
+// so the bound is one to two and a half hours' work on one thread.
 constexpr double kMaxLatentWork = 1e11;
 double latent_refit_work(const std::vector<Model>& models, const std::vector<Pair>& pairs,
                          const SimulationSettings& settings);
