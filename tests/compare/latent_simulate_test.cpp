@@ -63,54 +63,45 @@ TEST(LatentSimulate, OneClassMatchesTheEnumeratedDistribution) {
   }
 }
 
-TEST(LatentSimulate, BootstrapOfTheNumberOfClasses) {
-  const struct {
-    const char* name;
-    std::vector<std::string> args;
-    int tables;
-    double lr;      // the observed difference in G2, one class to two
-    bool smallest;  // the P value is 1 / (1 + counted); else it is above 0.03
-  } cases[] = {
-      {"role conflict, one class left out", kRoleconOneTwo, 100, 78.3643, true},
-      {"role conflict, --classes 1,2",
-       {"--data", "examples/rolecon.csv", "--latent", "X:2", "--classes", "1,2", "--model",
-        "X*(A+B+C+D)", "--model", "X*(A+B+C+D)"},
-       100,
-       78.3643,
-       true},
-      {"drawn from one class",
-       {"--data", "tests/compare/data/oneclass5.csv", "--latent", "X:2", "--model", "A+B+C+D+E",
-        "--model", "X*(A+B+C+D+E)"},
-       200,
-       13.2542,
-       false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const int n = c.tables;
-    RunResult r;
-    const Json doc = compare_json(
-        with(c.args, {"--simulate", std::to_string(n), "--seed", "7", "--threads", "4"}), &r);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(doc["class_tests"].size(), 1u) << doc["class_tests"];
-    const Json& t = doc["class_tests"][0];
-    EXPECT_EQ(t["models"], Json::parse("[1, 2]"));
-    EXPECT_EQ(t["classes"], Json::parse("[1, 2]"));
-    EXPECT_NEAR(t["LR"].get<double>(), c.lr, 5e-5);
-    EXPECT_EQ(t["ddf"], 5);
-    EXPECT_EQ(t["LR"], doc["comparisons"][0]["dG2"]);
-    EXPECT_EQ(t["simulated_p"], doc["comparisons"][0]["simulated_p"]);
-    EXPECT_EQ(t["samples"], n);
-    const int failed = t["failed"].get<int>();
-    EXPECT_LT(failed, n / 4);
-    const double p = t["simulated_p"].get<double>();
-    if (c.smallest) {
-      EXPECT_DOUBLE_EQ(p, 1.0 / (1 + n - failed));
-    } else {
-      EXPECT_GT(p, 0.03);
-      // where chi-square on 5 df gives the same difference a smaller P
-      EXPECT_LT(doc["comparisons"][0]["p"].get<double>(), 0.025);
-    }
+// The one test of the number of classes of a run of tables tables, one
+// class in model 1 and two in model 2, whose difference in G2 is lr: its
+// entry of the document, checked against the comparison's.
+Json class_test(const std::vector<std::string>& args, int tables, double lr) {
+  RunResult r;
+  const Json doc = compare_json(
+      with(args, {"--simulate", std::to_string(tables), "--seed", "7", "--threads", "4"}), &r);
+  EXPECT_EQ(r.status, 0) << r.err;
+  if (!doc.contains("class_tests") || doc["class_tests"].size() != 1) {
+    ADD_FAILURE() << "no one test of the number of classes: " << r.out;
+    return Json::object();
+  }
+  const Json& t = doc["class_tests"][0];
+  EXPECT_EQ(t["models"], Json::parse("[1, 2]"));
+  EXPECT_EQ(t["classes"], Json::parse("[1, 2]"));
+  EXPECT_NEAR(t["LR"].get<double>(), lr, 5e-5);
+  EXPECT_EQ(t["ddf"], 5);
+  EXPECT_EQ(t["LR"], doc["comparisons"][0]["dG2"]);
+  EXPECT_EQ(t["simulated_p"], doc["comparisons"][0]["simulated_p"]);
+  EXPECT_EQ(t["samples"], tables);
+  EXPECT_LT(t["failed"].get<int>(), tables / 4);
+  Json out = t;
+  out["chi_square_p"] = doc["comparisons"][0]["p"];
+  return out;
+}
+
+// No table drawn from one class comes near the role conflict data's gain
+// from a second: the P value is the least there is, 1 / (1 + the tables
+// counted), with the class left out of the formula or given by --classes.
+TEST(LatentSimulate, TwoClassesBeyondDoubtHaveTheLeastP) {
+  const std::vector<std::string> by_classes = {
+      "--data",  "examples/rolecon.csv", "--latent", "X:2",        "--classes", "1,2",
+      "--model", "X*(A+B+C+D)",          "--model",  "X*(A+B+C+D)"};
+  for (const std::vector<std::string>* args : {&kRoleconOneTwo, &by_classes}) {
+    SCOPED_TRACE((*args)[5]);
+    const int n = 100;
+    const Json t = class_test(*args, n, 78.3643);
+    ASSERT_TRUE(t.contains("failed"));
+    EXPECT_DOUBLE_EQ(t["simulated_p"].get<double>(), 1.0 / (1 + n - t["failed"].get<int>()));
   }
   // the text's table of the tests
   const RunResult text = run_compare(with(kRoleconOneTwo, {"--simulate", "20", "--seed", "7"}));
@@ -124,6 +115,18 @@ TEST(LatentSimulate, BootstrapOfTheNumberOfClasses) {
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("\n  1 in 2  1 vs 2 78.3643   5 "), std::string::npos) << text.out;
+}
+
+// A table drawn from one class gains G2 13.25 from a second, P 0.021 by
+// chi-square on 5 df, which is not its reference distribution: the
+// bootstrap's P is not small.
+TEST(LatentSimulate, OneClassDrawnIsNoEvidenceOfTwo) {
+  const Json t = class_test({"--data", "tests/compare/data/oneclass5.csv", "--latent", "X:2",
+                             "--model", "A+B+C+D+E", "--model", "X*(A+B+C+D+E)"},
+                            200, 13.2542);
+  ASSERT_TRUE(t.contains("simulated_p"));
+  EXPECT_GT(t["simulated_p"].get<double>(), 0.03);
+  EXPECT_LT(t["chi_square_p"].get<double>(), 0.025);
 }
 
 // --classes gives each model its own levels of the latent factor: the same
