@@ -23,21 +23,21 @@ constexpr int kMaxClasses = 1000;
 struct Options {
   design::Options table;            // the table's options; its model is left empty
   std::vector<std::string> models;  // --model, in order
-  // --classes K,...: the number of levels of the one latent factor in each
-  // model, in the order of the models; empty: --latent's for every model
-  std::vector<int> classes;
-  int simulate = 0;          // --simulate N; 0: none
-  int starts = 0;            // --starts N; 0: kDefaultStarts with --latent, else 1
-  std::optional<long> seed;  // --seed S
-  int threads = 0;           // --threads T; 0: the machine's cores
-  bool json = false;         // --format=json
-  std::string plot;          // --plot FILE.svg
-  int plot_model = 0;        // --plot-model K (1-based); 0: the last
-  bool plot_values = false;  // --plot-values: residuals written in the tiles
+  int simulate = 0;                 // --simulate N; 0: none
+  int starts = 0;                   // --starts N; 0: kDefaultStarts with --latent, else 1
+  std::optional<long> seed;         // --seed S
+  int threads = 0;                  // --threads T; 0: the machine's cores
+  bool json = false;                // --format=json
+  std::string plot;                 // --plot FILE.svg
+  int plot_model = 0;               // --plot-model K (1-based); 0: the last
+  bool plot_values = false;         // --plot-values: residuals written in the tiles
   // --test I,J: the pairs compared, 0-based as given, each pair once; --test
   // all: every nested pair; neither: each model with the next
   std::vector<std::pair<int, int>> tests;
   bool test_all = false;
+  // --classes K,...: the number of levels of the one latent factor in each
+  // model, in the order of the models; empty: --latent's for every model
+  std::vector<int> classes;
 };
 
 // Parses the command line. On error, message is the one line to print; on
