@@ -120,7 +120,12 @@ void simulated_table(const Analysis& a, std::ostream& out) {
   int samples = 0;
   for (const SimulatedP& s : a.sim.models) samples = std::max(samples, s.samples);
   out << "\nMonte Carlo P values: " << samples << " tables per model, seed " << a.seed;
-  if (a.refit_starts > 0) out << "; each refit the best of " << a.refit_starts << " starts";
+  if (a.refit_starts > 0) {
+    bool one = false;  // a model of one class is refitted from its first start alone
+    for (const Model& m : a.models) one = one || (m.classes == 1 && a.refit_starts > 1);
+    out << "; each refit the best of " << a.refit_starts << " starts"
+        << (one ? ", a model of one class from its first alone" : "");
+  }
   out << "\n";
   std::vector<std::vector<std::string>> rows = {
       {"#", "model", "G2 P", "X2 P", "FT P", "failed refits"}};

@@ -107,7 +107,7 @@ TEST(LatentSimulate, TwoClassesBeyondDoubtHaveTheLeastP) {
   const RunResult text = run_compare(with(kRoleconOneTwo, {"--simulate", "20", "--seed", "7"}));
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("\nMonte Carlo P values: 20 tables per model, seed 7; each refit the "
-                          "best of 10 starts\n"),
+                          "best of 10 starts, a model of one class from its first alone\n"),
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("\nNumber of classes: bootstrap likelihood-ratio tests (tables drawn "
