@@ -129,10 +129,10 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
   design::add_cell_options(app, o.table);
   // the numbers read below as tabfit-design reads its own (design/numbers.h)
   std::string starts, simulate, seed, threads, plot_model;
-  CLI::Option* starts_option =
-      app.add_option("--starts", starts,
-                     "with --latent: fit from N random starts, keep the best (10)")
-          ->type_name("N");
+  CLI::Option* starts_option = app.add_option("--starts", starts,
+                                              "with --latent: fit, and refit each simulated table, "
+                                              "from N starts; keep the best (10)")
+                                   ->type_name("N");
   CLI::Option* simulate_option =
       app.add_option("--simulate", simulate, "Monte Carlo P values from N simulated tables")
           ->type_name("N");
