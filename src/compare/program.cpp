@@ -1,9 +1,7 @@
 #include "compare/program.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "compare/json.h"
 #include "compare/mosaic.h"
 #include "compare/options.h"
+#include "compare/reserved.h"
 #include "compare/text.h"
 #include "core/blocks.h"
 #include "core/frontend.h"
@@ -41,48 +40,6 @@ void show_progress(long done, long total) {
                done, total, spent, rest);
   std::fflush(stderr);
 }
-
-// The plot's file, made sure of before the fits, so that a plot that cannot
-// be written ends the run at once and not after it: opened for appending
-// (nothing of a file already there is lost should the run end before the
-// plot), and removed again when the run made it and ends without writing it.
-class PlotFile {
- public:
-  explicit PlotFile(std::string path) : path_(std::move(path)) {}
-  PlotFile(const PlotFile&) = delete;
-  PlotFile& operator=(const PlotFile&) = delete;
-  ~PlotFile() {
-    if (opened_ && !written_ && !existed_) unlink(path_.c_str());
-  }
-  // 0, or the errno of the open that failed.
-  int open_now() {
-    existed_ = access(path_.c_str(), F_OK) == 0;
-    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-    if (fd < 0) return errno;
-    close(fd);
-    opened_ = true;
-    return 0;
-  }
-  // Writes text in place of what the file held: 0, or the errno of the failure.
-  int write(const std::string& text) {
-    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) return errno;
-    int error = 0;
-    {
-      FdOut buf(fd);
-      std::ostream out(&buf);
-      out << text;
-      error = buf.flush();
-    }
-    if (close(fd) != 0 && error == 0) error = errno;
-    written_ = true;
-    return error;
-  }
-
- private:
-  std::string path_;
-  bool existed_ = false, opened_ = false, written_ = false;
-};
 
 // The simulation's work over latent factors, reckoned before the fits: each
 // pair that may be compared (each model with the next, the pairs of --test,
@@ -143,7 +100,7 @@ int run_compare(int argc, char** argv) {
       break;
   }
   const int threads = options.threads > 0 ? options.threads : tabfit::default_threads();
-  PlotFile plot(options.plot);
+  ReservedFile plot(options.plot);
   if (!options.plot.empty()) {
     if (const int error = plot.open_now(); error != 0)
       return front.cannot_write("the plot " + tabfit::quoted(options.plot), error);
