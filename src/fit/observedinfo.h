@@ -31,9 +31,9 @@ struct ObservedTable {
   const double* xfit = nullptr;  // mu_c of each complete cell (nx)
 };
 
-// I into info (resized to npar). An observed cell whose fitted count is not
-// above 0 takes no part (its count is 0 at any maximum); s holds the sums s_o
-// (nj x npar), the caller's storage.
+// I into info (resized to npar), an observed cell at a time. An observed
+// cell whose fitted count is not above 0 takes no part (its count is 0 at any
+// maximum); s holds each s_o in turn (npar), the caller's storage.
 void observed_information(const ObservedTable& t, Symmetric& info, std::vector<double>& s);
 
 // The covariance of the estimates, the inverse of the information over its
