@@ -2,10 +2,10 @@
 // its command line (words split at blanks, at most 24), the rest the CSV
 // table that --data names. Every option is taken as given but those that
 // write files or start work of unbounded length (--plot, --plot-model,
-// --plot-values, --simulate, --threads, --starts), which are dropped. The
-// run ends in a status and one line, or its analysis: a crash, a sanitizer
-// report or an exception out of the front end's guard is a finding, as is a
-// run beyond the fuzzer's -timeout.
+// --plot-values, --posterior, --simulate, --threads, --starts), which are
+// dropped. The run ends in a status and one line, or its analysis: a crash,
+// a sanitizer report or an exception out of the front end's guard is a
+// finding, as is a run beyond the fuzzer's -timeout.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +20,8 @@
 namespace {
 
 bool dropped(const std::string& word) {
-  for (const char* name :
-       {"--plot", "--plot-model", "--plot-values", "--simulate", "--threads", "--starts"}) {
+  for (const char* name : {"--plot", "--plot-model", "--plot-values", "--posterior", "--simulate",
+                           "--threads", "--starts"}) {
     const std::string n(name);
     if (word == n || word.rfind(n + "=", 0) == 0) return true;
   }

@@ -148,7 +148,6 @@ std::vector<ParameterFigures> parameter_figures(const Model& m) {
       p.levels.emplace_back(design::element_name(e, d.factors),
                             design::element_level(e, col.levels[j], d.factors));
     }
-    const int i = static_cast<int>(k) + 1;
     const engine::ExtendedFit& e = m.extended;
     if (k < e.estimable.size() && !e.estimable[k]) {
       p.estimable = false;
@@ -157,9 +156,12 @@ std::vector<ParameterFigures> parameter_figures(const Model& m) {
       params.push_back(p);
       continue;
     }
-    const stats::EstimateFigures ef = f.beta.empty()
-                                          ? stats::estimate_figures(std::nan(""), std::nan(""))
-                                          : stats::estimate_figures(f.beta[k], f.covariance(i, i));
+    // the errors from the covariance of m's information (observed, for an
+    // incomplete table), and exp(estimate) and its limits with them
+    const std::vector<double>& cov = m.error_cov();
+    const double var = f.beta.empty() || cov.empty() ? std::nan("") : cov[(k * f.beta.size()) + k];
+    const stats::EstimateFigures ef =
+        stats::estimate_figures(f.beta.empty() ? std::nan("") : f.beta[k], var);
     p.estimate = ef.estimate;
     p.se = ef.se;
     p.z = ef.z;

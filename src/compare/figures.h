@@ -2,10 +2,12 @@
 // fitted counts, Pearson and adjusted (standardized Pearson) residuals and
 // deviance residuals, leverage and Freeman-Tukey deviate; for each parameter
 // the term and levels of its column (the scores of its lin() factors apart),
-// estimate, standard error, z and two-sided P, exp(estimate) and its 95%
-// limits.
+// estimate, standard error (from the observed information for an incomplete
+// table: Model::error_cov), z and two-sided P, exp(estimate) and its 95%
+// limits, all of that standard error.
 //   The adjusted residual is (y - mu) / sqrt(mu (1 - h)), h = mu x' V x the
-//   leverage of the cell, V the estimates' covariance: R's
+//   leverage of the cell, V the estimates' covariance of the fit's own
+//   (expected) information, that of the hat matrix: R's
 //   rstandard(type = "pearson") of the Poisson glm. For an incomplete table
 //   the cells are the observed ones and x is the derivative of the cell's
 //   fitted count by the parameters over mu (the sum of mu x over its

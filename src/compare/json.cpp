@@ -5,6 +5,7 @@
 
 #include "compare/classjson.h"
 #include "compare/figures.h"
+#include "compare/latentjson.h"
 #include "core/version.h"
 #include "design/element.h"
 #include "document/fit.h"
@@ -96,10 +97,20 @@ document::Gof shared_gof(const FitResult& f) {
   return g;
 }
 
+// Element (i, k), 1-based, of the covariance the standard errors come from
+// (the observed information's, for an incomplete table); NaN when there is
+// none.
+double error_covariance(const Model& m, int i, int k) {
+  const std::vector<double>& cov = m.error_cov();
+  const std::size_t n = m.fit.beta.size();
+  const std::size_t at = (static_cast<std::size_t>(k - 1) * n) + static_cast<std::size_t>(i - 1);
+  return at < cov.size() ? cov[at] : std::nan("");
+}
+
 Json covariance_rows(const Model& m, document::Numbers& num) {
   Json rows = Json::array();
   const int n = m.parameters();
-  const auto at = [&m](int i, int k) { return m.fit.covariance(i, k); };
+  const auto at = [&m](int i, int k) { return error_covariance(m, i, k); };
   for (int i = 1; i <= n; ++i) {
     rows.push_back(document::covariance_row(i, n, at, num, "covariance.matrix"));
   }
@@ -190,6 +201,7 @@ Json model_section(const Analysis& a, std::size_t k, bool marks) {
     j["AIC_k"] = m.aic_k;
     j["AIC_k_counts"] = m.aic_k_counts;
     j["converged"] = f.converged;
+    add_latent_json(m, j);
   }
   j["warnings"] = warnings;
   if (fitted && a.simulated) j["simulated"] = simulated(a.sim.models[k]);
@@ -274,7 +286,7 @@ void write_piece(const Model& m, Piece piece, ArrayWriter& array, int threads) {
   if (piece == Piece::covariance) {
     if (m.fit.beta.empty()) return;
     const int n = m.parameters();
-    const auto at = [&m](int i, int k) { return m.fit.covariance(i, k); };
+    const auto at = [&m](int i, int k) { return error_covariance(m, i, k); };
     for (int i = 1; i <= n; ++i) {
       array.add(document::covariance_row(i, n, at, num, "covariance.matrix"));
     }

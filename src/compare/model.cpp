@@ -13,6 +13,7 @@
 #include "design/start.h"
 #include "engine/extended.h"
 #include "fit/face.h"
+#include "fit/observedinfo.h"
 
 namespace tabfit::compare {
 
@@ -75,6 +76,7 @@ Model build_model(const design::Options& table, const std::string& formula, int 
       job.method = 2;  // scoring alone, from each start
       m.starts.tried = starts;
       m.starts.seed = *o.seed;
+      m.layout = class_layout(d);
     }
     if (d.latent == 1) {
       m.latent_levels = static_cast<int>(d.factors[0].levels.size());
@@ -242,14 +244,43 @@ void fit_from_starts(Model& m, engine::Work& work) {
   if (m.starts.best >= 0) m.starts.best_seed = start_seed(seed, m.starts.best + 1);
 }
 
+// The covariance of an incomplete table's estimates from the observed
+// information at its fit.
+std::vector<double> observed_cov(const Model& m) {
+  const JobData& job = *m.job;
+  fit::ObservedTable t;
+  t.nx = job.nx;
+  t.nj = job.nj;
+  t.npar = job.npar;
+  t.filter = job.filter.data();
+  t.obs = job.obs.data();
+  t.c = job.c.data();
+  t.ldc = job.ldc;
+  t.xfit = m.fit.xfit.data();
+  Symmetric info;
+  std::vector<double> s, cov;
+  fit::observed_information(t, info, s);
+  fit::observed_covariance(info, cov);
+  return cov;
+}
+
 // The figures and warnings of an incomplete table's fit: the cells fitted
 // at or below the zero tolerance counted out of df, the parameters the
-// information matrix's rank leaves out.
+// information matrix's rank leaves out; a latent class model's df from its
+// free parameters, and its estimates on the boundary.
 void incomplete_figures(Model& m) {
-  const FitResult& f = m.fit;
+  FitResult& f = m.fit;
   const int nj = m.cells(), npar = m.parameters();
+  m.observed_cov = observed_cov(m);
   for (int i = 0; i < nj; ++i) m.zero_cells += f.yfit[i] <= kZeroTol ? 1 : 0;
-  m.df_adjusted = std::max(0, nj - m.zero_cells - f.rank);
+  int unidentified = npar - f.rank;
+  if (m.layout.latent_class()) {
+    // the total, and the free parameters, whatever the information's rank
+    f.df = nj - 1 - m.layout.free_parameters;
+    m.on_boundary = boundary_estimates(m.design, m.layout, f);
+    unidentified = std::max(0, unidentified - m.on_boundary);
+  }
+  m.df_adjusted = std::max(0, f.df - m.zero_cells);
   m.extended.estimable.assign(static_cast<std::size_t>(npar), 1);
   m.extended.direction.assign(static_cast<std::size_t>(npar), 0);
   if (m.zero_cells > 0) {
@@ -258,10 +289,16 @@ void incomplete_figures(Model& m) {
                          std::to_string(f.df) + " is " + std::to_string(m.df_adjusted) +
                          " with them counted out");
   }
-  if (f.rank < npar) {
-    m.warnings.push_back(std::to_string(npar - f.rank) +
+  if (m.on_boundary > 0) {
+    m.warnings.push_back(std::to_string(m.on_boundary) +
+                         " estimate(s) of the latent classes on the boundary (0 or 1): counted "
+                         "among the free parameters, without standard errors");
+  }
+  if (unidentified > 0) {
+    m.warnings.push_back(std::to_string(unidentified) +
                          " parameter(s) not identified: the information matrix has rank " +
-                         std::to_string(f.rank) + " of " + std::to_string(npar));
+                         std::to_string(f.rank) + " of " + std::to_string(npar) +
+                         (m.on_boundary > 0 ? ", less the estimates on the boundary" : ""));
   }
 }
 
@@ -326,9 +363,16 @@ void fit_model(Model& m, engine::Work& work, int threads) {
   m.loglik = poisson_loglik(m.counts(), f.yfit.data(), nj);
   // the parameters the fit identifies: off the face of a complete table, by
   // the information matrix's rank of an incomplete one
-  const int k = m.incomplete() || m.zero_cells > 0 ? f.rank : m.design_rank();
+  // (a latent class model's free parameters and its total)
+  const int k = m.layout.latent_class()              ? m.layout.free_parameters + 1
+                : m.incomplete() || m.zero_cells > 0 ? f.rank
+                                                     : m.design_rank();
   m.aic_k = k;
-  if (m.incomplete()) {
+  if (m.layout.latent_class()) {
+    m.aic_k_counts =
+        "the conventional free parameters of a latent class model (class shares and response "
+        "probabilities, on the boundary or not) and the total";
+  } else if (m.incomplete()) {
     m.aic_k_counts =
         "the rank of the information matrix at the maximum: the parameters the "
         "observed cells identify";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "compare/latentclass.h"
 #include "compare/starts.h"
 #include "core/fitresult.h"
 #include "core/jobdata.h"
@@ -64,6 +65,17 @@ struct Model {
   // factor and 1 when it leaves it out. 0 and 0 otherwise.
   int latent_levels = 0;
   int classes = 0;
+  // A latent class model (compare/latentclass.h): its classes and items, its
+  // free parameters the conventional count, and the estimates of its fit on
+  // the boundary; df, AIC and BIC are those of that count.
+  ClassLayout layout;
+  int on_boundary = 0;
+  // An incomplete table: the covariance of the estimates from the observed
+  // information (fit/observedinfo.h), by columns, which its standard errors
+  // come from (the fit's own, of scoring's expected information, gives the
+  // leverages of the adjusted residuals); empty for a complete table, whose
+  // expected information is the observed one.
+  std::vector<double> observed_cov;
 
   bool incomplete() const { return !design.filter.empty(); }
   int cells() const { return static_cast<int>(design.counts.size()); }  // observed cells
@@ -79,6 +91,12 @@ struct Model {
   // Whether it has a fit: the engine's ended without a fault and, from
   // random starts, some start did not fail.
   bool fitted() const { return fit.ok() && (starts.tried == 0 || starts.best >= 0); }
+  // Which information the standard errors come from: "observed" or "expected".
+  const char* information() const { return observed_cov.empty() ? "expected" : "observed"; }
+  // The covariance the standard errors come from.
+  const std::vector<double>& error_cov() const {
+    return observed_cov.empty() ? fit.cov : observed_cov;
+  }
   // Why not, for its row and standard error.
   std::string why_not() const;
 };

@@ -154,6 +154,9 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
           ->type_name("K")
           ->needs(plot);
   app.add_flag("--plot-values", o.plot_values, "each tile's residual written in it")->needs(plot);
+  app.add_option("--posterior", o.posterior,
+                 "with --latent: each pattern's posterior class probabilities, as CSV")
+      ->type_name("FILE");
 
   design::add_version_flag(app, "tabfit-compare");
   app.allow_extras(true);  // an unknown option is named below, with the nearest known one
@@ -228,6 +231,10 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
     message =
         "--plot is not drawn for models with --latent: the mosaic shows a complete "
         "table, and its latent factors are not observed";
+    return design::Parsed::error;
+  }
+  if (!latent && !o.posterior.empty()) {
+    message = "--posterior needs --latent: it gives the classes of a latent class model";
     return design::Parsed::error;
   }
   if (latent) {

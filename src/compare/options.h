@@ -31,6 +31,7 @@ struct Options {
   std::string plot;                 // --plot FILE.svg
   int plot_model = 0;               // --plot-model K (1-based); 0: the last
   bool plot_values = false;         // --plot-values: residuals written in the tiles
+  std::string posterior;            // --posterior FILE.csv: the posterior classes
   // --test I,J: the pairs compared, 0-based as given, each pair once; --test
   // all: every nested pair; neither: each model with the next
   std::vector<std::pair<int, int>> tests;

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <new>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 
 #include "compare/analysis.h"
 #include "compare/fdout.h"
 #include "compare/json.h"
+#include "compare/latentclass.h"
 #include "compare/mosaic.h"
 #include "compare/options.h"
 #include "compare/reserved.h"
@@ -100,10 +102,15 @@ int run_compare(int argc, char** argv) {
       break;
   }
   const int threads = options.threads > 0 ? options.threads : tabfit::default_threads();
-  ReservedFile plot(options.plot);
+  ReservedFile plot(options.plot), posterior(options.posterior);
   if (!options.plot.empty()) {
     if (const int error = plot.open_now(); error != 0)
       return front.cannot_write("the plot " + tabfit::quoted(options.plot), error);
+  }
+  if (!options.posterior.empty()) {
+    if (const int error = posterior.open_now(); error != 0)
+      return front.cannot_write("the posterior classes " + tabfit::quoted(options.posterior),
+                                error);
   }
   Analysis a;
   a.data = options.table.data;
@@ -140,6 +147,16 @@ int run_compare(int argc, char** argv) {
     }
   }
   table = tabfit::design::Table{};  // every model holds what it needs of it
+  // the posterior classes of the last latent class model
+  std::size_t classes = a.models.size();
+  for (std::size_t k = 0; k < a.models.size(); ++k) {
+    if (a.models[k].layout.latent_class()) classes = k;
+  }
+  if (!options.posterior.empty() && classes == a.models.size()) {
+    return front.fail("--posterior " + tabfit::quoted(options.posterior) +
+                      ": no model is a latent class model, its latent factor crossed with every "
+                      "observed factor and nothing else (such as X*A + X*B + X*C)");
+  }
   const Model& first = a.models[0];
   a.cells = first.cells();
   for (double c : first.design.counts) a.total += c;
@@ -222,6 +239,15 @@ int run_compare(int argc, char** argv) {
     const std::size_t k = options.plot_model > 0 ? options.plot_model - 1 : a.models.size() - 1;
     if (const int error = plot.write(mosaic_svg(a.models[k], options.plot_values)); error != 0) {
       return front.cannot_write("the plot " + tabfit::quoted(options.plot), error);
+    }
+  }
+  if (!options.posterior.empty() && a.models[classes].fitted()) {
+    const Model& m = a.models[classes];
+    std::ostringstream text;
+    write_posterior(m.design, m.layout, m.fit, text);
+    if (const int error = posterior.write(text.str()); error != 0) {
+      return front.cannot_write("the posterior classes " + tabfit::quoted(options.posterior),
+                                error);
     }
   }
   // written as it is formed: the figures of a large table are never held as text

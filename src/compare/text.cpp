@@ -8,6 +8,7 @@
 
 #include "compare/classtests.h"
 #include "compare/figures.h"
+#include "compare/latentclass.h"
 #include "core/blocks.h"
 
 namespace tabfit::compare {
@@ -270,7 +271,8 @@ void labelled_fit(const Model& m, std::ostream& out, int threads) {
     }
   }
   std::vector<std::vector<std::string>> rows;
-  out << "\nParameters of " << m.design.formula << "\n";
+  out << "\nParameters of " << m.design.formula << ", standard errors from the " << m.information()
+      << " information\n";
   rows.assign(1, {"parameter", "estimate", "se", "z", "P"});
   for (const ParameterFigures& p : parameter_figures(m)) {
     if (!p.estimable) {
@@ -283,6 +285,41 @@ void labelled_fit(const Model& m, std::ostream& out, int threads) {
         {p.name, fmt("%.6f", p.estimate), fmt("%.6f", p.se), fmt("%.3f", p.z), pval(p.p)});
   }
   print_table(rows, 1, out);
+}
+
+// A latent class model's classes: the share of each, and the probability
+// of each level of each item in each class, with their standard errors; an
+// estimate on the boundary has the word in place of its error.
+void latent_class_text(const Model& m, std::ostream& out) {
+  const LatentClasses c = latent_classes(m.design, m.layout, m.fit, m.error_cov());
+  out << "\nLatent classes of " << m.design.formula << ": " << c.classes.size() << " classes, "
+      << c.free_parameters << " free parameters";
+  if (c.on_boundary > 0) out << ", " << c.on_boundary << " on the boundary";
+  out << "; standard errors from the " << m.information() << " information\n";
+  const auto se = [](const Estimate& e) { return e.boundary ? "boundary" : fmt("%.4f", e.se); };
+  std::vector<std::vector<std::string>> rows = {{"class", "share", "se"}};
+  for (std::size_t k = 0; k < c.classes.size(); ++k) {
+    rows.push_back(
+        {c.factor + "=" + c.classes[k], fmt("%.4f", c.shares[k].value), se(c.shares[k])});
+  }
+  print_table(rows, 1, out);
+  out << "\nResponse probabilities P(item = level | " << c.factor << ")\n";
+  rows.assign(1, {"item", "level"});
+  for (const std::string& k : c.classes) {
+    rows[0].push_back(c.factor + "=" + k);
+    rows[0].push_back("se");
+  }
+  for (const ClassItem& it : c.items) {
+    for (std::size_t v = 0; v < it.levels.size(); ++v) {
+      std::vector<std::string> r = {it.name, it.levels[v]};
+      for (const std::vector<Estimate>& k : it.p) {
+        r.push_back(fmt("%.4f", k[v].value));
+        r.push_back(se(k[v]));
+      }
+      rows.push_back(r);
+    }
+  }
+  print_table(rows, 2, out);
 }
 
 }  // namespace
@@ -306,6 +343,9 @@ void write_text(const Analysis& a, std::ostream& out, int threads) {
   }
   classes_table(a, out);
   if (a.models.size() == 1) labelled_fit(a.models[0], out, threads);
+  for (const Model& m : a.models) {
+    if (m.fitted() && m.layout.latent_class()) latent_class_text(m, out);
+  }
 }
 
 }  // namespace tabfit::compare

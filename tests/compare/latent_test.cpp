@@ -83,7 +83,8 @@ TEST(Latent, TenStartsAreTheDefaultAndTheSameSeedGivesTheSameOutput) {
 // Three classes of four items: 15 parameters for 16 cells, one of them not
 // identified; scoring from seed 1's twenty starts ends in faults and in
 // cells of positive count fitted as zero, and the best of the rest has G2
-// 0.3869 on 2 df.
+// 0.3869 on 1 df: the latent class model's conventional 2 + 3 x 4 free
+// parameters, of which the information identifies one fewer (its rank 14).
 TEST(Latent, FailedStartsAreCountedAndNotChosen) {
   RunResult r;
   const auto doc =
@@ -98,7 +99,8 @@ TEST(Latent, FailedStartsAreCountedAndNotChosen) {
             s["faults"].get<int>() + s["at_bound"].get<int>() + s["zero_cells"].get<int>());
   EXPECT_LE(s["failed"].get<int>() + s["reached_best"].get<int>(), 20);
   EXPECT_NEAR(m["G2"].get<double>(), 0.3869, 5e-5);
-  EXPECT_EQ(m["df"], 2);
+  EXPECT_EQ(m["df"], 1);
+  EXPECT_EQ(m["rank"], 14);
   for (const auto& c : m["fit"]["cells"]) EXPECT_GT(c["fitted"].get<double>(), 1e-5);
 }
 
