@@ -280,7 +280,9 @@ void incomplete_figures(Model& m) {
     m.on_boundary = boundary_estimates(m.design, m.layout, f);
     unidentified = std::max(0, unidentified - m.on_boundary);
   }
-  m.df_adjusted = std::max(0, f.df - m.zero_cells);
+  // (a latent class model of more free parameters than cells keeps its df
+  // below 0: it is not identified)
+  m.df_adjusted = m.zero_cells > 0 ? std::max(0, f.df - m.zero_cells) : f.df;
   m.extended.estimable.assign(static_cast<std::size_t>(npar), 1);
   m.extended.direction.assign(static_cast<std::size_t>(npar), 0);
   if (m.zero_cells > 0) {
