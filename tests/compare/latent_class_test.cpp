@@ -166,6 +166,9 @@ TEST(LatentClasses, SharesResponseProbabilitiesAndPosteriorsAgreeWithAnIndepende
     }
     EXPECT_EQ(rows.at("11111")[5], "298");
   }
+  // one class: independence
+  const auto one = compare_json({"--data", kData, "--model", "A+B+C+D+E"});
+  EXPECT_NEAR(one["models"][0]["G2"].get<double>(), reference(1).g2, 1e-8);
 }
 
 // (K - 1) + K sum_j (L_j - 1) free parameters; df = cells - 1 - that; AIC and
