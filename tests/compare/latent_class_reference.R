@@ -5,8 +5,8 @@
 # Run once from the source tree, Rscript tests/compare/latent_class_reference.R,
 # and stored in tests/compare/data/latent_class_reference.tsv: each class
 # number's G2, then its classes in order of size, largest first, with the
-# share and P(item = 1 | class) of each, and the posterior class
-# probabilities of the patterns 00000 and 11111.
+# share and P(item = 1 | class) of each and their standard errors, and the
+# posterior class probabilities of the patterns 00000 and 11111.
 d <- read.csv("tests/compare/data/lsat6.csv")
 y <- as.matrix(d[, c("A", "B", "C", "D", "E")])
 n <- d$count
@@ -49,6 +49,49 @@ best_fit <- function(K, starts = 200) {
   em(best$p, best$rho, 2000000)
 }
 
+# The standard errors of the shares and of P(item = 1 | class) from the
+# observed information of the multinomial log-likelihood, by optimHess's
+# differences, over the free parameters off the boundary (the shares'
+# log-ratios to the first class's, the other response probabilities'
+# logits), those on it (within 1e-7 of 0 or 1) held there; by the delta
+# method with derivatives by differences. NA for an estimate on the boundary.
+errors <- function(f) {
+  K <- length(f$p)
+  free <- !(f$rho < 1e-7 | f$rho > 1 - 1e-7)
+  unpack <- function(th) {
+    e <- c(1, exp(th[seq_len(K - 1)]))
+    rho <- f$rho
+    rho[free] <- plogis(th[-seq_len(K - 1)])
+    list(p = e / sum(e), rho = rho)
+  }
+  ll <- function(th) {
+    u <- unpack(th)
+    joint <- sapply(seq_len(K), function(k) {
+      q <- t(t(y) * u$rho[k, ] + t(1 - y) * (1 - u$rho[k, ]))
+      u$p[k] * exp(rowSums(log(q)))
+    })
+    sum(n * log(rowSums(matrix(joint, nrow(y)))))
+  }
+  th <- c(log(f$p[-1] / f$p[1]), qlogis(f$rho[free]))
+  V <- solve(-optimHess(th, ll, control = list(ndeps = rep(1e-4, length(th)))))
+  se <- function(g) {
+    J <- sapply(seq_along(th), function(j) {
+      a <- th
+      b <- th
+      a[j] <- a[j] + 1e-6
+      b[j] <- b[j] - 1e-6
+      (g(a) - g(b)) / 2e-6
+    })
+    J <- matrix(J, ncol = length(th))
+    sqrt(diag(J %*% V %*% t(J)))
+  }
+  share <- se(function(t) unpack(t)$p)
+  p1 <- sapply(1:5, function(j) se(function(t) unpack(t)$rho[, j]))
+  p1 <- matrix(p1, K)
+  p1[!free] <- NA
+  list(share = share, p1 = p1)
+}
+
 out <- character()
 put <- function(...) out <<- c(out, paste(..., sep = "\t"))
 fmt <- function(v) sprintf("%.15g", v)
@@ -61,6 +104,13 @@ for (K in 1:3) {
   for (r in seq_along(o)) {
     k <- o[r]
     put("class", K, r, fmt(f$p[k]), paste(fmt(f$rho[k, ]), collapse = "\t"))
+  }
+  if (K > 1) {
+    e <- errors(f)
+    for (r in seq_along(o)) {
+      k <- o[r]
+      put("se", K, r, fmt(e$share[k]), paste(fmt(e$p1[k, ]), collapse = "\t"))
+    }
   }
   for (i in c(1, 32)) {
     put("posterior", K, paste(y[i, ], collapse = ""), paste(fmt(f$post[i, o]), collapse = "\t"))

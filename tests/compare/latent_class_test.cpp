@@ -2,11 +2,11 @@
 // (five items, 1000 examinees; G2 74.80, 22.73 and 17.22 for one, two and
 // three classes): class shares, response probabilities and posterior
 // classes against an independent EM (latent_class_reference.R, its figures
-// in data/latent_class_reference.tsv), three classes with two response
-// probabilities on the boundary; the free parameters, df, AIC and BIC by the
-// conventional count; the standard errors from the observed information
-// against a finite-difference Hessian of the observed log-likelihood; and
-// what --posterior refuses.
+// in data/latent_class_reference.tsv) with their standard errors, three
+// classes with two response probabilities on the boundary; the free
+// parameters, df, AIC and BIC by the conventional count; the standard errors
+// from the observed information against a finite-difference Hessian of the
+// observed log-likelihood; and what --posterior refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,12 +29,13 @@ namespace {
 const std::string kData = "tests/compare/data/lsat6.csv";
 const std::string kClasses = "X*A + X*B + X*C + X*D + X*E";
 
-// The reference of K classes: G2, each class's share and P(item = 1), the
-// largest class first, and the posterior of the patterns 00000 and 11111.
+// The reference of K classes: G2, each class's share and P(item = 1) and
+// their standard errors (NaN on the boundary), the largest class first, and
+// the posterior of the patterns 00000 and 11111.
 struct Reference {
   double g2 = 0.0;
-  std::vector<double> share;
-  std::vector<std::vector<double>> p1;
+  std::vector<double> share, share_se;
+  std::vector<std::vector<double>> p1, p1_se;
   std::map<std::string, std::vector<double>> posterior;
 };
 
@@ -45,24 +46,22 @@ Reference reference(int K) {
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream f(line);
-    std::string what;
+    std::string what, word;
     int k = 0;
     f >> what >> k;
     if (k != K) continue;
+    std::vector<double> v;
+    std::string pattern;
+    if (what == "posterior") f >> pattern;
+    while (f >> word) v.push_back(word == "NA" ? std::nan("") : std::stod(word));
     if (what == "G2") {
-      f >> r.g2;
-    } else if (what == "class") {
-      int rank = 0;
-      double v = 0.0;
-      f >> rank >> v;
-      r.share.push_back(v);
-      r.p1.emplace_back();
-      while (f >> v) r.p1.back().push_back(v);
+      r.g2 = v[0];
+    } else if (what == "class" || what == "se") {
+      // its rank, its share, then the five items
+      (what == "class" ? r.share : r.share_se).push_back(v[1]);
+      (what == "class" ? r.p1 : r.p1_se).emplace_back(v.begin() + 2, v.end());
     } else if (what == "posterior") {
-      std::string pattern;
-      f >> pattern;
-      double v = 0.0;
-      while (f >> v) r.posterior[pattern].push_back(v);
+      r.posterior[pattern] = v;
     }
   }
   return r;
@@ -92,7 +91,9 @@ std::map<std::string, std::vector<std::string>> posterior_rows(const std::string
 }
 
 // Two classes from seed 1, three (whose best is rare: most starts fail or
-// stop at lesser maxima) as the best of 100 starts from seed 4.
+// stop at lesser maxima) as the best of 100 starts from seed 4; the
+// reference's errors are those of the observed information of the classes'
+// own parameters (shares and response probabilities), from R's optimHess.
 TEST(LatentClasses, SharesResponseProbabilitiesAndPosteriorsAgreeWithAnIndependentEm) {
   const struct {
     int K;
@@ -123,7 +124,12 @@ TEST(LatentClasses, SharesResponseProbabilitiesAndPosteriorsAgreeWithAnIndepende
     for (int rank = 0; rank < c.K; ++rank) {
       const int k = order[static_cast<std::size_t>(rank)];
       EXPECT_EQ(lc["shares"][k]["class"], k + 1);
-      EXPECT_NEAR(share(k), ref.share[static_cast<std::size_t>(rank)], 1e-6) << rank;
+      const std::size_t rk = static_cast<std::size_t>(rank);
+      EXPECT_NEAR(share(k), ref.share[rk], 1e-6) << rank;
+      // the errors against the observed information of the classes' own
+      // parameters, those on the boundary held there
+      const double se = ref.share_se[rk];
+      EXPECT_NEAR(lc["shares"][k]["se"].get<double>(), se, 1e-4 * se) << rank;
       EXPECT_EQ(lc["shares"][k]["boundary"], false);
       for (int j = 0; j < 5; ++j) {
         const auto& item = lc["items"][j];
@@ -140,8 +146,11 @@ TEST(LatentClasses, SharesResponseProbabilitiesAndPosteriorsAgreeWithAnIndepende
         EXPECT_EQ(p1["boundary"], edge) << rank << " " << j;
         EXPECT_EQ(p0["boundary"], edge);
         EXPECT_EQ(p1["se"].is_null(), edge);
+        EXPECT_EQ(std::isnan(ref.p1_se[rk][static_cast<std::size_t>(j)]), edge);
         if (!edge) {
-          EXPECT_GT(p1["se"].get<double>(), 0.0);
+          const double want_se = ref.p1_se[rk][static_cast<std::size_t>(j)];
+          EXPECT_NEAR(p1["se"].get<double>(), want_se, 1e-4 * want_se) << rank << " " << j;
+          EXPECT_NEAR(p0["se"].get<double>(), want_se, 1e-4 * want_se);
         }
         boundary += edge ? 1 : 0;
       }
