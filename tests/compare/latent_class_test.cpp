@@ -6,7 +6,8 @@
 // classes with two response probabilities on the boundary; the free
 // parameters, df, AIC and BIC by the conventional count; the standard errors
 // from the observed information against a finite-difference Hessian of the
-// observed log-likelihood; and what --posterior refuses.
+// observed log-likelihood (and those of partly classified counts, the other
+// incomplete table); and what --posterior refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -298,6 +299,39 @@ std::vector<double> inverse(std::vector<double> a, int p) {
   return inv;
 }
 
+// Minus the inverse of the Hessian of an incomplete table's observed-data
+// log-likelihood l(b) = sum_o y_o log mu_o - mu_o at b, by second differences
+// (by rows, npar x npar).
+std::vector<double> difference_covariance(const JobData& job, const std::vector<double>& beta) {
+  const int p = job.npar, nx = job.nx;
+  const auto loglik = [&](const std::vector<double>& b) {
+    std::vector<double> mo(static_cast<std::size_t>(job.nj), 0.0);
+    for (int i = 0; i < nx; ++i) {
+      double eta = 0.0;
+      for (int k = 0; k < p; ++k) eta += job.design(i + 1, k + 1) * b[static_cast<std::size_t>(k)];
+      if (job.filter[i] > 0) mo[static_cast<std::size_t>(job.filter[i] - 1)] += std::exp(eta);
+    }
+    double l = 0.0;
+    for (int j = 0; j < job.nj; ++j) l += job.obs[j] * std::log(mo[j]) - mo[j];
+    return l;
+  };
+  const double h = 2e-4;
+  std::vector<double> info(static_cast<std::size_t>(p * p));
+  for (int j = 0; j < p; ++j) {
+    for (int k = 0; k < p; ++k) {
+      const auto at = [&](double dj, double dk) {
+        std::vector<double> b = beta;
+        b[static_cast<std::size_t>(j)] += dj;
+        b[static_cast<std::size_t>(k)] += dk;
+        return loglik(b);
+      };
+      info[static_cast<std::size_t>(j * p + k)] =
+          -(at(h, h) - at(h, -h) - at(-h, h) + at(-h, -h)) / (4 * h * h);
+    }
+  }
+  return inverse(info, p);
+}
+
 // Two classes: every parameter's error, a share's and a response
 // probability's (by the delta method, its derivatives by differences too)
 // from minus the inverse of the Hessian of l(b) = sum_o y_o log mu_o - mu_o
@@ -323,30 +357,8 @@ TEST(LatentClasses, ErrorsFromTheObservedInformationAgreeWithAFiniteDifferenceHe
     }
     return mu;
   };
-  const auto loglik = [&](const std::vector<double>& b) {
-    const std::vector<double> mu = fitted(b);
-    std::vector<double> mo(static_cast<std::size_t>(job.nj), 0.0);
-    for (int i = 0; i < nx; ++i) mo[static_cast<std::size_t>(job.filter[i] - 1)] += mu[i];
-    double l = 0.0;
-    for (int j = 0; j < job.nj; ++j) l += job.obs[j] * std::log(mo[j]) - mo[j];
-    return l;
-  };
   const std::vector<double> beta = m.fit.beta;
-  const double h = 2e-4;
-  std::vector<double> info(static_cast<std::size_t>(p * p));
-  for (int j = 0; j < p; ++j) {
-    for (int k = 0; k < p; ++k) {
-      const auto at = [&](double dj, double dk) {
-        std::vector<double> b = beta;
-        b[static_cast<std::size_t>(j)] += dj;
-        b[static_cast<std::size_t>(k)] += dk;
-        return loglik(b);
-      };
-      info[static_cast<std::size_t>(j * p + k)] =
-          -(at(h, h) - at(h, -h) - at(-h, h) + at(-h, -h)) / (4 * h * h);
-    }
-  }
-  const std::vector<double> cov = inverse(info, p);
+  const std::vector<double> cov = difference_covariance(job, beta);
   const std::vector<compare::ParameterFigures> params = compare::parameter_figures(m);
   double widest = 0.0;
   for (int k = 0; k < p; ++k) {
@@ -395,6 +407,31 @@ TEST(LatentClasses, ErrorsFromTheObservedInformationAgreeWithAFiniteDifferenceHe
             std::string::npos);
   const auto complete = compare_json({"--data", kData, "--model", "A+B+C+D+E"});
   EXPECT_EQ(complete["models"][0]["information"], "expected");
+}
+
+// Partly classified counts, the other incomplete table tabfit-compare fits:
+// every parameter's error from the observed information too, against the
+// same differences, for independence and for the saturated model of two
+// visits either of which can be missing.
+TEST(IncompleteTables, PartlyClassifiedCountsHaveTheirErrorsFromTheObservedInformation) {
+  for (const char* formula : {"V1+V2", "V1*V2"}) {
+    SCOPED_TRACE(formula);
+    design::Options o;
+    o.data = std::string(TABFIT_SOURCE_DIR) + "/tests/design/data/visits.csv";
+    compare::Model m = compare::build_model(o, formula);
+    auto work = std::make_unique<engine::Work>();
+    compare::fit_model(m, *work);
+    ASSERT_TRUE(m.fitted());
+    ASSERT_NE(m.job, nullptr);
+    EXPECT_STREQ(m.information(), "observed");
+    const int p = m.job->npar;
+    const std::vector<double> cov = difference_covariance(*m.job, m.fit.beta);
+    const std::vector<compare::ParameterFigures> params = compare::parameter_figures(m);
+    for (int k = 0; k < p; ++k) {
+      const double se = std::sqrt(cov[static_cast<std::size_t>(k * p + k)]);
+      EXPECT_NEAR(params[static_cast<std::size_t>(k)].se, se, 1e-3 * se) << k;
+    }
+  }
 }
 
 // --posterior: with --latent alone (status 2), for a latent class model
