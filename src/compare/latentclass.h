@@ -29,9 +29,10 @@
 namespace tabfit::compare {
 
 // A probability this close to 0 or 1 lies on the boundary: a fitted count of
-// 1e-7 of its class's, where scoring leaves the parameters that run toward
-// infinity about e^-30 or further from it (and an estimate inside the
-// boundary by less would change no printed figure).
+// 1e-7 of its class's, where the parameters that scoring runs toward
+// infinity leave it far nearer (below 1e-70 for the three classes of the
+// LSAT data), and an estimate inside the boundary by less would change no
+// printed figure.
 constexpr double kBoundary = 1e-7;
 
 // Which factors of a latent class model's complete table are the class
