@@ -5,10 +5,11 @@ written accepted.
 
   wrong.py SCHEMA TABFIT TABFIT_COMPARE SOURCE_DIR
 
-The documents are tabfit's of the acceptance job haireye_indep and
+The documents are tabfit's of the acceptance job haireye_indep,
 tabfit-compare's of two models of the hair, eye and sex table, the first with
-a lin() term last, and of one and two latent classes of the role conflict
-data with their bootstrap test.
+a lin() term last, of one and two latent classes of the role conflict
+data with their bootstrap test, and of two latent classes of the LSAT data,
+whose model has its latent_classes.
 """
 import copy
 import json
@@ -61,6 +62,8 @@ COMPARE = [
     ("a statistic as text", setter(FIT + ["gof", "G2"], "146.4")),
     ("an estimate without exp", deleter(FIT + ["parameters", 0, "exp"])),
     ("no note of what AIC's k counts", deleter(["models", 0, "AIC_k_counts"])),
+    ("a fitted model without the information of its errors", deleter(["models", 0, "information"])),
+    ("an information neither observed nor expected", setter(["models", 0, "information"], "fisher")),
     ("a fitted model without its fit", deleter(["models", 0, "fit"])),
     ("a key no reader knows", setter(["data", "rows"], 3)),
     ("the wrong program's name", setter(["program", "name"], "tabfit")),
@@ -73,6 +76,17 @@ LATENT = [
     ("a model's classes without its latent factor's levels",
      deleter(["models", 1, "latent_levels"])),
     ("refits from no start", setter(["simulation", "refit_starts"], 0)),
+]
+CLASSES = ["models", 0, "latent_classes"]
+LATENT_CLASSES = [
+    ("a latent class numbered from 0", setter(CLASSES + ["shares", 0, "class"], 0)),
+    ("an item numbered from 0", setter(CLASSES + ["items", 0, "item"], 0)),
+    ("a response probability's class numbered from 0",
+     setter(CLASSES + ["items", 0, "probabilities", 0, "class"], 0)),
+    ("a share without its boundary mark", deleter(CLASSES + ["shares", 0, "boundary"])),
+    ("a response probability as text", setter(CLASSES + ["items", 0, "probabilities", 0, "p"], "0.5")),
+    ("the classes as a list of shares", setter(CLASSES, [0.5, 0.5])),
+    ("a key of the classes no reader knows", setter(CLASSES + ["entropy"], 0.9)),
 ]
 TABFIT = [
     ("the job's parameters as a count under its old key", setter(["job", "parameters"], 7)),
@@ -102,9 +116,13 @@ def main(argv):
     latent = document([argv[3], "--data", "examples/rolecon.csv", "--latent", "X:2", "--classes",
                        "1,2", "--model", "X*(A+B+C+D)", "--model", "X*(A+B+C+D)", "--simulate",
                        "5", "--seed", "1", "--format=json"], src)
+    classes = document([argv[3], "--data", "tests/compare/data/lsat6.csv", "--latent", "X:2",
+                        "--model", "X*(A+B+C+D+E)", "--seed", "1", "--starts", "10",
+                        "--format=json"], src)
     failed = 0
     for name, doc, faults in (("tabfit", tabfit, TABFIT), ("tabfit-compare", compare, COMPARE),
-                              ("tabfit-compare over a latent factor", latent, LATENT)):
+                              ("tabfit-compare over a latent factor", latent, LATENT),
+                              ("tabfit-compare's latent classes", classes, LATENT_CLASSES)):
         errors = errors_of(v, doc)
         if errors:
             print(f"{name}: the document as written is not valid: {errors[:3]}")
@@ -118,7 +136,7 @@ def main(argv):
             else:
                 print(f"NOT rejected, {what}")
                 failed += 1
-    print(f"{len(TABFIT) + len(COMPARE) + len(LATENT)} planted faults, {failed} not caught")
+    print(f"{len(TABFIT) + len(COMPARE) + len(LATENT) + len(LATENT_CLASSES)} planted faults, {failed} not caught")
     return 1 if failed else 0
 
 
