@@ -204,6 +204,10 @@ TEST(LatentClasses, FreeParametersDfAicAndBicAreTheConventionalCount) {
     const double ll = m["loglik"].get<double>();
     EXPECT_NEAR(m["AIC"].get<double>(), -2 * ll + 2 * (c.free + 1), 1e-9);
     EXPECT_NEAR(m["BIC"].get<double>(), -2 * ll + std::log(double(c.cells)) * (c.free + 1), 1e-9);
+    EXPECT_EQ(m["AIC_k"], c.free + 1);
+    EXPECT_EQ(m["AIC_k_counts"],
+              "the conventional free parameters of a latent class model (class shares and "
+              "response probabilities, on the boundary or not) and the total");
     // the upper tail on the conventional df (even here): e^-x/2 sum_{i < df/2} (x/2)^i / i!
     const double half = m["G2"].get<double>() / 2;
     double term = std::exp(-half), tail = 0.0;
@@ -431,6 +435,47 @@ TEST(IncompleteTables, PartlyClassifiedCountsHaveTheirErrorsFromTheObservedInfor
       const double se = std::sqrt(cov[static_cast<std::size_t>(k * p + k)]);
       EXPECT_NEAR(params[static_cast<std::size_t>(k)].se, se, 1e-3 * se) << k;
     }
+  }
+}
+
+// The document of an incomplete table: each parameter's z, P, exp(estimate)
+// and 95% limits follow from its standard error of the observed information,
+// and the covariance is the one those errors come from (its diagonal their
+// squares), not scoring's expected information, whose errors are up to a
+// tenth smaller.
+TEST(IncompleteTables, TheDocumentsCovarianceAndLimitsAreThoseOfTheObservedInformation) {
+  const std::vector<std::vector<std::string>> runs = {
+      args(2, "1", "10"),
+      {"--data", "tests/design/data/visits.csv", "--model", "V1+V2"},
+      {"--data", "tests/design/data/visits.csv", "--model", "V1*V2"},
+  };
+  for (const std::vector<std::string>& run : runs) {
+    SCOPED_TRACE(run[3]);
+    RunResult r;
+    const auto doc = compare_json(run, &r);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto& m = doc["models"][0];
+    EXPECT_EQ(m["information"], "observed");
+    const auto& params = m["fit"]["parameters"];
+    const auto& matrix = m["fit"]["covariance"]["matrix"];
+    ASSERT_EQ(matrix.size(), params.size());
+    int checked = 0;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const auto& q = params[i];
+      if (q["se"].is_null()) continue;
+      const double b = q["estimate"].get<double>(), se = q["se"].get<double>();
+      const double limit = static_cast<double>(1.96f) * se;
+      EXPECT_NEAR(matrix[i][i].get<double>(), se * se, 1e-12 * se * se) << i;
+      EXPECT_NEAR(q["z"].get<double>(), b / se, 1e-12 * std::fabs(b / se)) << i;
+      EXPECT_NEAR(q["p"].get<double>(), std::erfc(std::fabs(b / se) / std::sqrt(2.0)),
+                  1e-12 + 1e-9 * q["p"].get<double>())
+          << i;
+      EXPECT_NEAR(q["exp"].get<double>(), std::exp(b), 1e-12 * std::exp(b)) << i;
+      EXPECT_NEAR(q["lower"].get<double>(), std::exp(b - limit), 1e-12 * std::exp(b - limit)) << i;
+      EXPECT_NEAR(q["upper"].get<double>(), std::exp(b + limit), 1e-12 * std::exp(b + limit)) << i;
+      ++checked;
+    }
+    EXPECT_GT(checked, 2);
   }
 }
 
