@@ -64,9 +64,10 @@ TEST(LatentSimulate, OneClassMatchesTheEnumeratedDistribution) {
 }
 
 // The one test of the number of classes of a run of tables tables, one
-// class in model 1 and two in model 2, whose difference in G2 is lr: its
-// entry of the document, checked against the comparison's.
-Json class_test(const std::vector<std::string>& args, int tables, double lr) {
+// class in model 1 and two in model 2, whose difference in G2 is lr on ddf,
+// the difference of the conventional free parameters of two classes and of
+// one: its entry of the document, checked against the comparison's.
+Json class_test(const std::vector<std::string>& args, int tables, double lr, int ddf) {
   RunResult r;
   const Json doc = compare_json(
       with(args, {"--simulate", std::to_string(tables), "--seed", "7", "--threads", "4"}), &r);
@@ -79,7 +80,7 @@ Json class_test(const std::vector<std::string>& args, int tables, double lr) {
   EXPECT_EQ(t["models"], Json::parse("[1, 2]"));
   EXPECT_EQ(t["classes"], Json::parse("[1, 2]"));
   EXPECT_NEAR(t["LR"].get<double>(), lr, 5e-5);
-  EXPECT_EQ(t["ddf"], 5);
+  EXPECT_EQ(t["ddf"], ddf);
   EXPECT_EQ(t["LR"], doc["comparisons"][0]["dG2"]);
   EXPECT_EQ(t["simulated_p"], doc["comparisons"][0]["simulated_p"]);
   EXPECT_EQ(t["samples"], tables);
@@ -99,7 +100,7 @@ TEST(LatentSimulate, TwoClassesBeyondDoubtHaveTheLeastP) {
   for (const std::vector<std::string>* args : {&kRoleconOneTwo, &by_classes}) {
     SCOPED_TRACE((*args)[5]);
     const int n = 100;
-    const Json t = class_test(*args, n, 78.3643);
+    const Json t = class_test(*args, n, 78.3643, (1 + 2 * 4) - 4);
     ASSERT_TRUE(t.contains("failed"));
     EXPECT_DOUBLE_EQ(t["simulated_p"].get<double>(), 1.0 / (1 + n - t["failed"].get<int>()));
   }
@@ -117,16 +118,20 @@ TEST(LatentSimulate, TwoClassesBeyondDoubtHaveTheLeastP) {
   EXPECT_NE(text.out.find("\n  1 in 2  1 vs 2 78.3643   5 "), std::string::npos) << text.out;
 }
 
-// A table drawn from one class gains G2 13.25 from a second, P 0.021 by
-// chi-square on 5 df, which is not its reference distribution: the
-// bootstrap's P is not small.
+// A table drawn from one class gains G2 13.25 from a second, P 0.039 by
+// chi-square on 6 df (11 free parameters less 5, one of the two classes'
+// estimates on the boundary counted among them), which is not its reference
+// distribution: the bootstrap's P is not small.
 TEST(LatentSimulate, OneClassDrawnIsNoEvidenceOfTwo) {
   const Json t = class_test({"--data", "tests/compare/data/oneclass5.csv", "--latent", "X:2",
                              "--model", "A+B+C+D+E", "--model", "X*(A+B+C+D+E)"},
-                            200, 13.2542);
+                            200, 13.2542, (1 + 2 * 5) - 5);
   ASSERT_TRUE(t.contains("simulated_p"));
   EXPECT_GT(t["simulated_p"].get<double>(), 0.03);
-  EXPECT_LT(t["chi_square_p"].get<double>(), 0.025);
+  // the upper tail of chi-square on 6 df, e^-x/2 (1 + x/2 + (x/2)^2 / 2)
+  const double half = 13.254210605435713 / 2;
+  EXPECT_NEAR(t["chi_square_p"].get<double>(), std::exp(-half) * (1 + half + half * half / 2),
+              1e-9);
 }
 
 // --classes gives each model its own levels of the latent factor: the same
