@@ -2,10 +2,10 @@
 # Builds the R package's source tarball from the tree: r/ copied into a
 # staging directory, the engine's sources it compiles copied into its src/
 # (the model builder, the core, the fits, the statistics, the engine and
-# tabfit-compare's models, simulation and test of nesting; never the record
-# layer, libf2c, the reports or the documents), its Makevars.in given their
-# objects (its configure writes the Makevars from it), then R CMD build. The
-# tarball lands in the staging directory's parent.
+# tabfit-compare's models, their latent classes, simulation and test of
+# nesting; never the record layer, libf2c, the reports or the documents), its
+# Makevars.in given their objects (its configure writes the Makevars from
+# it), then R CMD build. The tarball lands in the staging directory's parent.
 #   scripts/r-package.sh [STAGING]   (default build-r)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,7 +40,7 @@ done
 rm -f "$stage"/src/tabfit/fit/svd_wide.h "$stage"/src/tabfit/stats/tail.h "$stage"/src/tabfit/stats/collapse.h \
   "$stage"/src/tabfit/stats/diagnose.h "$stage"/src/tabfit/stats/residuals.h
 mkdir -p "$stage/src/tabfit/compare"
-for name in model starts simulate colspace; do
+for name in model starts simulate colspace latentclass; do
   cp src/compare/$name.h src/compare/$name.cpp "$stage/src/tabfit/compare/"
   objects="$objects tabfit/compare/$name.o"
 done
