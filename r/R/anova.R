@@ -4,14 +4,14 @@
 # Whether one model's design lies in the column space of the other's, as
 # tabfit-compare judges it (src/tabfit.cpp's tabfit_nested).
 nested_pair <- function(a, b) {
-  if (a$incomplete && b$incomplete && !identical(a$spec$latent, b$spec$latent)) return(FALSE)
-  .Call(tabfit_nested, a$spec, b$spec) != 0L
+  if (a$incomplete && b$incomplete && !identical(a$input$latent, b$input$latent)) return(FALSE)
+  .Call(tabfit_nested, a$input, b$input) != 0L
 }
 
 same_table <- function(a, b) {
-  identical(a$spec$counts, b$spec$counts) && identical(a$spec$cells, b$spec$cells) &&
-    identical(a$spec$names, b$spec$names) && identical(a$spec$omit, b$spec$omit) &&
-    identical(a$spec$offset, b$spec$offset)
+  identical(a$input$counts, b$input$counts) && identical(a$input$cells, b$input$cells) &&
+    identical(a$input$names, b$input$names) && identical(a$input$omit, b$input$omit) &&
+    identical(a$input$offset, b$input$offset)
 }
 
 anova.tabfit <- function(object, ..., test = "Chisq", simulate = 0, seed = NULL, threads = NULL) {
@@ -43,12 +43,12 @@ anova.tabfit <- function(object, ..., test = "Chisq", simulate = 0, seed = NULL,
     table[["Pr(>Chi)"]] <- p
   }
   if (simulate > 0) {
-    if (any(vapply(models, function(m) length(m$spec$latent) > 0, TRUE))) {
+    if (any(vapply(models, function(m) length(m$input$latent) > 0, TRUE))) {
       stop(paste("simulate: the Monte Carlo P values of a model over latent factors are not",
                  "computed (each simulated table would need fits from random starts of its own)"),
            call. = FALSE)
     }
-    if (any(abs(object$spec$counts - round(object$spec$counts)) > 0)) {
+    if (any(abs(object$input$counts - round(object$input$counts)) > 0)) {
       stop("simulate needs whole-number counts: tables are drawn with the observed total",
            call. = FALSE)
     }
@@ -64,7 +64,7 @@ anova.tabfit <- function(object, ..., test = "Chisq", simulate = 0, seed = NULL,
       where <- c(where, k + 1)
     }
     storage.mode(pairs) <- "integer"
-    sim <- .Call(tabfit_simulate, lapply(models, function(m) m$spec), pairs,
+    sim <- .Call(tabfit_simulate, lapply(models, function(m) m$input), pairs,
                  as.integer(simulate), as.double(seed),
                  if (is.null(threads)) 0L else as.integer(threads))
     mc <- rep(NA_real_, n)
@@ -103,17 +103,17 @@ anova_terms <- function(object, test) {
     if (k == length(labels)) {
       m <- object
     } else {
-      spec <- object$spec
-      spec$formula <- paste(labels[seq_len(k)], collapse = " + ")
-      m <- .Call(tabfit_fit, spec)
+      input <- object$input
+      input$formula <- paste(labels[seq_len(k)], collapse = " + ")
+      m <- .Call(tabfit_fit, input)
       m <- list(df.residual = m$df, deviance = m$gsq)
     }
     rdf[k] <- m$df.residual
     rdev[k] <- m$deviance
   }
   y <- object$y
-  w <- if (is.null(object$spec$offset)) rep(1, length(y)) else
-    exp(object$spec$offset[object$rows])
+  w <- if (is.null(object$input$offset)) rep(1, length(y)) else
+    exp(object$input$offset[object$rows])
   mu <- sum(y) * w / sum(w)
   rdf <- c(length(y) - 1, rdf)
   rdev <- c(2 * sum(ifelse(y > 0, y * log(y / mu), 0) - (y - mu)), rdev)

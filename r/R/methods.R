@@ -37,7 +37,7 @@ logLik.tabfit <- function(object, ...) {
 # the parameters, over mu).
 leverages <- function(object) {
   keep <- object$estimable
-  v <- object$cov[keep, keep, drop = FALSE]
+  v <- object$cov_expected[keep, keep, drop = FALSE]
   x <- model.matrix(object)[, keep, drop = FALSE]
   mu <- object$fitted.values
   if (!object$incomplete) return(mu * rowSums((x %*% v) * x))
@@ -67,7 +67,7 @@ residuals.tabfit <- function(object, type = c("deviance", "pearson", "adjusted",
 }
 
 model.matrix.tabfit <- function(object, ...) {
-  x <- .Call(tabfit_design, object$spec)
+  x <- .Call(tabfit_design, object$input)
   colnames(x) <- names(object$beta)
   if (object$incomplete) {
     cl <- object$complete
@@ -169,9 +169,9 @@ simulate.tabfit <- function(object, nsim = 1, seed = NULL, threads = NULL, ...) 
   seed <- check_seed(seed)
   check_count(nsim, "nsim")
   check_count(threads, "threads")
-  spec <- object$spec
-  if (!is.null(threads)) spec$threads <- as.integer(threads)
-  tables <- .Call(tabfit_draw, spec, as.integer(nsim), as.double(seed))
+  input <- object$input
+  if (!is.null(threads)) input$threads <- as.integer(threads)
+  tables <- .Call(tabfit_draw, input, as.integer(nsim), as.double(seed))
   tables <- tables[object$order, , drop = FALSE]
   out <- as.data.frame(tables)
   names(out) <- paste0("sim_", seq_len(nsim))

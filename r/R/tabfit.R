@@ -33,8 +33,8 @@ cell_declarations <- function(names, columns, rows) {
   do.call(paste, c(parts, sep = ","))
 }
 
-# The spec of a model: what the engine's builder is given (src/tabfit.cpp's Spec).
-model_spec <- function(formula, data, dname, coding, off, off_vars, latent, starts, seed,
+# The input of a model: what the engine's builder is given (src/tabfit.cpp's ModelInput).
+model_input <- function(formula, data, dname, coding, off, off_vars, latent, starts, seed,
                        keep, omit, threads) {
   count <- deparse1(formula[[2]])
   if (!count %in% names(data)) {
@@ -150,15 +150,15 @@ tabfit <- function(formula, data, coding = c("treatment", "sum"), offset = NULL,
   check_count(threads, "threads")
   if (!is.null(latent) || !is.null(seed)) seed <- check_seed(seed)
   formula <- expand_dot(formula, data, all.vars(off_expr))
-  spec <- model_spec(formula, data, dname, coding, off, all.vars(off_expr), latent, starts,
+  input <- model_input(formula, data, dname, coding, off, all.vars(off_expr), latent, starts,
                      seed, keep, omit, threads)
-  fit <- .Call(tabfit_fit, spec)
+  fit <- .Call(tabfit_fit, input)
   for (w in fit$warnings) warning(w, call. = FALSE)
-  new_tabfit(fit, spec, formula, call, data)
+  new_tabfit(fit, input, formula, call, data)
 }
 
-new_tabfit <- function(fit, spec, formula, call, data) {
-  nf <- length(spec$names)
+new_tabfit <- function(fit, input, formula, call, data) {
+  nf <- length(input$names)
   nj <- length(fit$observed)
   # the data's row of each observed cell
   # (a level of -1: the row does not classify the cell on that factor)
@@ -167,7 +167,7 @@ new_tabfit <- function(fit, spec, formula, call, data) {
     if (ncol(m)) do.call(paste, c(as.data.frame(m), sep = "\r")) else rep("", nrow(m))
   }
   cell_levels <- matrix(fit$levels, nj, nf)
-  row <- match(key(cell_levels), key(spec$cells))
+  row <- match(key(cell_levels), key(input$cells))
   order <- order(row)
   rows <- row[order]
   rn <- rownames(data)[rows]
@@ -175,15 +175,22 @@ new_tabfit <- function(fit, spec, formula, call, data) {
   beta <- setNames(fit$beta, fit$names)
   beta[!fit$estimable] <- NA_real_
   coef_all[fit$names] <- beta
-  cov <- fit$cov
-  dimnames(cov) <- list(fit$names, fit$names)
-  cov[!fit$estimable, ] <- NA_real_
-  cov[, !fit$estimable] <- NA_real_
+  named <- function(v) {
+    dimnames(v) <- list(fit$names, fit$names)
+    v[!fit$estimable, ] <- NA_real_
+    v[, !fit$estimable] <- NA_real_
+    v
+  }
+  # the errors' covariance, of the observed information for an incomplete
+  # table, and the expected information's, which gives the leverages
+  cov <- named(fit$cov)
   incomplete <- !is.null(fit$xfit)
-  k <- if (incomplete || fit$zero_cells > 0) fit$rank else length(fit$beta)
+  # the parameters AIC counts, as tabfit-compare counts them (a latent class
+  # model's conventional free parameters and the total)
+  k <- fit$aic_k
   structure(list(
-    call = call, formula = formula, terms = terms(formula), spec = spec, coefficients = coef_all, beta = beta,
-    cov = cov, estimable = setNames(as.logical(fit$estimable), fit$names),
+    call = call, formula = formula, terms = terms(formula), input = input, coefficients = coef_all, beta = beta,
+    cov = cov, cov_expected = named(fit$cov_expected), estimable = setNames(as.logical(fit$estimable), fit$names),
     direction = setNames(fit$direction, fit$names),
     y = setNames(fit$observed[order], rn), fitted.values = setNames(fit$fitted[order], rn),
     face = setNames(as.logical(fit$face[order]), rn), order = order, rows = rows,

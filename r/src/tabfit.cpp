@@ -33,8 +33,8 @@ namespace {
 using tabfit::compare::Model;
 namespace design = tabfit::design;
 
-// What the R side gives of one model (tabfit's spec list, R/engine.R).
-struct Spec {
+// What the R side gives of one model (tabfit's input list, R/engine.R).
+struct ModelInput {
   std::string data = "data", count = "Freq", formula, coding = "dummy";
   std::vector<std::string> names;
   std::vector<std::vector<std::string>> levels;
@@ -86,31 +86,31 @@ double number1(SEXP x, double otherwise) {
   throw Refused{"internal: a number expected"};
 }
 
-Spec read_spec(SEXP s) {
-  Spec spec;
-  spec.data = string1(element(s, "data"), spec.data);
-  spec.count = string1(element(s, "count"), spec.count);
-  spec.formula = string1(element(s, "formula"), "");
-  spec.coding = string1(element(s, "coding"), spec.coding);
-  spec.names = strings(element(s, "names"));
+ModelInput read_input(SEXP s) {
+  ModelInput input;
+  input.data = string1(element(s, "data"), input.data);
+  input.count = string1(element(s, "count"), input.count);
+  input.formula = string1(element(s, "formula"), "");
+  input.coding = string1(element(s, "coding"), input.coding);
+  input.names = strings(element(s, "names"));
   SEXP levels = element(s, "levels"), scores = element(s, "scores");
-  for (std::size_t f = 0; f < spec.names.size(); ++f) {
-    spec.levels.push_back(strings(VECTOR_ELT(levels, static_cast<R_xlen_t>(f))));
-    spec.scores.push_back(doubles(VECTOR_ELT(scores, static_cast<R_xlen_t>(f))));
+  for (std::size_t f = 0; f < input.names.size(); ++f) {
+    input.levels.push_back(strings(VECTOR_ELT(levels, static_cast<R_xlen_t>(f))));
+    input.scores.push_back(doubles(VECTOR_ELT(scores, static_cast<R_xlen_t>(f))));
   }
   SEXP cells = element(s, "cells");
   if (TYPEOF(cells) != INTSXP) throw Refused{"internal: the cells are an integer matrix"};
-  spec.cells.assign(INTEGER(cells), INTEGER(cells) + Rf_xlength(cells));
-  spec.counts = doubles(element(s, "counts"));
-  spec.offset = doubles(element(s, "offset"));
-  spec.latent = strings(element(s, "latent"));
-  spec.omit = strings(element(s, "omit"));
-  spec.var_order = strings(element(s, "var_order"));
-  spec.starts = static_cast<int>(number1(element(s, "starts"), spec.starts));
-  spec.seed = static_cast<long>(number1(element(s, "seed"), 0));
-  spec.threads = static_cast<int>(number1(element(s, "threads"), 0));
-  if (spec.threads <= 0) spec.threads = tabfit::default_threads();
-  return spec;
+  input.cells.assign(INTEGER(cells), INTEGER(cells) + Rf_xlength(cells));
+  input.counts = doubles(element(s, "counts"));
+  input.offset = doubles(element(s, "offset"));
+  input.latent = strings(element(s, "latent"));
+  input.omit = strings(element(s, "omit"));
+  input.var_order = strings(element(s, "var_order"));
+  input.starts = static_cast<int>(number1(element(s, "starts"), input.starts));
+  input.seed = static_cast<long>(number1(element(s, "seed"), 0));
+  input.threads = static_cast<int>(number1(element(s, "threads"), 0));
+  if (input.threads <= 0) input.threads = tabfit::default_threads();
+  return input;
 }
 
 std::string number_text(double x) {
@@ -119,10 +119,10 @@ std::string number_text(double x) {
   return buf;
 }
 
-// The table of the spec, as tabfit-compare's reader would have read it from
+// The table of the input, as tabfit-compare's reader would have read it from
 // the rows of a CSV file: each row a cell and its count, refused with the
 // reader's words (the row number in place of the line).
-design::Table make_table(const Spec& s) {
+design::Table make_table(const ModelInput& s) {
   design::Table t;
   t.path = s.data;
   t.count_name = s.count;
@@ -171,7 +171,7 @@ design::Table make_table(const Spec& s) {
   return t;
 }
 
-Model make_model(const Spec& s) {
+Model make_model(const ModelInput& s) {
   const design::Table table = make_table(s);
   design::Options o;
   o.data = s.data;
@@ -328,10 +328,20 @@ SEXP fit_value(const Model& m, const std::vector<std::string>& var_order) {
     direction.push_back(m.extended.direction[static_cast<std::size_t>(c.index)]);
   }
   const std::size_t p = order.size();
-  std::vector<double> beta(p), cov(p * p);
+  // the errors' covariance (of the observed information, for an incomplete
+  // table) and the fit's own (of the expected information), which gives the
+  // leverages of the adjusted residuals
+  const std::vector<double>& errors = m.error_cov();
+  const std::size_t n = f.beta.size();
+  std::vector<double> beta(p), cov(p * p), expected(p * p);
   for (std::size_t a = 0; a < p; ++a) {
     beta[a] = f.beta[static_cast<std::size_t>(order[a])];
-    for (std::size_t b = 0; b < p; ++b) cov[b * p + a] = f.covariance(order[a] + 1, order[b] + 1);
+    for (std::size_t b = 0; b < p; ++b) {
+      const std::size_t ia = static_cast<std::size_t>(order[a]);
+      const std::size_t ib = static_cast<std::size_t>(order[b]);
+      cov[b * p + a] = errors[ib * n + ia];
+      expected[b * p + a] = f.covariance(order[a] + 1, order[b] + 1);
+    }
   }
   const int nj = m.cells();
   std::vector<int> face(static_cast<std::size_t>(nj), 0);
@@ -361,11 +371,13 @@ SEXP fit_value(const Model& m, const std::vector<std::string>& var_order) {
   out.add("all_names", string_vector(all_names));
   out.add("kept", int_vector(kept_all));
   out.add("beta", real_vector(beta));
-  SEXP v = PROTECT(real_vector(cov));
-  SEXP dim = PROTECT(int_vector({static_cast<int>(p), static_cast<int>(p)}));
-  Rf_setAttrib(v, R_DimSymbol, dim);
-  UNPROTECT(2);
-  out.add("cov", v);
+  for (const auto& [name, values] : {std::make_pair("cov", &cov), std::make_pair("cov_expected", &expected)}) {
+    SEXP v = PROTECT(real_vector(*values));
+    SEXP dim = PROTECT(int_vector({static_cast<int>(p), static_cast<int>(p)}));
+    Rf_setAttrib(v, R_DimSymbol, dim);
+    UNPROTECT(2);
+    out.add(name, v);
+  }
   out.add("estimable", int_vector(estimable));
   out.add("direction", int_vector(direction));
   out.add("observed", real_vector(d.counts));
@@ -381,6 +393,7 @@ SEXP fit_value(const Model& m, const std::vector<std::string>& var_order) {
   out.add("ftsq", Rf_ScalarReal(f.ftsq));
   out.add("loglik", Rf_ScalarReal(m.loglik));
   out.add("aic", Rf_ScalarReal(m.aic));
+  out.add("aic_k", Rf_ScalarInteger(m.aic_k));
   out.add("bic", Rf_ScalarReal(m.bic));
   out.add("total", Rf_ScalarInteger(f.total));
   out.add("converged", Rf_ScalarLogical(f.converged ? 1 : 0));
@@ -483,9 +496,9 @@ SEXP guarded(Body body) {
 
 extern "C" {
 
-SEXP tabfit_fit(SEXP spec) {
+SEXP tabfit_fit(SEXP input) {
   return guarded([&]() {
-    const Spec s = read_spec(spec);
+    const ModelInput s = read_input(input);
     Model m = make_model(s);
     auto work = std::make_unique<tabfit::engine::Work>();
     fit_or_refuse(m, *work, s.threads);
@@ -493,9 +506,9 @@ SEXP tabfit_fit(SEXP spec) {
   });
 }
 
-SEXP tabfit_design(SEXP spec) {
+SEXP tabfit_design(SEXP input) {
   return guarded([&]() {
-    const Spec s = read_spec(spec);
+    const ModelInput s = read_input(input);
     const Model m = make_model(s);
     return design_value(m, s.var_order);
   });
@@ -505,9 +518,9 @@ SEXP tabfit_design(SEXP spec) {
 // the first model: table t from the stream of (seed, 0, t), multinomial over
 // the observed cells with the observed total; threads share the tables, each
 // with its own stream, so the tables do not depend on their number.
-SEXP tabfit_draw(SEXP spec, SEXP nsim, SEXP seed) {
+SEXP tabfit_draw(SEXP input, SEXP nsim, SEXP seed) {
   return guarded([&]() {
-    const Spec s = read_spec(spec);
+    const ModelInput s = read_input(input);
     Model m = make_model(s);
     auto work = std::make_unique<tabfit::engine::Work>();
     fit_or_refuse(m, *work, s.threads);
@@ -534,19 +547,19 @@ SEXP tabfit_draw(SEXP spec, SEXP nsim, SEXP seed) {
   });
 }
 
-// The Monte Carlo P values of the models of specs (a list) and of the pairs
+// The Monte Carlo P values of the models of inputs (a list) and of the pairs
 // (an integer matrix of two columns, the smaller and the larger model, from
 // 0), by tabfit-compare's simulation: a list of the models' P values (a
 // row each: G2, X2, FT), their failed refits, the pairs' P values and their
 // failed refits.
-SEXP tabfit_simulate(SEXP specs, SEXP pairs, SEXP samples, SEXP seed, SEXP threads) {
+SEXP tabfit_simulate(SEXP inputs, SEXP pairs, SEXP samples, SEXP seed, SEXP threads) {
   return guarded([&]() {
     std::vector<Model> models;
     auto work = std::make_unique<tabfit::engine::Work>();
     int nthreads = static_cast<int>(number1(threads, 0));
     if (nthreads <= 0) nthreads = tabfit::default_threads();
-    for (R_xlen_t k = 0; k < Rf_xlength(specs); ++k) {
-      Spec s = read_spec(VECTOR_ELT(specs, k));
+    for (R_xlen_t k = 0; k < Rf_xlength(inputs); ++k) {
+      ModelInput s = read_input(VECTOR_ELT(inputs, k));
       s.threads = nthreads;
       models.push_back(make_model(s));
       fit_or_refuse(models.back(), *work, nthreads);
@@ -578,17 +591,17 @@ SEXP tabfit_simulate(SEXP specs, SEXP pairs, SEXP samples, SEXP seed, SEXP threa
   });
 }
 
-// Whether the design of spec a lies in the column space of spec b's (1),
+// Whether the design of input a lies in the column space of input b's (1),
 // b's in a's (-1; when both, 1), or neither (0), as tabfit-compare judges the
 // nesting of a pair: on the designs over the same cells, a model of the
 // observed table built over the other's latent factors when only the other
 // has them (a model of one class).
-SEXP tabfit_nested(SEXP spec_a, SEXP spec_b) {
+SEXP tabfit_nested(SEXP input_a, SEXP input_b) {
   return guarded([&]() {
-    Spec a = read_spec(spec_a), b = read_spec(spec_b);
+    ModelInput a = read_input(input_a), b = read_input(input_b);
     if (a.latent.empty() != b.latent.empty()) {
-      Spec& plain = a.latent.empty() ? a : b;
-      const Spec& latent = a.latent.empty() ? b : a;
+      ModelInput& plain = a.latent.empty() ? a : b;
+      const ModelInput& latent = a.latent.empty() ? b : a;
       plain.latent = latent.latent;
       plain.seed = latent.seed;
       plain.starts = 1;
