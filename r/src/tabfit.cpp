@@ -371,7 +371,8 @@ SEXP fit_value(const Model& m, const std::vector<std::string>& var_order) {
   out.add("all_names", string_vector(all_names));
   out.add("kept", int_vector(kept_all));
   out.add("beta", real_vector(beta));
-  for (const auto& [name, values] : {std::make_pair("cov", &cov), std::make_pair("cov_expected", &expected)}) {
+  for (const auto& [name, values] :
+       {std::make_pair("cov", &cov), std::make_pair("cov_expected", &expected)}) {
     SEXP v = PROTECT(real_vector(*values));
     SEXP dim = PROTECT(int_vector({static_cast<int>(p), static_cast<int>(p)}));
     Rf_setAttrib(v, R_DimSymbol, dim);
