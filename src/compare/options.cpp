@@ -112,6 +112,7 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
   app.add_option("--model", o.models, "a formula, e.g. 'hair*eye + sex' (repeatable, in order)")
       ->type_name("FORMULA")
       ->expected(1)
+      ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->required();
   std::vector<std::string> tests;
@@ -119,6 +120,7 @@ design::Parsed parse_options(int argc, const char* const* argv, Options& o, std:
                  "I,J: compare models I and J (repeatable); all: every nested pair")
       ->type_name("I,J|all")
       ->expected(1)
+      ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   design::add_latent_option(app, o.table);
   std::string classes;

@@ -12,12 +12,15 @@ namespace tabfit::design {
 
 namespace {
 
-// An option that may be given many times, each time with one value.
+// An option that may be given many times, each time with one value: a word
+// after the value is no second value of it (CLI11 lets a list option take
+// every word up to the next option unless told not to).
 void repeatable(CLI::App& app, const char* name, std::vector<std::string>& values, const char* help,
                 const char* type) {
   app.add_option(name, values, help)
       ->type_name(type)
       ->expected(1)
+      ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 

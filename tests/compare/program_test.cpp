@@ -201,6 +201,13 @@ TEST(Program, BadInputIsOneLineAndStatus2) {
        "tabfit-compare: unknown option --thread (did you mean --threads?); see --help\n"},
       {{"--data", kHec, "--model", "Hair", "-x"},
        "tabfit-compare: unknown option -x; see --help\n"},
+      // a word after a repeatable option's value is no second value of it
+      {{"--data", kHec, "--model", "Hair", "Eye"},
+       "tabfit-compare: unexpected argument 'Eye'; see --help\n"},
+      {{"--data", kHec, "--model", "Hair", "--model", "Hair+Eye", "--test", "1,2", "2,1"},
+       "tabfit-compare: unexpected argument '2,1'; see --help\n"},
+      {{"--data", kHec, "--factor", "Hair:2", "Eye:2", "--model", "Hair"},
+       "tabfit-compare: unexpected argument 'Eye:2'; see --help\n"},
       {{"--data", kHec, "--model", "Hair", "--\x1b[2J"},
        "tabfit-compare: unknown option '--\\x1b[2J'; see --help\n"},
       {{"--data", kHec, "--model", "Hair", "--coding", "dumy"},

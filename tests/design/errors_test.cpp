@@ -105,6 +105,7 @@ TEST(Errors, OneLineSayingWhatAndWhere) {
       {kGood, {"--modle", "A"}, "unknown option --modle (did you mean --model?); see --help"},
       {kGood, {"--model", "A", "-x"}, "unknown option -x; see --help"},
       {kGood, {"--model", "A", "stray"}, "unexpected argument 'stray'; see --help"},
+      {kGood, {"--model", "A", "--comment", "one", "two"}, "unexpected argument 'two'; see --help"},
       // a model of rates: no statement for its offset in a job script
       {kGood,
        {"--model", "A", "--offset", "n"},
