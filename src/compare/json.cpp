@@ -19,10 +19,7 @@ using document::Json;
 
 // The document has no notes: a figure that is not finite is null, as
 // doc/compare.md says.
-Json num(double v) {
-  if (std::isfinite(v)) return v;
-  return nullptr;
-}
+Json num(double v) { return document::finite_or_null(v); }
 
 // The parts of a document that a table of millions of cells would make too
 // large to hold as a tree, the cells and the covariance of model k, stand in

@@ -1,8 +1,9 @@
 #include "compare/latentjson.h"
 
-#include <cmath>
+#include <cstddef>
 
 #include "compare/latentclass.h"
+#include "document/numbers.h"
 
 namespace tabfit::compare {
 
@@ -10,10 +11,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json num(double v) {
-  if (std::isfinite(v)) return v;
-  return nullptr;
-}
+Json num(double v) { return document::finite_or_null(v); }
 
 }  // namespace
 

@@ -83,6 +83,19 @@ void check_storage(const FitResult& f) {
   if (f.short_of_storage) throw std::bad_alloc();
 }
 
+// Scoring alone of obs by m's design from start, to the criterion conv.
+FitResult score_from(const Model& m, const double* obs, const double* start, double conv,
+                     engine::Work& work) {
+  engine::Problem p = model_problem(m, obs);
+  p.steps = engine::Steps::score_only;
+  p.conv = conv;
+  engine::Start from;
+  from.beta = start;
+  FitResult f = engine::fitjob(p, from, work);
+  check_storage(f);
+  return f;
+}
+
 // The refit of a model over latent factors from settings.starts starts, as
 // its observed fit is made: the first start the observed fit's estimates
 // (the table is drawn near them), the others random, drawn as tabfit-design
@@ -100,13 +113,7 @@ bool refit_from_starts(const Model& m, const double* obs, const SimulationSettin
   for (int k = 1; k <= starts; ++k) {
     const std::vector<double> start =
         k == 1 ? m.fit.beta : design::random_start(m.design, start_seed(seed, k));
-    engine::Problem p = model_problem(m, obs);
-    p.steps = engine::Steps::score_only;
-    p.conv = s.conv;
-    engine::Start from;
-    from.beta = start.data();
-    FitResult f = engine::fitjob(p, from, work);
-    check_storage(f);
+    FitResult f = score_from(m, obs, start.data(), s.conv, work);
     outcomes.push_back(judge_start(f, obs, nj));
     if (choose_start(outcomes).best == k - 1) best = std::move(f);
   }
@@ -131,15 +138,9 @@ bool refit(const Model& m, const double* obs, const SimulationSettings& s, long 
   if (m.starts.tried > 0) return refit_from_starts(m, obs, s, seed, work, out);
   std::vector<double> start(static_cast<std::size_t>(m.job->npar));
   chord_start(m, obs, start.data());
-  engine::Problem p = model_problem(m, obs);
-  p.steps = engine::Steps::score_only;
-  p.conv = s.conv;
-  engine::Start from_step;
-  from_step.beta = start.data();
-  FitResult f = engine::fitjob(p, from_step, work);
-  check_storage(f);
+  FitResult f = score_from(m, obs, start.data(), s.conv, work);
   if (!f.ok() || !f.converged) {
-    p = model_problem(m, obs);
+    engine::Problem p = model_problem(m, obs);
     p.conv = s.conv;
     f = engine::fitjob(p, engine::Start{}, work);
     check_storage(f);

@@ -4,6 +4,11 @@
 
 namespace tabfit::document {
 
+Json finite_or_null(double v) {
+  if (std::isfinite(v)) return v;
+  return nullptr;
+}
+
 Json Numbers::operator()(double v, const std::string& where) {
   if (std::isfinite(v)) return v;
   if (keep_) {

@@ -27,6 +27,10 @@ class Numbers {
   std::vector<std::string> notes_;
 };
 
+// A finite double as it is, any other as null, without a note (a document
+// that keeps none, as tabfit-compare's).
+Json finite_or_null(double v);
+
 // A document as text: two spaces of indent, bytes that are not UTF-8 (a
 // name in the data or the script) replaced, a newline at the end.
 std::string dumped(const Json& doc);

@@ -37,16 +37,22 @@ Recheck recheck_scoring(const JobData& job, const FitResult& scored,
     return rc;
   }
   const double before = deviance(y, scored.yfit);
-  FitResult straight = fit_job_straight(job, independent, threads, scored.beta.data(), y);
+  // Newton's fit from start (null: the counts) and its deviance, infinite
+  // when it failed
+  const auto fit_from = [&](const double* start) {
+    FitResult f = fit_job_straight(job, independent, threads, start, y);
+    const double d = f.ok() ? deviance(y, f.yfit) : std::numeric_limits<double>::infinity();
+    return std::make_pair(std::move(f), d);
+  };
+  auto [straight, after] = fit_from(scored.beta.data());
   // Estimates whose fitted counts overflow, or from which Newton's steps do
   // not come down (fitted counts of 1e-30 leave it nothing to go by): from
   // the counts, as glm starts, and the lower of the two.
-  if (!straight.short_of_storage && (!straight.ok() || !(deviance(y, straight.yfit) < before))) {
-    FitResult from_counts = fit_job_straight(job, independent, threads, nullptr, y);
-    if (from_counts.short_of_storage ||
-        (from_counts.ok() &&
-         (!straight.ok() || deviance(y, from_counts.yfit) < deviance(y, straight.yfit)))) {
+  if (!straight.short_of_storage && !(after < before)) {
+    auto [from_counts, d] = fit_from(nullptr);
+    if (from_counts.short_of_storage || d < after) {
       straight = std::move(from_counts);
+      after = d;
     }
   }
   rc.short_of_storage = straight.short_of_storage;
@@ -63,7 +69,6 @@ Recheck recheck_scoring(const JobData& job, const FitResult& scored,
       rc.maximum = m;
     }
   }
-  const double after = deviance(y, straight.yfit);
   if (most > kAwayTol && after < before - 1e-9 * (std::fabs(before) + 1.0)) {
     rc.away = true;
     rc.fit = std::move(straight);
