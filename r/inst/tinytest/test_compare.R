@@ -42,8 +42,7 @@ expect_equal(residuals(s, "adjusted")[off], rstandard(g, type = "pearson"), tole
 # G2 81.0842311977174 and 2.7199218716592473 on 11 and 6 df, X2 of the
 # second 2.7197617711312585, logLik -32.50733139109645, AIC 85.0146627821929,
 # BIC 92.74055000459072, the difference 78.36430932605815 on 5 df; the
-# constant 3.6918601528311417 (se 0.1621043406844199, of the observed information, which
-# tabfit-compare's tests hold to a finite-difference Hessian). Goodman (1974):
+# constant 3.6918601528311417. Goodman (1974):
 # G2 = 81.08 and 2.72.
 rc <- expand.grid(D = 0:1, C = 0:1, B = 0:1, A = 0:1)[4:1]
 rc$count <- c(42, 23, 6, 25, 6, 24, 7, 38, 1, 4, 1, 6, 2, 9, 2, 20)
@@ -58,7 +57,17 @@ expect_equal(as.numeric(logLik(two)), -32.50733139109645, tolerance = 1e-9)
 expect_equal(AIC(two), 85.0146627821929, tolerance = 1e-9)
 expect_equal(BIC(two), 92.74055000459072, tolerance = 1e-9)
 expect_equal(unname(coef(two)[1]), 3.6918601528311417, tolerance = 1e-7)
-expect_equal(unname(sqrt(vcov(two)[1, 1])), 0.1621043406844199, tolerance = 1e-6)
+# the standard errors: of the observed information, the Hessian of the
+# observed cells' Poisson log-likelihood, here by R's finite differences
+x <- model.matrix(two)
+obs <- numeric(length(two$y))
+obs[two$order] <- two$y
+observed_loglik <- function(beta) {
+  mu <- rowsum(exp(drop(x %*% beta)), two$complete$filter, reorder = TRUE)
+  sum(obs * log(mu) - mu)
+}
+expect_equal(unname(sqrt(diag(vcov(two)))),
+             unname(sqrt(diag(solve(-optimHess(two$beta, observed_loglik))))), tolerance = 1e-5)
 a <- anova(one, two)
 expect_equal(a$Deviance[2], 78.36430932605815, tolerance = 1e-8)
 expect_identical(a$Df[2], 5)
